@@ -1,0 +1,26 @@
+#pragma once
+// CommandLine: the options of `walker`. With none, the program does what the game always did:
+// the driver dialog, then the game in full screen. The options add what a user and the tests
+// need; none changes a rule of the game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    bool windowed = false;             // a resizable window instead of full screen
+    bool noDialog = false;             // primary driver, default device
+    std::string device;                // "", "reference" or "threaded"
+    bool headless = false;             // no window, no dialog, virtual clock
+    std::optional<std::int64_t> passes;  // end after this many passes
+    int stepMs = 16;                   // virtual clock step per pass
+    std::optional<std::uint64_t> seed;   // fixed seed and virtual time of day
+    std::string script;                // scripted input file
+    std::string screenshot;            // PNG of the last presented frame, written at the end
+    std::string dump;                  // JSON state dump, written at the end
+    bool stats = false;                // per-pass timings at the end
+
+    // Parses argv. Returns nothing after --help (the text is printed: exit 0); throws
+    // PlatformError naming the option for a bad one.
+    static std::optional<CommandLine> Parse(int argc, char** argv);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Device: a 3D device that draws into one surface's pixels with the software rasterizer, on
+// one thread (the reference device) or on every core (the threaded device); both give the
+// same image. It owns the pipeline (and with it the depth buffer) and its one rendering
+// option: dithering when colours are quantised to RGB565, on (1) or off (0).
+
+#include <memory>
+
+#include "render/raster/color_buffer.h"
+#include "render/raster/raster_device.h"
+#include "render/raster/render_pipeline.h"
+
+class Device {
+public:
+    // target must stay alive as long as the device: owner keeps what holds it alive.
+    Device(RasterDevice kind, ColorBuffer& target, std::shared_ptr<void> owner);
+
+    RasterDevice Kind() const { return kind_; }
+    // The one rendering option: 1 dithers colours when they are packed into RGB565, 0 does not.
+    void SetDither(int enabled) { dither_ = enabled != 0 ? Dither::On : Dither::Off; }
+    Dither GetDither() const { return dither_; }
+    ColorBuffer& Target() { return target_; }
+    RenderPipeline& Pipeline() { return pipeline_; }
+
+private:
+    RasterDevice kind_;
+    ColorBuffer& target_;
+    std::shared_ptr<void> owner_;
+    RenderPipeline pipeline_;
+    Dither dither_ = Dither::Off;
+};
+
+using DevicePtr = std::shared_ptr<Device>;

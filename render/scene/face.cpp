@@ -1,0 +1,33 @@
+#include "render/scene/face.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/scene/mesh_builder.h"
+
+void Face::AddVertex(float x, float y, float z) {
+    corners_.push_back({x, y, z});
+    uvs_.push_back({0.0f, 0.0f});
+    Changed();
+}
+
+void Face::SetColorRGB(float red, float green, float blue) {
+    color_ = {red, green, blue};
+    Changed();
+}
+
+void Face::SetTextureCoordinates(int i, float u, float v) {
+    uvs_[static_cast<std::size_t>(i)] = {u, v};
+    Changed();
+}
+
+std::uint32_t Face::GetPackedColor() const {
+    auto channel = [](float value) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return 0xFF000000u | (channel(color_.r) << 16) | (channel(color_.g) << 8) | channel(color_.b);
+}
+
+void Face::Changed() {
+    if (owner_ != nullptr) owner_->GeometryChanged();
+}

@@ -1,0 +1,308 @@
+#include "render/scene/frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include "render/platform_error.h"
+#include "render/scene/frame_array.h"
+#include "render/scene/frame_picker.h"
+#include "render/scene/frame_registry.h"
+#include "render/scene/model_cache.h"
+#include "render/scene/xfile.h"
+
+namespace {
+
+std::uint64_t NextStamp() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
+const glm::mat4 kIdentity(1.0f);
+
+const glm::mat4& WorldOf(const FramePtr& ref) { return ref ? ref->WorldMatrix() : kIdentity; }
+
+glm::vec3 TransformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 TransformDirection(const glm::mat4& m, const glm::vec3& d) { return glm::vec3(m * glm::vec4(d, 0.0f)); }
+
+// An orthonormal left-handed basis with z along dir and y as close to up as possible; when up
+// is zero or parallel to dir, fallbackUp (then the world axes) stands in for it.
+glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
+    const glm::vec3 z = glm::normalize(dir);
+    auto perpendicular = [&z](glm::vec3 v) { return v - glm::dot(v, z) * z; };
+    glm::vec3 y = perpendicular(up);
+    for (const glm::vec3 candidate : {fallbackUp, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0)}) {
+        if (glm::dot(y, y) > 1e-12f) break;
+        y = perpendicular(candidate);
+    }
+    y = glm::normalize(y);
+    const glm::vec3 x = glm::cross(y, z);
+    return glm::mat3(x, y, z);
+}
+
+}  // namespace
+
+Frame::Frame(std::shared_ptr<FrameRegistry> registry) : registry_(std::move(registry)) {}
+
+Frame::~Frame() {
+    for (const auto& child : children_) child->parent_ = nullptr;
+    for (const auto& visual : visuals_) {
+        auto& shownBy = visual->shownBy_;
+        shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
+    }
+}
+
+// ---- the transform ---------------------------------------------------------------------------
+
+const glm::mat4& Frame::WorldMatrix() const {
+    if (parent_ == nullptr) {
+        if (!worldValid_ || parentStampSeen_ != 0) {
+            world_ = local_;
+            parentStampSeen_ = 0;
+            worldValid_ = true;
+            inverseValid_ = false;
+            worldStamp_ = NextStamp();
+        }
+        return world_;
+    }
+    const glm::mat4& parentWorld = parent_->WorldMatrix();
+    if (!worldValid_ || parentStampSeen_ != parent_->worldStamp_) {
+        world_ = parentWorld * local_;
+        parentStampSeen_ = parent_->worldStamp_;
+        worldValid_ = true;
+        inverseValid_ = false;
+        worldStamp_ = NextStamp();
+    }
+    return world_;
+}
+
+const glm::mat4& Frame::InverseWorldMatrix() const {
+    const glm::mat4& world = WorldMatrix();
+    if (!inverseValid_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseValid_ = true;
+    }
+    return inverseWorld_;
+}
+
+void Frame::SetLocal(const glm::mat4& local) {
+    local_ = local;
+    worldValid_ = false;
+    AncestorBoundsChanged();
+}
+
+void Frame::SetPosition(const FramePtr& ref, float x, float y, float z) {
+    const glm::vec3 world = TransformPoint(WorldOf(ref), {x, y, z});
+    const glm::vec3 inParent = parent_ ? TransformPoint(parent_->InverseWorldMatrix(), world) : world;
+    glm::mat4 local = local_;
+    local[3] = glm::vec4(inParent, 1.0f);
+    SetLocal(local);
+}
+
+Vector Frame::GetPosition(const FramePtr& ref) const {
+    const glm::vec3 world(WorldMatrix()[3]);
+    return ref ? TransformPoint(ref->InverseWorldMatrix(), world) : world;
+}
+
+void Frame::SetOrientation(const FramePtr& ref, float dx, float dy, float dz, float ux, float uy, float uz) {
+    glm::vec3 dir = TransformDirection(WorldOf(ref), {dx, dy, dz});
+    glm::vec3 up = TransformDirection(WorldOf(ref), {ux, uy, uz});
+    if (parent_) {
+        dir = TransformDirection(parent_->InverseWorldMatrix(), dir);
+        up = TransformDirection(parent_->InverseWorldMatrix(), up);
+    }
+    if (glm::dot(dir, dir) < 1e-24f) throw PlatformError("Frame.SetOrientation: the direction is zero");
+    const glm::mat3 basis = BasisFromDirUp(dir, up, glm::vec3(local_[1]));
+    glm::mat4 local = local_;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float length = glm::length(glm::vec3(local_[axis]));
+        local[axis] = glm::vec4(basis[axis] * (length > 0.0f ? length : 1.0f), 0.0f);
+    }
+    SetLocal(local);
+}
+
+void Frame::GetOrientation(const FramePtr& ref, Vector& dir, Vector& up) const {
+    const glm::mat4& world = WorldMatrix();
+    glm::vec3 z(world[2]);
+    glm::vec3 y(world[1]);
+    if (ref) {
+        z = TransformDirection(ref->InverseWorldMatrix(), z);
+        y = TransformDirection(ref->InverseWorldMatrix(), y);
+    }
+    dir = glm::normalize(z);
+    up = glm::normalize(y);
+}
+
+void Frame::SetRotation(const FramePtr& ref, float x, float y, float z, float theta) {
+    glm::vec3 axis = TransformDirection(WorldOf(ref), {x, y, z});
+    if (parent_) axis = TransformDirection(parent_->InverseWorldMatrix(), axis);
+    if (theta == 0.0f || glm::dot(axis, axis) == 0.0f) {
+        rotationAxis_ = glm::vec3(0.0f);
+        rotationTheta_ = 0.0f;
+        return;
+    }
+    rotationAxis_ = glm::normalize(axis);
+    rotationTheta_ = theta;
+    if (!registeredForMoves_) {
+        registry_->AddRotating(shared_from_this());
+        registeredForMoves_ = true;
+    }
+}
+
+void Frame::Move(float delta) {
+    if (rotationTheta_ == 0.0f) return;
+    const glm::mat4 rotation = glm::rotate(glm::mat4(1.0f), rotationTheta_ * delta, rotationAxis_);
+    glm::mat4 local = rotation * local_;
+    local[3] = local_[3];  // about the frame's own origin
+    SetLocal(local);
+}
+
+void Frame::LookAt(const FramePtr& target, const FramePtr& ref, int /*constraint*/) {
+    if (!target) throw PlatformError("Frame.LookAt: no target frame");
+    const glm::vec3 from(WorldMatrix()[3]);
+    const glm::vec3 to(target->WorldMatrix()[3]);
+    const glm::vec3 dirWorld = to - from;
+    const glm::vec3 upWorld = ref ? glm::vec3(ref->WorldMatrix()[1]) : glm::vec3(0, 1, 0);
+    if (glm::dot(dirWorld, dirWorld) < 1e-24f) return;
+    if (glm::length(glm::cross(glm::normalize(dirWorld), glm::normalize(upWorld))) < 1e-6f) return;
+    // Express both in ref's coordinates, where SetOrientation takes them.
+    glm::vec3 dir = dirWorld;
+    glm::vec3 up = upWorld;
+    if (ref) {
+        dir = TransformDirection(ref->InverseWorldMatrix(), dirWorld);
+        up = TransformDirection(ref->InverseWorldMatrix(), upWorld);
+    }
+    SetOrientation(ref, dir.x, dir.y, dir.z, up.x, up.y, up.z);
+}
+
+void Frame::AddScale(Combine combine, float sx, float sy, float sz) {
+    const glm::mat4 scale = glm::scale(glm::mat4(1.0f), {sx, sy, sz});
+    switch (combine) {
+        case Combine::Replace: SetLocal(scale); break;
+        case Combine::Before: SetLocal(local_ * scale); break;
+        case Combine::After: SetLocal(scale * local_); break;
+        default: throw PlatformError("Frame.AddScale: unknown combine value " + std::to_string(int(combine)));
+    }
+}
+
+// ---- the hierarchy ---------------------------------------------------------------------------
+
+bool Frame::IsAncestorOf(const Frame* frame) const {
+    for (const Frame* f = frame; f != nullptr; f = f->parent_) {
+        if (f == this) return true;
+    }
+    return false;
+}
+
+void Frame::AddChild(const FramePtr& child) {
+    if (!child) throw PlatformError("Frame.AddChild: no frame given");
+    if (child->parent_ == this) return;
+    if (child->IsAncestorOf(this)) {
+        throw PlatformError("Frame.AddChild: a frame cannot become a child of itself or of a frame below it");
+    }
+    const glm::mat4 childWorld = child->WorldMatrix();
+    FramePtr keep = child;
+    if (child->parent_ != nullptr) {
+        Frame* old = child->parent_;
+        old->children_.erase(std::find(old->children_.begin(), old->children_.end(), child));
+        old->ContentChanged();
+    }
+    child->parent_ = this;
+    children_.push_back(child);
+    child->SetLocal(InverseWorldMatrix() * childWorld);
+}
+
+void Frame::DeleteChild(const FramePtr& child) {
+    const auto it = std::find(children_.begin(), children_.end(), child);
+    if (!child || it == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
+    children_.erase(it);
+    child->parent_ = nullptr;
+    child->worldValid_ = false;
+    ContentChanged();
+}
+
+FramePtr Frame::GetParent() const { return parent_ ? parent_->shared_from_this() : nullptr; }
+
+FrameArrayPtr Frame::GetChildren() const { return std::make_shared<FrameArray>(children_); }
+
+// ---- content ---------------------------------------------------------------------------------
+
+void Frame::AddVisual(const MeshBuilderPtr& visual) {
+    if (!visual) throw PlatformError("Frame.AddVisual: no visual given");
+    if (std::find(visuals_.begin(), visuals_.end(), visual) != visuals_.end()) return;
+    visuals_.push_back(visual);
+    visual->shownBy_.push_back(this);
+    ContentChanged();
+}
+
+void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
+    const auto it = std::find(visuals_.begin(), visuals_.end(), visual);
+    if (!visual || it == visuals_.end()) throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
+    auto& shownBy = visual->shownBy_;
+    shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
+    visuals_.erase(it);
+    ContentChanged();
+}
+
+void Frame::AddLight(const LightPtr& light) {
+    if (!light) throw PlatformError("Frame.AddLight: no light given");
+    lights_.push_back(light);
+}
+
+void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
+    const auto data = ModelCache::Instance().Load(path, "Frame.LoadFromFile");
+    for (const auto& mesh : data->meshes) {
+        auto builder = std::make_shared<MeshBuilder>();
+        builder->SetName(mesh.name);
+        builder->AddMesh(mesh, glm::mat4(1.0f));
+        AddVisual(builder);
+    }
+    for (const auto& frame : data->frames) BuildFrom(frame);
+}
+
+void Frame::BuildFrom(const XFrame& frame) {
+    auto child = std::make_shared<Frame>(registry_);
+    child->name_ = frame.name;
+    child->parent_ = this;
+    children_.push_back(child);
+    child->SetLocal(frame.transform);
+    for (const auto& mesh : frame.meshes) {
+        auto builder = std::make_shared<MeshBuilder>();
+        builder->SetName(mesh.name);
+        builder->AddMesh(mesh, glm::mat4(1.0f));
+        child->AddVisual(builder);
+    }
+    for (const auto& grandchild : frame.children) child->BuildFrom(grandchild);
+}
+
+// ---- bounds and picking ----------------------------------------------------------------------
+
+void Frame::ContentChanged() {
+    boundsValid_ = false;
+    AncestorBoundsChanged();
+}
+
+void Frame::AncestorBoundsChanged() {
+    for (Frame* f = parent_; f != nullptr && f->boundsValid_; f = f->parent_) f->boundsValid_ = false;
+}
+
+const Box& Frame::SubtreeBounds() const {
+    if (boundsValid_) return subtreeBounds_;
+    Box box;
+    for (const auto& visual : visuals_) box.Add(visual->Geometry().box);
+    for (const auto& child : children_) box.Add(child->SubtreeBounds().Transformed(child->local_));
+    subtreeBounds_ = box;
+    boundsValid_ = true;
+    return subtreeBounds_;
+}
+
+PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
+    if (flags & ~(kPickBoundingBoxes | kPickNearestPrimitive)) {
+        throw PlatformError("Frame.RayPick: unknown flags " + std::to_string(flags));
+    }
+    return FramePicker(ref, ray, flags).Pick(*this);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// Frame: a node of the scene graph. It owns its children, shows mesh builders as visuals and
+// carries lights. Its place is an affine local transform relative to its parent (scale
+// allowed); every position and orientation the game gives or reads is relative to a
+// reference frame (nullptr = scene coordinates). Left-handed: x right, y up, z forward; a
+// positive angle about +y turns +z towards +x. The world transform and the bounds used by
+// ray picks are derived on demand and cached until something above or below changes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "render/scene/box.h"
+#include "render/scene/light.h"
+#include "render/scene/mesh_builder.h"
+#include "render/scene/ray.h"
+#include "render/scene/vector.h"
+
+class Frame;
+class FrameArray;
+class FrameRegistry;
+class PickArray;
+struct XFrame;
+using FramePtr = std::shared_ptr<Frame>;
+using FrameArrayPtr = std::shared_ptr<FrameArray>;
+using PickArrayPtr = std::shared_ptr<PickArray>;
+
+// How AddScale combines the scale with the local transform.
+enum class Combine { Replace = 0, Before = 1, After = 2 };
+
+// RayPick flags.
+inline constexpr int kPickBoundingBoxes = 1;     // visuals' bounding boxes stand in for their faces
+inline constexpr int kPickNearestPrimitive = 2;  // each visual reports only its nearest face
+
+class Frame : public std::enable_shared_from_this<Frame> {
+public:
+    explicit Frame(std::shared_ptr<FrameRegistry> registry);
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame();
+
+    // Places this frame's origin at (x, y, z) in ref's coordinates (ref may be this frame:
+    // then the move is along its own axes).
+    void SetPosition(const FramePtr& ref, float x, float y, float z);
+    // This frame's origin in ref's coordinates.
+    Vector GetPosition(const FramePtr& ref) const;
+    // Turns the frame so that its z axis points along dir and its y axis towards up (made
+    // perpendicular to dir), both in ref's coordinates; the axes keep their lengths.
+    void SetOrientation(const FramePtr& ref, float dx, float dy, float dz, float ux, float uy, float uz);
+    // The unit z axis (dir) and y axis (up) of this frame in ref's coordinates.
+    void GetOrientation(const FramePtr& ref, Vector& dir, Vector& up) const;
+    // From the next Tick on, turns the frame theta radians per Tick about the axis through its
+    // own origin, the axis given in ref's coordinates. theta 0 or a zero axis stops it.
+    void SetRotation(const FramePtr& ref, float x, float y, float z, float theta);
+    // Turns the z axis towards target's origin without roll: the x axis stays perpendicular to
+    // ref's y axis. Nothing changes when the target is at this frame's origin or straight up.
+    void LookAt(const FramePtr& target, const FramePtr& ref, int constraint);
+    // Combines a scale with the local transform; Combine::Replace replaces all of it.
+    void AddScale(Combine combine, float sx, float sy, float sz);
+
+    // Makes child a child of this frame; it keeps its place in the scene and from then on moves
+    // with this frame. Throws PlatformError when child is this frame or one above it.
+    void AddChild(const FramePtr& child);
+    // Drops child from the scene (it keeps its local transform, with no parent). Throws
+    // PlatformError when it is not a child of this frame.
+    void DeleteChild(const FramePtr& child);
+    FramePtr GetParent() const;
+    FrameArrayPtr GetChildren() const;
+    const std::vector<FramePtr>& Children() const { return children_; }
+
+    void AddVisual(const MeshBuilderPtr& visual);
+    // Throws PlatformError when visual is not shown by this frame.
+    void DeleteVisual(const MeshBuilderPtr& visual);
+    const std::vector<MeshBuilderPtr>& Visuals() const { return visuals_; }
+    void AddLight(const LightPtr& light);
+    const std::vector<LightPtr>& Lights() const { return lights_; }
+    void SetName(const std::string& name) { name_ = name; }
+    const std::string& GetName() const { return name_; }
+    void SetColorRGB(float red, float green, float blue) { color_ = {red, green, blue}; }
+    glm::vec3 GetColor() const { return color_; }
+
+    // Puts the X file's frames (with their transforms and names) and meshes below this frame.
+    // Throws PlatformError naming the path when the file is missing or bad.
+    void LoadFromFile(const std::string& path, int id = 0, int flags = 0);
+
+    // Casts ray (in ref's coordinates) into this frame and those below it. Hits are sorted
+    // nearest first, positions are in ref's coordinates, each hit's frame path runs from this
+    // frame down to the visual's frame. flags: kPickBoundingBoxes, kPickNearestPrimitive or 0.
+    PickArrayPtr RayPick(const FramePtr& ref, const Ray& ray, int flags);
+
+    // Local transform relative to the parent, and the transform to scene coordinates.
+    const glm::mat4& LocalMatrix() const { return local_; }
+    const glm::mat4& WorldMatrix() const;
+    const glm::mat4& InverseWorldMatrix() const;
+    // Applies the rotation set by SetRotation once, scaled by delta (Tick's argument).
+    void Move(float delta);
+
+private:
+    friend class MeshBuilder;
+    friend class FramePicker;
+
+    void SetLocal(const glm::mat4& local);
+    void ContentChanged();        // a visual's geometry, a visual or a child changed
+    void AncestorBoundsChanged();  // marks every frame above this one
+    // The box of everything this frame and its descendants show, in this frame's coordinates.
+    const Box& SubtreeBounds() const;
+    bool IsAncestorOf(const Frame* frame) const;
+    void BuildFrom(const XFrame& frame);
+
+    std::shared_ptr<FrameRegistry> registry_;
+    Frame* parent_ = nullptr;  // the parent owns this frame through children_
+    std::vector<FramePtr> children_;
+    std::vector<MeshBuilderPtr> visuals_;
+    std::vector<LightPtr> lights_;
+    std::string name_;
+    glm::vec3 color_{1.0f, 1.0f, 1.0f};
+    glm::mat4 local_{1.0f};
+
+    glm::vec3 rotationAxis_{0.0f};  // in the parent's coordinates
+    float rotationTheta_ = 0.0f;
+    bool registeredForMoves_ = false;
+
+    // Caches.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable std::uint64_t worldStamp_ = 0;       // changes whenever world_ is recomputed
+    mutable std::uint64_t parentStampSeen_ = 0;  // the parent's stamp that world_ was made from
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
+    mutable Box subtreeBounds_;
+    mutable bool boundsValid_ = false;
+};

@@ -1,0 +1,117 @@
+#include "render/scene/frame_picker.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags)
+    : rayInRef_(ray),
+      refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
+      origin_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.pos, 1.0f)) : ray.pos),
+      dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
+      flags_(flags) {}
+
+PickArrayPtr FramePicker::Pick(const Frame& root) {
+    if (glm::dot(dir_, dir_) > 0.0f) Visit(root);
+    std::stable_sort(hits_.begin(), hits_.end(), [](const PickHit& a, const PickHit& b) { return a.t < b.t; });
+    return std::make_shared<PickArray>(std::move(hits_));
+}
+
+void FramePicker::Visit(const Frame& frame) {
+    // The ray in this frame's coordinates; the parameter t is the same in every frame.
+    const glm::mat4& inverse = frame.InverseWorldMatrix();
+    const glm::vec3 origin(inverse * glm::vec4(origin_, 1.0f));
+    const glm::vec3 dir(inverse * glm::vec4(dir_, 0.0f));
+    float enter = 0.0f;
+    float leave = 0.0f;
+    if (!frame.SubtreeBounds().Intersect(origin, 1.0f / dir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
+        return;
+    }
+    path_.push_back(&frame);
+    for (const auto& visual : frame.Visuals()) PickVisual(frame, visual, origin, dir);
+    for (const auto& child : frame.children_) Visit(*child);
+    path_.pop_back();
+}
+
+void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
+                             const glm::vec3& dir) {
+    const MeshGeometry& geometry = visual->Geometry();
+    float enter = 0.0f;
+    float leave = 0.0f;
+    if (!geometry.box.Intersect(origin, 1.0f / dir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) return;
+    if (flags_ & kPickBoundingBoxes) {
+        // A ray that starts inside the box reports where it leaves it.
+        AddHit(frame, visual, enter >= 0.0f ? enter : leave, -1, 0.0f, 0.0f);
+        return;
+    }
+    const bool nearestOnly = (flags_ & kPickNearestPrimitive) != 0;
+    // Without the flag every face the ray meets is one hit, at its nearest triangle: a ray
+    // along the edge between two triangles of one face meets the face once.
+    faceHits_.clear();
+    int bestTriangle = -1;
+    float bestT = std::numeric_limits<float>::max();
+    float bestB1 = 0.0f;
+    float bestB2 = 0.0f;
+    auto test = [&](std::uint32_t index, float tMax) {
+        const MeshTriangle& triangle = geometry.triangles[index];
+        float t = 0.0f;
+        float b1 = 0.0f;
+        float b2 = 0.0f;
+        if (!IntersectTriangle(origin, dir, triangle.corner[0], triangle.corner[1], triangle.corner[2], t, b1, b2)) {
+            return tMax;
+        }
+        if (!nearestOnly) {
+            const std::uint32_t face = triangle.face;
+            const auto known = std::find_if(faceHits_.begin(), faceHits_.end(),
+                                            [face](const FaceHit& hit) { return hit.face == face; });
+            if (known == faceHits_.end()) {
+                faceHits_.push_back({face, static_cast<int>(index), t, b1, b2});
+            } else if (t < known->t) {
+                *known = {face, static_cast<int>(index), t, b1, b2};
+            }
+            return tMax;
+        }
+        if (t < bestT || (t == bestT && static_cast<int>(index) < bestTriangle)) {
+            bestT = t;
+            bestTriangle = static_cast<int>(index);
+            bestB1 = b1;
+            bestB2 = b2;
+        }
+        return std::min(tMax, t);
+    };
+    if (!geometry.bvh.Empty()) {
+        geometry.bvh.Traverse(origin, dir, std::numeric_limits<float>::max(), test);
+    } else {
+        for (std::uint32_t i = 0; i < geometry.triangles.size(); ++i) test(i, std::numeric_limits<float>::max());
+    }
+    if (nearestOnly && bestTriangle >= 0) AddHit(frame, visual, bestT, bestTriangle, bestB1, bestB2);
+    for (const FaceHit& hit : faceHits_) AddHit(frame, visual, hit.t, hit.triangle, hit.b1, hit.b2);
+}
+
+void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1,
+                         float b2) {
+    PickHit hit;
+    hit.t = t;
+    hit.visual = visual;
+    hit.path.reserve(path_.size());
+    for (const Frame* f : path_) hit.path.push_back(const_cast<Frame*>(f)->shared_from_this());
+    hit.desc.position = rayInRef_.pos + t * rayInRef_.dir;
+    if (triangle >= 0) {
+        const MeshGeometry& geometry = visual->Geometry();
+        const MeshTriangle& tri = geometry.triangles[static_cast<std::size_t>(triangle)];
+        const glm::vec2 uv = tri.uv[0] * (1.0f - b1 - b2) + tri.uv[1] * b1 + tri.uv[2] * b2;
+        const glm::mat3 meshToRef(refInverseWorld_ * frame.WorldMatrix());
+        const glm::vec3 normal = glm::cross(tri.corner[1] - tri.corner[0], tri.corner[2] - tri.corner[0]);
+        const glm::vec3 inRef = glm::transpose(glm::inverse(meshToRef)) * normal;
+        hit.desc.faceIndex = static_cast<std::int32_t>(tri.face);
+        hit.desc.groupIndex = 0;
+        hit.desc.u = uv.x;
+        hit.desc.v = uv.y;
+        hit.desc.normal = glm::dot(inRef, inRef) > 0.0f ? glm::normalize(inRef) : inRef;
+        hit.desc.color = visual->GetFace(static_cast<int>(tri.face))->GetPackedColor();
+    }
+    hits_.push_back(std::move(hit));
+}

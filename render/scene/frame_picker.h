@@ -1,0 +1,40 @@
+#pragma once
+// FramePicker: one ray pick through a frame and the frames below it. It walks the hierarchy,
+// skips every subtree whose bounds the ray misses, tests each visual's box before its faces
+// (large meshes through their bounding volume hierarchy) and collects the hits.
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "render/scene/frame.h"
+#include "render/scene/pick_array.h"
+
+class FramePicker {
+public:
+    // ray is in ref's coordinates (nullptr = scene coordinates); flags as Frame::RayPick.
+    FramePicker(const FramePtr& ref, const Ray& ray, int flags);
+    // The hits in root and below it, nearest first.
+    PickArrayPtr Pick(const Frame& root);
+
+private:
+    void Visit(const Frame& frame);
+    void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
+                    const glm::vec3& dir);
+    void AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1, float b2);
+
+    Ray rayInRef_;
+    glm::mat4 refInverseWorld_;
+    glm::vec3 origin_;  // scene coordinates
+    glm::vec3 dir_;
+    int flags_;
+    struct FaceHit {
+        std::uint32_t face;
+        int triangle;
+        float t, b1, b2;
+    };
+    std::vector<FaceHit> faceHits_;  // per visual, without kPickNearestPrimitive
+    std::vector<const Frame*> path_;
+    std::vector<PickHit> hits_;
+};

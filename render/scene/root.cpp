@@ -1,0 +1,45 @@
+#include "render/scene/root.h"
+
+#include "render/platform_error.h"
+#include "render/scene/frame_registry.h"
+#include "render/scene/viewport.h"
+
+Root::Root() : registry_(std::make_shared<FrameRegistry>()) {}
+
+Root::~Root() = default;
+
+FramePtr Root::CreateFrame(const FramePtr& parent) {
+    auto frame = std::make_shared<Frame>(registry_);
+    if (parent) parent->AddChild(frame);
+    return frame;
+}
+
+LightPtr Root::CreateLight(int type, std::uint32_t color) {
+    if (type != Light::kAmbient) {
+        throw PlatformError("CreateLight: light type " + std::to_string(type) + " is not supported (0 ambient)");
+    }
+    return std::make_shared<Light>(color);
+}
+
+MeshBuilderPtr Root::CreateMeshBuilder() { return std::make_shared<MeshBuilder>(); }
+
+FacePtr Root::CreateFace() { return std::make_shared<Face>(); }
+
+TexturePtr Root::LoadTexture(const std::string& path) { return Texture::LoadFromFile(path, "LoadTexture"); }
+
+WrapPtr Root::CreateWrap(int type, const FramePtr& ref, float ox, float oy, float oz, float dx, float dy, float dz,
+                         float ux, float uy, float uz, float ou, float ov, float su, float sv) {
+    if (ref) throw PlatformError("CreateWrap: a reference frame is not supported; give the wrap in mesh coordinates");
+    return std::make_shared<Wrap>(type, glm::vec3(ox, oy, oz), glm::vec3(dx, dy, dz), glm::vec3(ux, uy, uz), ou, ov,
+                                  su, sv);
+}
+
+void Root::AddViewport(const std::shared_ptr<Viewport>& viewport) { viewports_.push_back(viewport); }
+
+void Root::Tick(float delta) {
+    registry_->MoveAll(delta);
+    std::erase_if(viewports_, [](const std::weak_ptr<Viewport>& weak) { return weak.expired(); });
+    for (const auto& weak : viewports_) {
+        if (const auto viewport = weak.lock()) viewport->Render();
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Texture: a bitmap kept as 8-bit RGB pixels (0x00RRGGBB, top row first) for the rasterizer,
+// read from a file through SDL2_image. Texture coordinates repeat outside [0, 1).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/raster/texture_image.h"
+
+class Texture {
+public:
+    // Reads the bitmap at path (the program's path text; letter case and backslashes do not
+    // matter). Throws PlatformError naming the call and the path when it is missing or bad.
+    static std::shared_ptr<Texture> LoadFromFile(const std::string& path, const char* call);
+    // A texture from pixels: width * height values 0x00RRGGBB, top row first.
+    Texture(int width, int height, std::vector<std::uint32_t> texels);
+
+    int Width() const { return image_.width; }
+    int Height() const { return image_.height; }
+    const std::vector<std::uint32_t>& Texels() const { return image_.texels; }
+    // The pixels as the rasterizer samples them.
+    const TextureImage& Image() const { return image_; }
+
+private:
+    TextureImage image_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;

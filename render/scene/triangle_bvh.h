@@ -1,0 +1,62 @@
+#pragma once
+// TriangleBvh: a bounding volume hierarchy over a triangle list, for ray picks against large
+// meshes (the terrain). It keeps only indices into the caller's triangle list; the caller
+// passes the same list to every query.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "render/scene/box.h"
+
+struct MeshTriangle;
+
+// A ray against one triangle, both sides: the ray parameter t >= 0 and the barycentric
+// weights of corners 1 and 2. False when the ray misses or runs in the triangle's plane.
+bool IntersectTriangle(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& a, const glm::vec3& b,
+                       const glm::vec3& c, float& t, float& b1, float& b2);
+
+class TriangleBvh {
+public:
+    static constexpr std::size_t kMinTriangles = 32;  // smaller meshes are tested triangle by triangle
+
+    void Build(const std::vector<MeshTriangle>& triangles);
+    bool Empty() const { return nodes_.empty(); }
+
+    // Calls visit(triangleIndex, tMax) for every triangle in a leaf whose box the ray meets for
+    // some t in [0, tMax]; visit returns the new tMax (tMax unchanged keeps looking everywhere).
+    template <typename Visit>
+    void Traverse(const glm::vec3& origin, const glm::vec3& dir, float tMax, Visit&& visit) const {
+        if (nodes_.empty()) return;
+        const glm::vec3 inverseDir = 1.0f / dir;
+        std::uint32_t stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = nodes_[stack[--top]];
+            float enter = 0.0f;
+            float leave = 0.0f;
+            if (!node.box.Intersect(origin, inverseDir, 0.0f, tMax, enter, leave)) continue;
+            if (node.count > 0) {
+                for (std::uint32_t i = node.first; i < node.first + node.count; ++i) tMax = visit(order_[i], tMax);
+                continue;
+            }
+            stack[top++] = node.right;
+            stack[top++] = node.first;
+        }
+    }
+
+private:
+    struct Node {
+        Box box;
+        std::uint32_t first = 0;  // leaf: first index into order_; inner: index of the left child
+        std::uint32_t right = 0;  // inner: index of the right child
+        std::uint32_t count = 0;  // leaf: number of triangles; inner: 0
+    };
+    std::uint32_t BuildNode(std::vector<glm::vec3>& centres, const std::vector<MeshTriangle>& triangles,
+                            std::uint32_t first, std::uint32_t count);
+
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> order_;
+};

@@ -1,0 +1,209 @@
+// Ray picks: what they search, in which coordinates they answer, in which order, and that the
+// accelerated search finds exactly what a plain search of every triangle finds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "render/scene/frame.h"
+#include "render/scene/pick_array.h"
+#include "render/scene/root.h"
+#include "render/scene/triangle_bvh.h"
+
+namespace {
+
+void ExpectNear(const Vector& actual, const Vector& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
+}
+
+// A square of side 2 * half in the plane y = 0, facing up.
+MeshBuilderPtr Floor(Root& root, float half) {
+    auto mesh = root.CreateMeshBuilder();
+    auto face = root.CreateFace();
+    face->AddVertex(-half, 0, -half);
+    face->AddVertex(-half, 0, half);
+    face->AddVertex(half, 0, half);
+    face->AddVertex(half, 0, -half);
+    mesh->AddFace(face);
+    return mesh;
+}
+
+// A closed cube from -half to half.
+MeshBuilderPtr Cube(Root& root, float half) {
+    const float h = half;
+    const float corners[6][4][3] = {
+        {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, {{h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}},
+        {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},     {{-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}},
+        {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}},     {{h, -h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}},
+    };
+    auto mesh = root.CreateMeshBuilder();
+    for (const auto& side : corners) {
+        auto face = root.CreateFace();
+        for (const auto& c : side) face->AddVertex(c[0], c[1], c[2]);
+        mesh->AddFace(face);
+    }
+    return mesh;
+}
+
+std::vector<std::string> PathNames(const PickArray& picks, int i) {
+    PickDesc desc;
+    const auto path = picks.GetPickFrame(i, desc);
+    std::vector<std::string> names;
+    for (int j = 0; j < path->GetSize(); ++j) names.push_back(path->GetElement(j)->GetName());
+    return names;
+}
+
+class PickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene->SetName("Scene");
+        world = root.CreateFrame(scene);
+        world->SetName("World");
+        world->AddScale(Combine::Replace, 15, 15, 15);
+        world->SetPosition(scene, 0, 37.5f, 200);
+        world->AddVisual(Floor(root, 10));
+        cube = root.CreateFrame(scene);
+        cube->SetPosition(scene, 0, 100, 200);
+        cube->AddVisual(Cube(root, 2));
+    }
+    Root root;
+    FramePtr scene = root.CreateFrame(nullptr);
+    FramePtr world;
+    FramePtr cube;
+};
+
+TEST_F(PickTest, NearestPrimitivePerVisualSortedNearestFirstWithPaths) {
+    const auto picks = scene->RayPick(scene, Ray{{0, -1, 0}, {0, 500, 200}}, kPickNearestPrimitive);
+    ASSERT_EQ(picks->GetSize(), 2);
+    PickDesc desc;
+    picks->GetPickFrame(0, desc);
+    ExpectNear(desc.position, {0, 102, 200});  // the cube's top face, not its bottom
+    picks->GetPickFrame(1, desc);
+    ExpectNear(desc.position, {0, 37.5f, 200});
+    ExpectNear(desc.normal, {0, 1, 0});
+    EXPECT_EQ(PathNames(*picks, 0), (std::vector<std::string>{"Scene", ""}));
+    EXPECT_EQ(PathNames(*picks, 1), (std::vector<std::string>{"Scene", "World"}));
+}
+
+TEST_F(PickTest, WithoutFlagsEveryFaceHitIsReportedOnce) {
+    // Straight through the middle of each quad, on the edge between its two triangles.
+    const auto picks = scene->RayPick(scene, Ray{{0, -1, 0}, {0, 500, 200}}, 0);
+    ASSERT_EQ(picks->GetSize(), 3);
+    PickDesc desc;
+    picks->GetPickFrame(1, desc);
+    ExpectNear(desc.position, {0, 98, 200});
+}
+
+TEST_F(PickTest, OnlyTheSearchedFrameAndThoseBelowItAreSearched) {
+    EXPECT_EQ(cube->RayPick(cube, Ray{{0, -1, 0}, {0, 400, 0}}, kPickNearestPrimitive)->GetSize(), 1);
+    EXPECT_EQ(world->RayPick(world, Ray{{0, -1, 0}, {0, 4, 0}}, kPickNearestPrimitive)->GetSize(), 1);
+    // A ray from between the floor and the cube, upwards: the cube is not below the floor frame.
+    EXPECT_EQ(world->RayPick(scene, Ray{{0, 1, 0}, {0, 50, 200}}, kPickNearestPrimitive)->GetSize(), 0);
+    EXPECT_EQ(scene->RayPick(scene, Ray{{0, 1, 0}, {0, 50, 200}}, kPickNearestPrimitive)->GetSize(), 1);
+}
+
+TEST_F(PickTest, RayAndHitPositionsAreInTheReferenceCoordinates) {
+    // The floor seen from its own (scaled) coordinates: 37.5 below the cube frame is y 0 there.
+    const auto picks = world->RayPick(world, Ray{{0, -1, 0}, {1, 3, 0}}, kPickNearestPrimitive);
+    ASSERT_EQ(picks->GetSize(), 1);
+    PickDesc desc;
+    picks->GetPickFrame(0, desc);
+    ExpectNear(desc.position, {1, 0, 0});
+    // The same ray given in a turned and moved frame's coordinates.
+    auto turned = root.CreateFrame(scene);
+    turned->SetPosition(scene, 0, 50, 200);
+    turned->SetOrientation(scene, 0, -1, 0, 0, 0, 1);  // its z axis points down
+    const auto fromTurned = scene->RayPick(turned, Ray{{0, 0, 1}, {0, 0, 0}}, kPickNearestPrimitive);
+    ASSERT_EQ(fromTurned->GetSize(), 1);
+    fromTurned->GetPickFrame(0, desc);
+    ExpectNear(desc.position, {0, 0, 12.5f});
+}
+
+TEST_F(PickTest, BoundingBoxPicksReportEntryOrExitFromInside) {
+    auto picks = cube->RayPick(cube, Ray{{0, 2, 0}, {0, -10, 0}}, kPickBoundingBoxes);
+    ASSERT_EQ(picks->GetSize(), 1);
+    PickDesc desc;
+    picks->GetPickFrame(0, desc);
+    ExpectNear(desc.position, {0, -2, 0});
+    EXPECT_EQ(desc.faceIndex, -1);
+    // From the box's centre the ray leaves through the top.
+    picks = cube->RayPick(cube, Ray{{0, 2, 0}, {0, 0, 0}}, kPickBoundingBoxes);
+    ASSERT_EQ(picks->GetSize(), 1);
+    picks->GetPickFrame(0, desc);
+    ExpectNear(desc.position, {0, 2, 0});
+    // A flat visual (no thickness in y) is still met by its box.
+    auto flat = root.CreateFrame(scene);
+    flat->AddVisual(Floor(root, 1));
+    picks = flat->RayPick(flat, Ray{{0, 2, 0}, {0.5f, 0, 0}}, kPickBoundingBoxes);
+    ASSERT_EQ(picks->GetSize(), 1);
+}
+
+TEST_F(PickTest, ARayThatMeetsNothingAndAZeroDirectionGiveNoHits) {
+    EXPECT_EQ(scene->RayPick(scene, Ray{{0, 1, 0}, {0, 500, 200}}, kPickNearestPrimitive)->GetSize(), 0);
+    EXPECT_EQ(scene->RayPick(scene, Ray{{0, 0, 0}, {0, 500, 200}}, kPickNearestPrimitive)->GetSize(), 0);
+}
+
+TEST_F(PickTest, BoundsFollowFramesThatMoveAndVisualsThatChange) {
+    const Ray down{{0, -1, 0}, {300, 500, 300}};
+    EXPECT_EQ(scene->RayPick(scene, down, kPickNearestPrimitive)->GetSize(), 0);
+    cube->SetPosition(scene, 300, 100, 300);
+    EXPECT_EQ(scene->RayPick(scene, down, kPickNearestPrimitive)->GetSize(), 1);
+    // Moving the parent of a child moves the child's bounds too.
+    auto holder = root.CreateFrame(scene);
+    holder->AddChild(cube);
+    holder->SetPosition(scene, 50, 0, 0);
+    EXPECT_EQ(scene->RayPick(scene, down, kPickNearestPrimitive)->GetSize(), 0);
+    holder->SetPosition(scene, 0, 0, 0);
+    EXPECT_EQ(scene->RayPick(scene, down, kPickNearestPrimitive)->GetSize(), 1);
+    // A visual that loses its faces is not hit any more.
+    const auto mesh = cube->Visuals().front();
+    while (mesh->GetFaceCount() > 0) mesh->DeleteFace(mesh->GetFace(0));
+    EXPECT_EQ(scene->RayPick(scene, down, kPickNearestPrimitive)->GetSize(), 0);
+}
+
+// Brute force: every triangle of the list against the ray.
+float NearestByBruteForce(const std::vector<MeshTriangle>& triangles, const glm::vec3& origin, const glm::vec3& dir) {
+    float best = std::numeric_limits<float>::max();
+    for (const auto& tri : triangles) {
+        float t, b1, b2;
+        if (IntersectTriangle(origin, dir, tri.corner[0], tri.corner[1], tri.corner[2], t, b1, b2)) best = std::min(best, t);
+    }
+    return best;
+}
+
+TEST(PickAcceleration, HierarchyFindsWhatBruteForceFindsOnSeededMeshes) {
+    std::mt19937 random(20261222);
+    std::uniform_real_distribution<float> place(-50.0f, 50.0f);
+    std::uniform_real_distribution<float> small(-3.0f, 3.0f);
+    for (int scene = 0; scene < 5; ++scene) {
+        std::vector<MeshTriangle> triangles(500);
+        for (auto& tri : triangles) {
+            const glm::vec3 centre(place(random), place(random), place(random));
+            for (auto& corner : tri.corner) corner = centre + glm::vec3(small(random), small(random), small(random));
+        }
+        TriangleBvh bvh;
+        bvh.Build(triangles);
+        ASSERT_FALSE(bvh.Empty());
+        for (int ray = 0; ray < 400; ++ray) {
+            const glm::vec3 origin(place(random), place(random), place(random));
+            const glm::vec3 dir(small(random), small(random), small(random));
+            float best = std::numeric_limits<float>::max();
+            bvh.Traverse(origin, dir, best, [&](std::uint32_t i, float tMax) {
+                float t, b1, b2;
+                const auto& tri = triangles[i];
+                if (IntersectTriangle(origin, dir, tri.corner[0], tri.corner[1], tri.corner[2], t, b1, b2) && t < tMax) {
+                    best = t;
+                    return t;
+                }
+                return tMax;
+            });
+            EXPECT_EQ(best, NearestByBruteForce(triangles, origin, dir)) << "scene " << scene << " ray " << ray;
+        }
+    }
+}
+
+}  // namespace
