@@ -23,7 +23,7 @@ void Face::SetTextureCoordinates(int i, float u, float v) {
 
 std::uint32_t Face::GetPackedColor() const {
     auto channel = [](float value) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     return 0xFF000000u | (channel(color_.r) << 16) | (channel(color_.g) << 8) | channel(color_.b);
 }

@@ -9,6 +9,7 @@
 #include <glm/matrix.hpp>
 
 #include "render/platform_error.h"
+#include "render/scene/child_index.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/frame_picker.h"
 #include "render/scene/frame_registry.h"
@@ -49,7 +50,10 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 Frame::Frame(std::shared_ptr<FrameRegistry> registry) : registry_(std::move(registry)) {}
 
 Frame::~Frame() {
-    for (const auto& child : children_) child->parent_ = nullptr;
+    for (const auto& child : children_) {
+        child->parent_ = nullptr;
+        child->worldValid_ = false;
+    }
     for (const auto& visual : visuals_) {
         auto& shownBy = visual->shownBy_;
         shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
@@ -209,11 +213,12 @@ void Frame::AddChild(const FramePtr& child) {
     if (child->parent_ != nullptr) {
         Frame* old = child->parent_;
         old->children_.erase(std::find(old->children_.begin(), old->children_.end(), child));
-        old->ContentChanged();
+        old->ChildrenChanged();
     }
     child->parent_ = this;
     children_.push_back(child);
     child->SetLocal(InverseWorldMatrix() * childWorld);
+    ChildrenChanged();
 }
 
 void Frame::DeleteChild(const FramePtr& child) {
@@ -222,7 +227,7 @@ void Frame::DeleteChild(const FramePtr& child) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->worldValid_ = false;
-    ContentChanged();
+    ChildrenChanged();
 }
 
 FramePtr Frame::GetParent() const { return parent_ ? parent_->shared_from_this() : nullptr; }
@@ -269,6 +274,7 @@ void Frame::BuildFrom(const XFrame& frame) {
     child->name_ = frame.name;
     child->parent_ = this;
     children_.push_back(child);
+    ChildrenChanged();
     child->SetLocal(frame.transform);
     for (const auto& mesh : frame.meshes) {
         auto builder = std::make_shared<MeshBuilder>();
@@ -287,8 +293,22 @@ void Frame::ContentChanged() {
 }
 
 void Frame::AncestorBoundsChanged() {
-    for (Frame* f = parent_; f != nullptr && f->boundsValid_; f = f->parent_) f->boundsValid_ = false;
+    // Every frame whose bounds are stale has stale bounds above it and is marked in its
+    // parent's child index, so the walk stops at the first frame already stale.
+    for (Frame* f = this; f->parent_ != nullptr; f = f->parent_) {
+        Frame* parent = f->parent_;
+        if (parent->childIndex_) parent->childIndex_->MarkDirty(f);
+        if (!parent->boundsValid_) break;
+        parent->boundsValid_ = false;
+    }
 }
+
+void Frame::ChildrenChanged() {
+    childIndex_.reset();
+    ContentChanged();
+}
+
+Box Frame::ParentSpaceBounds() const { return SubtreeBounds().Transformed(local_); }
 
 const Box& Frame::SubtreeBounds() const {
     if (boundsValid_) return subtreeBounds_;

@@ -19,6 +19,7 @@
 #include "render/scene/ray.h"
 #include "render/scene/vector.h"
 
+class ChildIndex;
 class Frame;
 class FrameArray;
 class FrameRegistry;
@@ -97,14 +98,17 @@ public:
     const glm::mat4& InverseWorldMatrix() const;
     // Applies the rotation set by SetRotation once, scaled by delta (Tick's argument).
     void Move(float delta);
+    // The box of everything this frame and those below it show, in its parent's coordinates.
+    Box ParentSpaceBounds() const;
 
 private:
     friend class MeshBuilder;
     friend class FramePicker;
+    void ChildrenChanged();        // a child came or went
 
     void SetLocal(const glm::mat4& local);
     void ContentChanged();        // a visual's geometry, a visual or a child changed
-    void AncestorBoundsChanged();  // marks every frame above this one
+    void AncestorBoundsChanged();  // this frame's box in its parent changed: tells every frame above
     // The box of everything this frame and its descendants show, in this frame's coordinates.
     const Box& SubtreeBounds() const;
     bool IsAncestorOf(const Frame* frame) const;
@@ -132,4 +136,5 @@ private:
     mutable bool inverseValid_ = false;
     mutable Box subtreeBounds_;
     mutable bool boundsValid_ = false;
+    mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 };

@@ -7,6 +7,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "render/scene/child_index.h"
+
 FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags)
     : rayInRef_(ray),
       refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
@@ -17,7 +19,7 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags)
 PickArrayPtr FramePicker::Pick(const Frame& root) {
     if (glm::dot(dir_, dir_) > 0.0f) Visit(root);
     std::stable_sort(hits_.begin(), hits_.end(), [](const PickHit& a, const PickHit& b) { return a.t < b.t; });
-    return std::make_shared<PickArray>(std::move(hits_));
+    return std::make_shared<PickArray>(std::move(hits_), std::move(frames_));
 }
 
 void FramePicker::Visit(const Frame& frame) {
@@ -32,7 +34,12 @@ void FramePicker::Visit(const Frame& frame) {
     }
     path_.push_back(&frame);
     for (const auto& visual : frame.Visuals()) PickVisual(frame, visual, origin, dir);
-    for (const auto& child : frame.children_) Visit(*child);
+    if (frame.children_.size() >= ChildIndex::kMinChildren) {
+        if (!frame.childIndex_) frame.childIndex_ = std::make_unique<ChildIndex>(frame);
+        frame.childIndex_->Query(origin, dir, [this](const Frame& child) { Visit(child); });
+    } else {
+        for (const auto& child : frame.children_) Visit(*child);
+    }
     path_.pop_back();
 }
 
@@ -96,16 +103,20 @@ void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float
     PickHit hit;
     hit.t = t;
     hit.visual = visual;
-    hit.path.reserve(path_.size());
-    for (const Frame* f : path_) hit.path.push_back(const_cast<Frame*>(f)->shared_from_this());
+    hit.pathStart = static_cast<std::uint32_t>(frames_.size());
+    hit.pathLength = static_cast<std::uint32_t>(path_.size());
+    for (const Frame* f : path_) frames_.push_back(const_cast<Frame*>(f)->shared_from_this());
     hit.desc.position = rayInRef_.pos + t * rayInRef_.dir;
     if (triangle >= 0) {
         const MeshGeometry& geometry = visual->Geometry();
         const MeshTriangle& tri = geometry.triangles[static_cast<std::size_t>(triangle)];
         const glm::vec2 uv = tri.uv[0] * (1.0f - b1 - b2) + tri.uv[1] * b1 + tri.uv[2] * b2;
-        const glm::mat3 meshToRef(refInverseWorld_ * frame.WorldMatrix());
-        const glm::vec3 normal = glm::cross(tri.corner[1] - tri.corner[0], tri.corner[2] - tri.corner[0]);
-        const glm::vec3 inRef = glm::transpose(glm::inverse(meshToRef)) * normal;
+        // The face normal from the corners in the reference coordinates (right under any scale).
+        const glm::mat4 meshToRef = refInverseWorld_ * frame.WorldMatrix();
+        const glm::vec3 a(meshToRef * glm::vec4(tri.corner[0], 1.0f));
+        const glm::vec3 b(meshToRef * glm::vec4(tri.corner[1], 1.0f));
+        const glm::vec3 c(meshToRef * glm::vec4(tri.corner[2], 1.0f));
+        const glm::vec3 inRef = glm::cross(b - a, c - a);
         hit.desc.faceIndex = static_cast<std::int32_t>(tri.face);
         hit.desc.groupIndex = 0;
         hit.desc.u = uv.x;

@@ -37,4 +37,5 @@ private:
     std::vector<FaceHit> faceHits_;  // per visual, without kPickNearestPrimitive
     std::vector<const Frame*> path_;
     std::vector<PickHit> hits_;
+    std::vector<FramePtr> frames_;  // the paths of all hits, one after another
 };

@@ -15,7 +15,8 @@ const PickHit& PickArray::At(int i, const char* call) const {
 FrameArrayPtr PickArray::GetPickFrame(int i, PickDesc& desc) const {
     const PickHit& hit = At(i, "GetPickFrame");
     desc = hit.desc;
-    return std::make_shared<FrameArray>(hit.path);
+    const auto path = Path(hit);
+    return std::make_shared<FrameArray>(std::vector<FramePtr>(path.begin(), path.end()));
 }
 
 MeshBuilderPtr PickArray::GetPickVisual(int i, PickDesc& desc) const {

@@ -4,6 +4,7 @@
 // and its description (position in the pick's reference coordinates).
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "render/scene/frame.h"
@@ -13,14 +14,17 @@
 
 struct PickHit {
     float t = 0.0f;  // ray parameter: position = ray.pos + t * ray.dir
-    std::vector<FramePtr> path;
+    std::uint32_t pathStart = 0;   // the hit's frames are PickArray::Path(hit)
+    std::uint32_t pathLength = 0;
     MeshBuilderPtr visual;
     PickDesc desc;
 };
 
 class PickArray {
 public:
-    explicit PickArray(std::vector<PickHit> hits) : hits_(std::move(hits)) {}
+    // frames holds every hit's path, one after another (a hit names its stretch of it).
+    PickArray(std::vector<PickHit> hits, std::vector<FramePtr> frames)
+        : hits_(std::move(hits)), frames_(std::move(frames)) {}
 
     int GetSize() const { return static_cast<int>(hits_.size()); }
     // The frames on the path of hit i (0 <= i < GetSize()) and, in desc, its description.
@@ -29,9 +33,14 @@ public:
     // The visual that hit i met.
     MeshBuilderPtr GetPickVisual(int i, PickDesc& desc) const;
     const std::vector<PickHit>& Hits() const { return hits_; }
+    // The frames on the path of hit, from the searched frame down to the visual's frame.
+    std::span<const FramePtr> Path(const PickHit& hit) const {
+        return std::span<const FramePtr>(frames_).subspan(hit.pathStart, hit.pathLength);
+    }
 
 private:
     const PickHit& At(int i, const char* call) const;
 
     std::vector<PickHit> hits_;
+    std::vector<FramePtr> frames_;
 };

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <string>
+
 #include <glm/geometric.hpp>
+
+#include "render/platform_error.h"
 
 #include "render/scene/mesh_geometry.h"
 
@@ -29,6 +33,7 @@ void TriangleBvh::Build(const std::vector<MeshTriangle>& triangles) {
     nodes_.clear();
     order_.clear();
     if (triangles.size() < kMinTriangles) return;
+    if (triangles.size() >= (1u << 28)) throw PlatformError("a mesh of " + std::to_string(triangles.size()) + " triangles is too large to pick");
     std::vector<glm::vec3> centres(triangles.size());
     order_.resize(triangles.size());
     for (std::size_t i = 0; i < triangles.size(); ++i) {
@@ -55,7 +60,7 @@ std::uint32_t TriangleBvh::BuildNode(std::vector<glm::vec3>& centres, const std:
     nodes_[index].box = box;
     if (count <= kLeafSize) {
         nodes_[index].first = first;
-        nodes_[index].count = count;
+        nodes_[index].more = Node::kLeaf | count;
         return index;
     }
     const glm::vec3 extent = centreBox.max - centreBox.min;
@@ -68,7 +73,6 @@ std::uint32_t TriangleBvh::BuildNode(std::vector<glm::vec3>& centres, const std:
     const std::uint32_t left = BuildNode(centres, triangles, first, half);
     const std::uint32_t right = BuildNode(centres, triangles, first + half, count - half);
     nodes_[index].first = left;
-    nodes_[index].right = right;
-    nodes_[index].count = 0;
+    nodes_[index].more = right | (std::uint32_t(axis) << 29);
     return index;
 }

@@ -38,22 +38,36 @@ public:
             float enter = 0.0f;
             float leave = 0.0f;
             if (!node.box.Intersect(origin, inverseDir, 0.0f, tMax, enter, leave)) continue;
-            if (node.count > 0) {
-                for (std::uint32_t i = node.first; i < node.first + node.count; ++i) tMax = visit(order_[i], tMax);
+            if (node.IsLeaf()) {
+                const std::uint32_t end = node.first + node.Count();
+                for (std::uint32_t i = node.first; i < end; ++i) tMax = visit(order_[i], tMax);
                 continue;
             }
-            stack[top++] = node.right;
-            stack[top++] = node.first;
+            // The child on the ray's side of the split first, so that tMax shrinks early.
+            if (dir[node.Axis()] < 0.0f) {
+                stack[top++] = node.first;
+                stack[top++] = node.Right();
+            } else {
+                stack[top++] = node.Right();
+                stack[top++] = node.first;
+            }
         }
     }
 
 private:
+    // 32 bytes: a leaf has kLeaf set in more and its triangle count below it; an inner node
+    // has its right child's index in the low 29 bits and its split axis above them.
     struct Node {
         Box box;
         std::uint32_t first = 0;  // leaf: first index into order_; inner: index of the left child
-        std::uint32_t right = 0;  // inner: index of the right child
-        std::uint32_t count = 0;  // leaf: number of triangles; inner: 0
+        std::uint32_t more = 0;
+        static constexpr std::uint32_t kLeaf = 0x80000000u;
+        bool IsLeaf() const { return (more & kLeaf) != 0; }
+        std::uint32_t Count() const { return more & ~kLeaf; }
+        std::uint32_t Right() const { return more & 0x1FFFFFFFu; }
+        int Axis() const { return int((more >> 29) & 3u); }
     };
+    static_assert(sizeof(Node) == 32, "a hierarchy node fills half a cache line");
     std::uint32_t BuildNode(std::vector<glm::vec3>& centres, const std::vector<MeshTriangle>& triangles,
                             std::uint32_t first, std::uint32_t count);
 

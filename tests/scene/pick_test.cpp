@@ -207,3 +207,57 @@ TEST(PickAcceleration, HierarchyFindsWhatBruteForceFindsOnSeededMeshes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hits of a whole-scene pick against the hits of picking each child of the scene alone
+// (which never uses the scene's child index), as sorted (distance, frame) pairs.
+std::vector<std::pair<float, const Frame*>> Hits(const PickArray& picks) {
+    std::vector<std::pair<float, const Frame*>> hits;
+    for (const auto& hit : picks.Hits()) hits.emplace_back(hit.t, picks.Path(hit).back().get());
+    std::sort(hits.begin(), hits.end());
+    return hits;
+}
+
+TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-300.0f, 300.0f);
+    std::vector<FramePtr> bodies;
+    for (int i = 0; i < 300; ++i) {
+        auto body = root.CreateFrame(scene);
+        body->SetPosition(scene, place(random), place(random) * 0.1f, place(random));
+        body->AddVisual(Cube(root, 3));
+        auto arm = root.CreateFrame(body);  // moving a child moves its parent's box
+        arm->SetPosition(body, 0, 5, 0);
+        arm->AddVisual(Cube(root, 1));
+        bodies.push_back(body);
+    }
+    auto ground = root.CreateFrame(scene);
+    ground->AddVisual(Floor(root, 400));  // one large box, seen by every ray
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 40; ++i) {  // move some bodies, some arms, between picks
+            auto& body = bodies[std::size_t(random() % bodies.size())];
+            body->SetPosition(body, place(random) * 0.05f, 0, place(random) * 0.05f);
+            body->Children().front()->SetPosition(body, place(random) * 0.02f, 5, 0);
+        }
+        if (round == 10) scene->DeleteChild(bodies[0]);  // a child leaves
+        for (int ray = 0; ray < 30; ++ray) {
+            const bool down = ray % 2 == 0;
+            const Ray pick{down ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.01f, place(random)),
+                           {place(random), 20, place(random)}};
+            for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
+                std::vector<std::pair<float, const Frame*>> expected;
+                for (const auto& child : scene->Children()) {
+                    const auto alone = Hits(*child->RayPick(scene, pick, flags));
+                    expected.insert(expected.end(), alone.begin(), alone.end());
+                }
+                std::sort(expected.begin(), expected.end());
+                ASSERT_EQ(Hits(*scene->RayPick(scene, pick, flags)), expected) << "round " << round << " ray " << ray;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "render/scene/child_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "render/scene/frame.h"
+
+namespace {
+constexpr int kLargeCells = 16;  // a box more than this many cells across goes to the large list
+}
+
+ChildIndex::ChildIndex(const Frame& parent) {
+    entries_.reserve(parent.Children().size());
+    for (const auto& child : parent.Children()) {
+        const auto slot = static_cast<std::uint32_t>(entries_.size());
+        entries_.push_back({child.get(), {}, 0, 0, -1, -1, false, true, 0});
+        slots_.emplace(child.get(), slot);
+        dirty_.push_back(slot);
+    }
+}
+
+void ChildIndex::MarkDirty(const Frame* child) {
+    const auto it = slots_.find(child);
+    if (it == slots_.end()) return;
+    Entry& entry = entries_[it->second];
+    if (!entry.dirty) {
+        entry.dirty = true;
+        dirty_.push_back(it->second);
+    }
+}
+
+void ChildIndex::Flush() {
+    for (const std::uint32_t slot : dirty_) {
+        Entry& entry = entries_[slot];
+        entry.dirty = false;
+        const Box box = entry.child->ParentSpaceBounds();
+        entry.box = box;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+        bool large = false;
+        if (!box.Empty()) {
+            x0 = int(std::floor(box.min.x / kCellSize));
+            z0 = int(std::floor(box.min.z / kCellSize));
+            x1 = int(std::floor(box.max.x / kCellSize));
+            z1 = int(std::floor(box.max.z / kCellSize));
+            large = !std::isfinite(box.min.x) || !std::isfinite(box.max.x) || !std::isfinite(box.min.z) ||
+                    !std::isfinite(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
+        }
+        if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) continue;
+        Unplace(slot);
+        entry.x0 = x0;
+        entry.z0 = z0;
+        entry.x1 = x1;
+        entry.z1 = z1;
+        entry.large = large;
+        Place(slot);
+    }
+    dirty_.clear();
+}
+
+void ChildIndex::Unplace(std::uint32_t slot) {
+    Entry& entry = entries_[slot];
+    if (entry.large) {
+        large_.erase(std::find(large_.begin(), large_.end(), slot));
+        return;
+    }
+    for (int x = entry.x0; x <= entry.x1; ++x) {
+        for (int z = entry.z0; z <= entry.z1; ++z) {
+            auto& cell = cells_[Key(x, z)];
+            cell.erase(std::find(cell.begin(), cell.end(), slot));
+        }
+    }
+}
+
+void ChildIndex::Place(std::uint32_t slot) {
+    Entry& entry = entries_[slot];
+    if (entry.large) {
+        large_.push_back(slot);
+        return;
+    }
+    if (entry.x1 < entry.x0) return;
+    for (int x = entry.x0; x <= entry.x1; ++x) {
+        for (int z = entry.z0; z <= entry.z1; ++z) cells_[Key(x, z)].push_back(slot);
+    }
+    smallBounds_.Add(glm::vec3(float(entry.x0) * kCellSize, 0.0f, float(entry.z0) * kCellSize));
+    smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
+}
+
+void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, std::vector<const Frame*>& out) {
+    const auto it = cells_.find(Key(x, z));
+    if (it == cells_.end()) return;
+    for (const std::uint32_t slot : it->second) {
+        Entry& entry = entries_[slot];
+        if (entry.visited == stamp) continue;
+        entry.visited = stamp;
+        out.push_back(entry.child);
+    }
+}
+
+void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out) {
+    const std::uint32_t stamp = ++stamp_;
+    for (const std::uint32_t slot : large_) out.push_back(entries_[slot].child);
+    if (smallBounds_.Empty()) return;
+    // The stretch of the ray over the cells' extent in x and z (y does not matter).
+    float tEnter = 0.0f;
+    float tLeave = std::numeric_limits<float>::max();
+    for (const int axis : {0, 2}) {
+        if (dir[axis] == 0.0f) {
+            if (origin[axis] < smallBounds_.min[axis] || origin[axis] > smallBounds_.max[axis]) return;
+            continue;
+        }
+        float near = (smallBounds_.min[axis] - origin[axis]) / dir[axis];
+        float far = (smallBounds_.max[axis] - origin[axis]) / dir[axis];
+        if (near > far) std::swap(near, far);
+        tEnter = std::max(tEnter, near);
+        tLeave = std::min(tLeave, far);
+    }
+    if (tEnter > tLeave) return;
+    // Walk the cells the ray's shadow on the x-z plane crosses, from tEnter to tLeave.
+    const float startX = origin.x + dir.x * tEnter;
+    const float startZ = origin.z + dir.z * tEnter;
+    int x = int(std::floor(startX / kCellSize));
+    int z = int(std::floor(startZ / kCellSize));
+    const int stepX = dir.x > 0 ? 1 : (dir.x < 0 ? -1 : 0);
+    const int stepZ = dir.z > 0 ? 1 : (dir.z < 0 ? -1 : 0);
+    const float inf = std::numeric_limits<float>::max();
+    auto nextBoundary = [](int cell, int step, float start, float d) {
+        if (step == 0) return std::numeric_limits<float>::max();
+        const float boundary = float(step > 0 ? cell + 1 : cell) * kCellSize;
+        return (boundary - start) / d;
+    };
+    float tMaxX = stepX != 0 ? tEnter + nextBoundary(x, stepX, startX, dir.x) : inf;
+    float tMaxZ = stepZ != 0 ? tEnter + nextBoundary(z, stepZ, startZ, dir.z) : inf;
+    const float tDeltaX = stepX != 0 ? kCellSize / std::abs(dir.x) : inf;
+    const float tDeltaZ = stepZ != 0 ? kCellSize / std::abs(dir.z) : inf;
+    const int maxSteps = 4 * (int((smallBounds_.max.x - smallBounds_.min.x) / kCellSize) +
+                              int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
+    for (int steps = 0; steps < maxSteps; ++steps) {
+        // A box edge may lie exactly on a cell boundary: look at the neighbours there as well.
+        VisitCell(x, z, stamp, out);
+        if (tMaxX > tLeave && tMaxZ > tLeave) break;
+        if (tMaxX < tMaxZ) {
+            x += stepX;
+            tMaxX += tDeltaX;
+        } else {
+            z += stepZ;
+            tMaxZ += tDeltaZ;
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// ChildIndex: a uniform grid over the x-z plane of a frame with many children, so that a ray
+// pick visits only the children whose boxes lie along the ray instead of all of them. Boxes
+// are in the parent frame's coordinates. A child that moves is only marked; the grid takes
+// the new boxes of marked children just before the next query, so a world tick in which every
+// body moves and picks costs little. Children whose boxes are very large (the terrain) are
+// kept in a list of their own and offered to every query.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "render/scene/box.h"
+
+class Frame;
+
+class ChildIndex {
+public:
+    static constexpr std::size_t kMinChildren = 24;  // fewer children are simply all visited
+    static constexpr float kCellSize = 64.0f;
+
+    explicit ChildIndex(const Frame& parent);
+
+    // The child's box in the parent changed; taken into account before the next query.
+    void MarkDirty(const Frame* child);
+    // Calls visit(child) once for every child whose box may meet the ray origin + t * dir,
+    // t >= 0 (parent coordinates).
+    template <typename Visit>
+    void Query(const glm::vec3& origin, const glm::vec3& dir, Visit&& visit);
+
+private:
+    struct Entry {
+        const Frame* child;
+        Box box;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered; x1 < x0: none
+        bool large = false;
+        bool dirty = false;
+        std::uint32_t visited = 0;
+    };
+    void Flush();
+    void Place(std::uint32_t slot);
+    void Unplace(std::uint32_t slot);
+    static std::uint64_t Key(int x, int z) {
+        return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
+    }
+    void VisitCell(int x, int z, std::uint32_t stamp, std::vector<const Frame*>& out);
+    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out);
+
+    std::vector<Entry> entries_;
+    std::unordered_map<const Frame*, std::uint32_t> slots_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> dirty_;
+    std::vector<const Frame*> candidates_;
+    Box smallBounds_;  // union of the cells' extent, grown only
+    std::uint32_t stamp_ = 0;
+};
+
+template <typename Visit>
+void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, Visit&& visit) {
+    Flush();
+    candidates_.clear();
+    CollectAlongRay(origin, dir, candidates_);
+    // visit may pick below a child, which never touches this index.
+    for (const Frame* child : candidates_) visit(*child);
+}
