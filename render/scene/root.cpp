@@ -1,6 +1,10 @@
 #include "render/scene/root.h"
 
+#include "render/display/display_draw.h"
+#include "render/display/surface.h"
 #include "render/platform_error.h"
+#include "render/raster/device_guids.h"
+#include "render/scene/device.h"
 #include "render/scene/frame_registry.h"
 #include "render/scene/viewport.h"
 
@@ -34,7 +38,28 @@ WrapPtr Root::CreateWrap(int type, const FramePtr& ref, float ox, float oy, floa
                                   su, sv);
 }
 
-void Root::AddViewport(const std::shared_ptr<Viewport>& viewport) { viewports_.push_back(viewport); }
+std::shared_ptr<Device> Root::CreateDeviceFromSurface(const std::string& guid, const std::shared_ptr<DisplayDraw>& draw,
+                                                      const std::shared_ptr<Surface>& surface, int flags) {
+    if (!draw) throw PlatformError("CreateDeviceFromSurface: no DirectDraw object given");
+    if (!surface) throw PlatformError("CreateDeviceFromSurface: no surface given");
+    if (flags != 0) throw PlatformError("CreateDeviceFromSurface: flags " + std::to_string(flags) + " are not supported");
+    RasterDevice kind;
+    if (guid.empty() || guid == kThreadedDeviceGuid) {
+        kind = RasterDevice::Threaded;
+    } else if (guid == kReferenceDeviceGuid) {
+        kind = RasterDevice::Reference;
+    } else {
+        throw PlatformError("CreateDeviceFromSurface: no 3D device has the GUID '" + guid + "'");
+    }
+    return std::make_shared<Device>(kind, surface->Color(), surface);
+}
+
+std::shared_ptr<Viewport> Root::CreateViewport(const std::shared_ptr<Device>& device, const FramePtr& camera, int left,
+                                               int top, int width, int height) {
+    auto viewport = std::make_shared<Viewport>(device, camera, left, top, width, height);
+    viewports_.push_back(viewport);
+    return viewport;
+}
 
 void Root::Tick(float delta) {
     registry_->MoveAll(delta);

@@ -16,7 +16,10 @@
 #include "render/scene/texture.h"
 #include "render/scene/wrap.h"
 
+class Device;
+class DisplayDraw;
 class FrameRegistry;
+class Surface;
 class Viewport;
 
 class Root {
@@ -37,15 +40,21 @@ public:
     WrapPtr CreateWrap(int type, const FramePtr& ref, float ox, float oy, float oz, float dx, float dy, float dz,
                        float ux, float uy, float uz, float ou, float ov, float su, float sv);
 
+    // A 3D device drawing into surface's pixels: guid "" or "IID_IDirect3DHALDevice" is the
+    // threaded device, the reference device's GUID the single-threaded one. Throws
+    // PlatformError naming the GUID for any other, or when draw or surface is missing.
+    std::shared_ptr<Device> CreateDeviceFromSurface(const std::string& guid, const std::shared_ptr<DisplayDraw>& draw,
+                                                    const std::shared_ptr<Surface>& surface, int flags);
+    // A viewport of device's surface through camera; it takes part in every Tick from now on.
+    std::shared_ptr<Viewport> CreateViewport(const std::shared_ptr<Device>& device, const FramePtr& camera, int left,
+                                             int top, int width, int height);
+
     // Turns every rotating frame by its angle times delta, then renders every viewport.
     void Tick(float delta);
 
-    // Viewports made on this root take part in Tick from their creation on.
-    void AddViewport(const std::shared_ptr<Viewport>& viewport);
-
 private:
     std::shared_ptr<FrameRegistry> registry_;
-    std::vector<std::weak_ptr<Viewport>> viewports_;
+    std::vector<std::weak_ptr<Viewport>> viewports_;  // held by their owners, not by the root
 };
 
 using RootPtr = std::shared_ptr<Root>;

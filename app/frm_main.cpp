@@ -1,0 +1,246 @@
+#include "app/frm_main.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "app/input_script.h"
+#include "characters/man.h"
+#include "characters/npc_body.h"
+#include "characters/step_desk.h"
+#include "render/d3drmm.h"
+#include "render/display/surface.h"
+#include "render/platform/clock.h"
+#include "render/platform/event_queue.h"
+#include "render/platform/virtual_cursor.h"
+#include "render/platform/virtual_key.h"
+#include "render/platform/window.h"
+#include "render/scene/root.h"
+#include "render/scene/viewport.h"
+#include "spatial/virtual_camera.h"
+#include "world/arrow.h"
+#include "world/global2.h"
+#include "world/gora.h"
+#include "world/haus.h"
+#include "world/items.h"
+#include "world/kub.h"
+#include "world/shared_random.h"
+
+namespace {
+
+constexpr int kTimer1IntervalMs = 5;
+constexpr int kTimer2IntervalMs = 1;
+constexpr std::uint32_t kRed = 255;  // the overlay text colour, red in the low byte
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+FrmMain::FrmMain(Platform platform)
+    : platform_(std::move(platform)),
+      timer1_(kTimer1IntervalMs, false, platform_.clock->Milliseconds()),
+      timer2_(kTimer2IntervalMs, true, platform_.clock->Milliseconds()) {}
+
+FrmMain::~FrmMain() = default;
+
+// ---- the members of the form, each made at its first use --------------------------------------
+
+VirtualCamera& FrmMain::MainCamera() {
+    if (!mainCamera_) mainCamera_ = std::make_unique<VirtualCamera>();
+    return *mainCamera_;
+}
+
+Arrow& FrmMain::ArrowMarker() {
+    if (!arrowMarker_) arrowMarker_ = std::make_unique<Arrow>();
+    return *arrowMarker_;
+}
+
+Kub& FrmMain::Kubb() {
+    if (!kubb_) kubb_ = std::make_unique<Kub>();
+    return *kubb_;
+}
+
+Gora& FrmMain::WorldTerrain() {
+    if (!worldTerrain_) worldTerrain_ = std::make_unique<Gora>();
+    return *worldTerrain_;
+}
+
+// ---- load, world set-up, main loop -------------------------------------------------------------
+
+void FrmMain::Load() {
+    infoText1_ = "0";
+    infoText2_ = "0";
+    D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
+    BuildWorld();
+    running_ = true;
+    GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
+    GaitTable().EnsureWalkCycle();
+    MainLoop();
+    D3dRMm::ReleaseDisplay();
+}
+
+void FrmMain::BuildWorld() {
+    D3dRMm::MainViewport->SetBack(3000);
+    MainCamera().SetLen(100);
+    MainCamera().SetArcxy(0.0);
+    MainCamera().SetArcxz(1.6);
+    ArrowMarker().SetCenter(7, 10, 0);
+    PlayerBody().GEG(0, 500, 0);
+    SharedRandom::Instance().Randomize();
+    WorldTerrain().GEG(0, 0, 200);
+    MainCamera().SetReference(PlayerBody().GetTorsFrame());
+    MainCamera().SetTarget(PlayerBody().GetTorsFrame());
+    Kubb().SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+    WorldItems().CreateItems(50);
+    WorldConstants().t = -10;
+    WorldHouse().GEG(10, 400, 10, "World");
+}
+
+void FrmMain::MainLoop() {
+    while (running_) {
+        ++pass_;
+        PassTimes times;
+        auto start = std::chrono::steady_clock::now();
+        DeliverEvents();
+        if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
+        times.events = MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        if (worldOn_) earth();
+        times.world = MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer);
+        D3dRMm::BackBuffer->SetForeColor(kRed);
+        if (!platform_.window->IsMinimized()) {
+            D3dRMm::BackBuffer->DrawText(20, 20, infoText1_, false);
+            D3dRMm::BackBuffer->DrawText(20, 40, infoText2_, false);
+        }
+        MainCamera().Turn();
+        times.draw = MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        D3dRMm::RetainedRoot->Tick(1.0f);
+        times.render = MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        D3dRMm::PrimarySurface->Flip(nullptr, 1);
+        times.flip = MillisecondsSince(start);
+
+        platform_.clock->PassEnded();
+        times_.push_back(times);
+    }
+}
+
+// Step 1 of a pass: the pending key events in order (the script's for this pass first), then
+// each timer that is due, Timer1 before Timer2.
+void FrmMain::DeliverEvents() {
+    if (platform_.script != nullptr) {
+        for (const ScriptEvent& event : platform_.script->EventsOf(pass_)) {
+            switch (event.kind) {
+                case ScriptEvent::Kind::KeyDown: platform_.events->Inject(InputEvent::KeyDown(event.key)); break;
+                case ScriptEvent::Kind::KeyUp: platform_.events->Inject(InputEvent::KeyUp(event.key)); break;
+                case ScriptEvent::Kind::Cursor: platform_.events->Inject(InputEvent::CursorTo(event.x, event.y)); break;
+            }
+        }
+    }
+    for (const InputEvent& event : platform_.events->Drain()) {
+        if (event.kind == InputEvent::Kind::KeyDown) KeyDown(event.key);
+        if (event.kind == InputEvent::Kind::KeyUp) KeyUp(event.key);
+    }
+    if (platform_.events->QuitRequested() && running_) Unload();
+    const std::int64_t now = platform_.clock->Milliseconds();
+    if (timer1_.Step(now)) Timer1Tick();
+    if (timer2_.Step(now)) Timer2Tick();
+}
+
+// The window system closed the main window: the cursor is shown again and the game ends
+// after this pass.
+void FrmMain::Unload() {
+    platform_.window->ShowCursor(true);
+    running_ = false;
+}
+
+// ---- the world tick ------------------------------------------------------------------------------
+
+void FrmMain::earth() {
+    ArrowMarker().Turn();
+    Kubb().Turn();
+    WorldItems().Turn();
+    PlayerBody().Turn();
+    const std::size_t count = npcBodies_.size();
+    for (std::size_t i = 0; i < count; ++i) npcBodies_[i]->Turn();
+    PlayerBody().Falien();
+    WorldHouse().Turn();
+}
+
+// ---- keys, timers, mouse look --------------------------------------------------------------------
+
+void FrmMain::KeyDown(int keyCode) {
+    if (keyCode == VirtualKey::kEscape) {
+        running_ = false;
+        return;
+    }
+    switch (keyCode) {
+        case VirtualKey::kLeft: PlayerBody().TurnLeft(-0.017f); break;
+        case VirtualKey::kUp: timer1_.SetEnabled(true, platform_.clock->Milliseconds()); break;
+        case VirtualKey::kRight: PlayerBody().TurnLeft(0.017f); break;
+        case VirtualKey::kDown: worldOn_ = !worldOn_; break;
+        case 'C': MainCamera().PludArcxZ(-0.1); break;
+        case 'F': MainCamera().PludArcxY(-0.1); break;
+        case 'R': MainCamera().PludArcxY(0.1); break;
+        case 'U': SpawnBody(); break;
+        case 'V': MainCamera().PludArcxZ(0.1); break;
+        case VirtualKey::kMinus: ArrowMarker().SetSpeed(1.0); break;
+        case VirtualKey::kLeftBracket: MainCamera().PlusL(-6); break;
+        case VirtualKey::kBackslash:
+            ArrowMarker().SetArcxz(1.0);
+            ArrowMarker().SetCenter(7, 10, 0);
+            break;
+        case VirtualKey::kRightBracket: MainCamera().PlusL(6); break;
+        default: break;
+    }
+}
+
+void FrmMain::KeyUp(int /*keyCode*/) {
+    PlayerBody().BayStop(1);
+    PlayerBody().StopTurnLeft();
+    timer1_.SetEnabled(false, platform_.clock->Milliseconds());
+}
+
+void FrmMain::SpawnBody() {
+    npcBodies_.push_back(std::make_unique<NpcBody>());
+    npcBodies_.back()->GEG(0, 500, 0);
+}
+
+void FrmMain::Timer1Tick() { PlayerBody().LeftBedro_Turn(); }
+
+void FrmMain::Timer2Tick() {
+    const CursorPoint cursor = platform_.cursor->GetCursorPos();
+    const int x = cursor.x;
+    const int y = cursor.y;
+    const double cx = platform_.window->ScreenWidth() / 2.0;
+    const double cy = platform_.window->ScreenHeight() / 2.0;
+    const int centreX = static_cast<int>(std::lround(cx));
+    const int centreY = static_cast<int>(std::lround(cy));
+    if (x > cx) {
+        PlayerBody().TurnLeft(static_cast<float>((x - cx) / 800.0));
+        platform_.cursor->SetCursorPos(centreX, y);
+    }
+    if (x < cx) {
+        PlayerBody().TurnLeft(static_cast<float>((cx - x) / -800.0));
+        platform_.cursor->SetCursorPos(centreX, y);
+    }
+    if (y > cy) {
+        MainCamera().PludArcxY(-0.05);
+        platform_.cursor->SetCursorPos(x, centreY);
+    }
+    if (y < cy) {
+        MainCamera().PludArcxY(0.05);
+        platform_.cursor->SetCursorPos(x, centreY);
+    }
+    if (x == cx) PlayerBody().StopTurnLeft();
+    D3dRMm::SetMainCaption(std::to_string(x));
+}
