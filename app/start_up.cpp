@@ -11,6 +11,10 @@
 #include "app/input_script.h"
 #include "app/state_dump.h"
 #include "render/d3drmm.h"
+#include "render/dialog/run_driver_dialog.h"
+#include "render/display/direct3d.h"
+#include "render/display/direct_draw.h"
+#include "render/dx.h"
 #include "render/platform/display_available.h"
 #include "render/platform/event_queue.h"
 #include "render/platform/message_box.h"
@@ -51,7 +55,20 @@ void PrintStatistics(const FrmMain& form) {
     report("flip", &PassTimes::flip);
 }
 
+// The driver dialog: its choice feeds the display initialisation.
+void ChooseDriver() {
+    const DriverChoice choice = RunDriverDialog(
+        [] { return Dx::Instance().GetDDEnum(); },
+        [](const std::string& guid) { return Dx::Instance().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum(); });
+    D3dRMm::DriverGuid = choice.driverGuid;
+    D3dRMm::DeviceGuid = choice.deviceGuid;
+}
+
 int Run(const CommandLine& options) {
+    if (!options.headless && !DisplayAvailable()) {
+        throw PlatformError("walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
+                            "to play without one");
+    }
     const VideoSubsystem video(options.headless ? VideoDriver::Dummy : VideoDriver::System);
     D3dRMm::ProgramFolder = ProgramFolder();
 
@@ -67,7 +84,9 @@ int Run(const CommandLine& options) {
     std::optional<InputScript> script;
     if (!options.script.empty()) script = InputScript::Load(options.script);
 
-    // The driver and the device: the primary display and the default device unless chosen.
+    // The driver and the device: chosen in the dialog, or the primary display and the
+    // default device (or the one --device names).
+    if (!options.noDialog) ChooseDriver();
     if (options.device == "reference") D3dRMm::DeviceGuid = std::string(kReferenceDeviceGuid);
     if (options.device == "threaded") D3dRMm::DeviceGuid = std::string(kThreadedDeviceGuid);
 

@@ -84,6 +84,7 @@ TEST_F(PickTest, NearestPrimitivePerVisualSortedNearestFirstWithPaths) {
     ExpectNear(desc.position, {0, 102, 200});  // the cube's top face, not its bottom
     picks->GetPickFrame(1, desc);
     ExpectNear(desc.position, {0, 37.5f, 200});
+    EXPECT_EQ(desc.position.y, 37.5f);  // a level face reports its own height exactly, under the scale too
     ExpectNear(desc.normal, {0, 1, 0});
     EXPECT_EQ(PathNames(*picks, 0), (std::vector<std::string>{"Scene", ""}));
     EXPECT_EQ(PathNames(*picks, 1), (std::vector<std::string>{"Scene", "World"}));

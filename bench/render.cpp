@@ -1,0 +1,184 @@
+// Rasterizer frame rate on a scene the size of the game's world, built directly as camera-space
+// triangles: an 8,064-triangle textured heightfield filling most of the 640 x 480 view (seen from
+// 110 units above and behind, looking 20 degrees down), 30 textured trees of 96 triangles, 50
+// small cubes and a dozen body parts. Targets: the reference device at least 300 frames/s on
+// one core; the threaded device at least 3 times that with every core of an 8-core machine.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "render/raster/render_pipeline.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+TextureImage MakeTexture(int size, std::uint32_t seed, std::uint32_t base) {
+    std::mt19937 random(seed);
+    TextureImage texture{size, size, {}};
+    for (int i = 0; i < size * size; ++i) {
+        const std::uint32_t noise = random() & 0x1F1F1F;
+        texture.texels.push_back((base + noise) & 0xFFFFFF);
+    }
+    return texture;
+}
+
+class WorldScene {
+public:
+    WorldScene() : grass_(MakeTexture(128, 1, 0x306020)), bark_(MakeTexture(64, 2, 0x503010)),
+                   face_(MakeTexture(64, 3, 0xA08060)) {
+        const glm::vec3 eye(450, 110 + Height(450, 50), 50);
+        const glm::vec3 target(450, Height(450, 350), 350);
+        view_ = glm::lookAtLH(eye, target, glm::vec3(0, 1, 0));
+        BuildTerrain();
+        std::mt19937 random(42);
+        std::uniform_real_distribution<float> across(250, 650), along(200, 900);
+        for (int i = 0; i < 30; ++i) {
+            const float x = across(random), z = along(random);
+            AddTree({x, Height(x, z), z});
+        }
+        for (int i = 0; i < 50; ++i) {
+            const float x = across(random), z = along(random) * 0.6f + 100;
+            AddBox({x, Height(x, z) + 1, z}, {1, 1, 1}, {0.9f, 0.3f + 0.01f * i, 0.2f}, nullptr);
+        }
+        const glm::vec3 body(450, Height(450, 300) + 13, 300);
+        const glm::vec3 parts[12][2] = {
+            {{0, 0, 0}, {3, 4, 2}},     {{0, 6, 0}, {1.5f, 1.5f, 1.5f}}, {{-1.5f, -6, 0}, {1, 3, 1}},
+            {{1.5f, -6, 0}, {1, 3, 1}}, {{-1.5f, -11, 0}, {0.8f, 2.5f, 0.8f}}, {{1.5f, -11, 0}, {0.8f, 2.5f, 0.8f}},
+            {{-4, 2, 0}, {1, 1, 1}},    {{4, 2, 0}, {1, 1, 1}},          {{-4.5f, -1, 0}, {0.7f, 2.5f, 0.7f}},
+            {{4.5f, -1, 0}, {0.7f, 2.5f, 0.7f}}, {{-4.5f, -5, 0}, {0.6f, 2, 0.6f}}, {{4.5f, -5, 0}, {0.6f, 2, 0.6f}}};
+        for (const auto& part : parts) {
+            AddBox(body + part[0], part[1], {1, 1, 1}, &face_);
+        }
+    }
+
+    const std::vector<CameraTriangle>& Triangles() const { return triangles_; }
+
+private:
+    static float Height(float x, float z) {
+        return 20.0f * std::sin(x / 90.0f) * std::cos(z / 110.0f) + 10.0f * std::sin((x + z) / 60.0f);
+    }
+
+    // Adds a triangle of a convex solid, turned so that it faces away from `inside`.
+    void AddFace(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc, glm::vec3 inside,
+                 glm::vec3 color, const TextureImage* texture) {
+        if (glm::dot(glm::cross(b - a, c - a), a - inside) < 0) {
+            std::swap(b, c);
+            std::swap(ub, uc);
+        }
+        const auto camera = [&](glm::vec3 p) { return glm::vec3(view_ * glm::vec4(p, 1)); };
+        triangles_.push_back(CameraTriangle{{{camera(a), ua}, {camera(b), ub}, {camera(c), uc}}, color, texture});
+    }
+
+    void BuildTerrain() {
+        constexpr int kColumns = 63, kRows = 64;
+        const float x0 = -150, z0 = -150, extent = 1200;
+        const auto point = [&](int i, int j) {
+            const float x = x0 + extent * i / kColumns, z = z0 + extent * j / kRows;
+            return glm::vec3(x, Height(x, z), z);
+        };
+        for (int j = 0; j < kRows; ++j) {
+            for (int i = 0; i < kColumns; ++i) {
+                const glm::vec3 a = point(i, j), b = point(i, j + 1), c = point(i + 1, j + 1), d = point(i + 1, j);
+                const auto uv = [](glm::vec3 p) { return glm::vec2(p.x / 40, p.z / 40); };
+                const glm::vec3 below = (a + c) * 0.5f - glm::vec3(0, 100, 0);
+                AddFace(a, b, c, uv(a), uv(b), uv(c), below, {0.9f, 0.9f, 0.9f}, &grass_);
+                AddFace(a, c, d, uv(a), uv(c), uv(d), below, {0.9f, 0.9f, 0.9f}, &grass_);
+            }
+        }
+    }
+
+    // A trunk of 8 sides (16 triangles) and a crown of two 20-sided cones (80 triangles).
+    void AddTree(glm::vec3 root) {
+        const auto ring = [](glm::vec3 centre, float radius, int i, int n) {
+            const float angle = 6.2831853f * i / n;
+            return centre + glm::vec3(radius * std::cos(angle), 0, radius * std::sin(angle));
+        };
+        const glm::vec3 trunkTop = root + glm::vec3(0, 12, 0);
+        const glm::vec3 trunkInside = root + glm::vec3(0, 6, 0);
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 a = ring(root, 1.2f, i, 8), b = ring(root, 1.2f, i + 1, 8);
+            const glm::vec3 c = ring(trunkTop, 1.0f, i + 1, 8), d = ring(trunkTop, 1.0f, i, 8);
+            const float u0 = i / 8.0f, u1 = (i + 1) / 8.0f;
+            AddFace(a, b, c, {u0, 1}, {u1, 1}, {u1, 0}, trunkInside, {0.8f, 0.8f, 0.8f}, &bark_);
+            AddFace(a, c, d, {u0, 1}, {u1, 0}, {u0, 0}, trunkInside, {0.8f, 0.8f, 0.8f}, &bark_);
+        }
+        const glm::vec3 crownBase = root + glm::vec3(0, 9, 0), crownTip = root + glm::vec3(0, 30, 0);
+        const glm::vec3 crownInside = root + glm::vec3(0, 14, 0);
+        for (int i = 0; i < 20; ++i) {
+            const glm::vec3 a = ring(crownBase, 7, i, 20), b = ring(crownBase, 7, i + 1, 20);
+            const float u0 = i / 20.0f, u1 = (i + 1) / 20.0f;
+            AddFace(a, b, crownTip, {u0, 1}, {u1, 1}, {u0, 0}, crownInside, {0.3f, 0.8f, 0.3f}, &bark_);
+            AddFace(a, b, crownBase, {u0, 1}, {u1, 1}, {0.5f, 0.5f}, crownInside + glm::vec3(0, 10, 0),
+                    {0.3f, 0.7f, 0.3f}, &bark_);
+            const glm::vec3 c = ring(crownBase + glm::vec3(0, 8, 0), 5, i, 20), d = ring(crownBase + glm::vec3(0, 8, 0), 5, i + 1, 20);
+            AddFace(c, d, crownTip + glm::vec3(0, 4, 0), {u0, 1}, {u1, 1}, {u0, 0}, crownInside + glm::vec3(0, 8, 0),
+                    {0.3f, 0.9f, 0.3f}, &bark_);
+            AddFace(c, d, crownBase + glm::vec3(0, 8, 0), {u0, 1}, {u1, 1}, {0.5f, 0.5f},
+                    crownInside + glm::vec3(0, 18, 0), {0.3f, 0.7f, 0.3f}, &bark_);
+        }
+    }
+
+    // An axis-aligned box of half sizes `half`: 12 triangles.
+    void AddBox(glm::vec3 centre, glm::vec3 half, glm::vec3 color, const TextureImage* texture) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const float side : {-1.0f, 1.0f}) {
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                glm::vec3 corner[4];
+                for (int k = 0; k < 4; ++k) {
+                    glm::vec3 offset(0);
+                    offset[axis] = side * half[axis];
+                    offset[u] = ((k == 1 || k == 2) ? 1.0f : -1.0f) * half[u];
+                    offset[v] = (k >= 2 ? 1.0f : -1.0f) * half[v];
+                    corner[k] = centre + offset;
+                }
+                AddFace(corner[0], corner[1], corner[2], {0, 0}, {1, 0}, {1, 1}, centre, color, texture);
+                AddFace(corner[0], corner[2], corner[3], {0, 0}, {1, 1}, {0, 1}, centre, color, texture);
+            }
+        }
+    }
+
+    TextureImage grass_, bark_, face_;
+    glm::mat4 view_;
+    std::vector<CameraTriangle> triangles_;
+};
+
+void RenderFrames(benchmark::State& state, RenderPipeline& pipeline) {
+    static const WorldScene scene;
+    ColorBuffer color(kWidth, kHeight);
+    const Projection projection = Projection::ForViewport(0, 0, kWidth, kHeight);
+    RenderStatistics statistics;
+    for (auto _ : state) {
+        statistics = pipeline.Render(scene.Triangles(), projection, color, Dither::On);
+        benchmark::DoNotOptimize(color.Pixels().data());
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["workers"] = pipeline.WorkerCount();
+    state.counters["triangles"] = double(statistics.trianglesIn);
+    state.counters["drawn"] = double(statistics.drawn);
+    state.counters["culled"] = double(statistics.culled);
+}
+
+void BM_ReferenceDevice(benchmark::State& state) {
+    RenderPipeline pipeline(RasterDevice::Reference);
+    RenderFrames(state, pipeline);
+}
+BENCHMARK(BM_ReferenceDevice)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Argument 0: one worker per core.
+void BM_ThreadedDevice(benchmark::State& state) {
+    RenderPipeline pipeline = state.range(0) == 0 ? RenderPipeline(RasterDevice::Threaded)
+                                                  : RenderPipeline(RasterDevice::Threaded, int(state.range(0)));
+    RenderFrames(state, pipeline);
+}
+BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

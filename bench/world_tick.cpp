@@ -1,0 +1,141 @@
+// The world tick with many non-player bodies, and spawning a body. The standard world (the
+// real terrain with its 30 trees, the house, the cube, the arrow, 50 items and the man) is
+// built as the world set-up builds it; the bodies stand on the terrain, spread over it, and
+// are measured while they are hungry (from their 90th tick on), when each tick of each body
+// costs the most ray picks: its fall, and while it walks the way-ahead probe and the step.
+// Each timed tick is the main form's world tick plus the scene tick that turns the rotating
+// frames (no viewport exists, so nothing is rendered).
+//
+// Targets on one core: a tick with 100 bodies under 1 ms, with 1,000 under 10 ms; spawning a
+// body (construction and GEG) under 0.2 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "characters/man.h"
+#include "characters/npc_body.h"
+#include "characters/step_desk.h"
+#include "render/d3drmm.h"
+#include "render/scene/root.h"
+#include "spatial/functions.h"
+#include "world/arrow.h"
+#include "world/global2.h"
+#include "world/gora.h"
+#include "world/haus.h"
+#include "world/items.h"
+#include "world/kub.h"
+#include "world/shared_random.h"
+
+namespace {
+
+constexpr int kFirstHungryTick = 90;
+constexpr int kLastMeasuredTick = 300;  // then the world is built afresh
+
+// The standard world and its spawned bodies, built in the order of the world set-up.
+class StandardWorld {
+public:
+    explicit StandardWorld(int bodyCount) {
+        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
+        D3dRMm::InitSceneOnly(true);
+        ResetPlayerBody();
+        ResetWorldItems();
+        ResetWorldHouse();
+        ResetWorldConstants();
+        ResetGaitTable();
+        SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
+        SharedRandom::Instance().Seed(7);
+
+        arrow_ = std::make_unique<Arrow>();
+        arrow_->SetCenter(7, 10, 0);
+        PlayerBody().GEG(0, 500, 0);
+        SharedRandom::Instance().Randomize();
+        terrain_ = std::make_unique<Gora>();
+        terrain_->GEG(0, 0, 200);
+        kub_ = std::make_unique<Kub>();
+        kub_->SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+        WorldItems().CreateItems(50);
+        WorldConstants().t = -10;
+        WorldHouse().GEG(10, 400, 10, "World");
+        GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
+        GaitTable().EnsureWalkCycle();
+
+        // Bodies on a grid over the terrain, each standing with its torso 13 above the ground.
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(bodyCount))));
+        for (int i = 0; i < bodyCount; ++i) {
+            const float x = 50.0f + 900.0f * static_cast<float>(i % side) / static_cast<float>(std::max(1, side - 1));
+            const float z = 50.0f + 900.0f * static_cast<float>(i / side) / static_cast<float>(std::max(1, side - 1));
+            const float ground = Functions::GetHeight(x, 5000, z, 0, -1, 0, "World");
+            if (ground == -1.0f) throw std::runtime_error("no terrain under a body at " + std::to_string(x) + ", " + std::to_string(z));
+            bodies_.push_back(std::make_unique<NpcBody>());
+            bodies_.back()->GEG(x, ground + 5, z);
+        }
+    }
+
+    // One world tick in the main form's order, then the scene tick's rotations.
+    void Tick() {
+        arrow_->Turn();
+        kub_->Turn();
+        WorldItems().Turn();
+        PlayerBody().Turn();
+        for (auto& body : bodies_) body->Turn();
+        PlayerBody().Falien();
+        WorldHouse().Turn();
+        D3dRMm::RetainedRoot->Tick(1.0f);
+        ++ticks_;
+    }
+
+    int Ticks() const { return ticks_; }
+    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return bodies_; }
+
+private:
+    std::unique_ptr<Arrow> arrow_;
+    std::unique_ptr<Gora> terrain_;
+    std::unique_ptr<Kub> kub_;
+    std::vector<std::unique_ptr<NpcBody>> bodies_;
+    int ticks_ = 0;
+};
+
+std::unique_ptr<StandardWorld> HungryWorld(int bodyCount) {
+    auto world = std::make_unique<StandardWorld>(bodyCount);
+    while (world->Ticks() < kFirstHungryTick) world->Tick();
+    return world;
+}
+
+void BM_WorldTick(benchmark::State& state) {
+    const int bodyCount = static_cast<int>(state.range(0));
+    auto world = HungryWorld(bodyCount);
+    std::int64_t seeking = 0;
+    for (auto _ : state) {
+        if (world->Ticks() >= kLastMeasuredTick) {
+            state.PauseTiming();
+            world = HungryWorld(bodyCount);
+            state.ResumeTiming();
+        }
+        world->Tick();
+        for (const auto& body : world->Bodies()) seeking += body->State() != NpcBody::kIdle;
+    }
+    state.counters["bodies"] = bodyCount;
+    state.counters["notIdle%"] = bodyCount == 0 ? 0.0 : 100.0 * static_cast<double>(seeking) /
+                                                            (static_cast<double>(state.iterations()) * bodyCount);
+}
+BENCHMARK(BM_WorldTick)->ArgName("bodies")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Spawning as the U key does: a new body built at (0, 500, 0) in the standard world.
+void BM_SpawnBody(benchmark::State& state) {
+    StandardWorld world(0);
+    std::vector<std::unique_ptr<NpcBody>> spawned;
+    spawned.reserve(1 << 16);
+    for (auto _ : state) {
+        spawned.push_back(std::make_unique<NpcBody>());
+        spawned.back()->GEG(0, 500, 0);
+    }
+    benchmark::DoNotOptimize(spawned.data());
+}
+BENCHMARK(BM_SpawnBody)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

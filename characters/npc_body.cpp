@@ -1,0 +1,162 @@
+#include "characters/npc_body.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "render/d3drmm.h"
+#include "spatial/functions.h"
+#include "world/global2.h"
+#include "world/item.h"
+#include "world/items.h"
+#include "world/shared_random.h"
+
+namespace {
+
+constexpr std::uint8_t kFood = 2;      // item kind (Was) that a body eats
+constexpr std::uint8_t kClothing = 4;  // item kind that a body wears
+constexpr std::uint8_t kStartSatiety = 32;
+constexpr std::uint8_t kStartWarmth = 55;
+constexpr float kNoHit = -1.0f;
+const std::string kTorsoName = "Tors";
+
+BodyFrames::Layout NpcLayout() {
+    BodyFrames::Layout layout;
+    layout.lowerArms = false;
+    layout.legOffset = 5.0f;
+    layout.armOffset = 7.0f;
+    layout.armScale = Vector(0.1f, 0.2f, 0.1f);
+    layout.torsoFile = "\\objects\\tors.x";
+    layout.nameTorsoMesh = true;
+    return layout;
+}
+
+}  // namespace
+
+NpcBody::NpcBody() : frames_(NpcLayout()), motion_(frames_) {}
+
+void NpcBody::GEG(float x28, float y28, float z28) {
+    motion_.ResetPoses();
+    frames_.Build(x28, y28, z28);
+    satiety_ = kStartSatiety;
+    bodyWarmth_ = kStartWarmth;
+    state_ = kIdle;
+}
+
+void NpcBody::Turn() {
+    ++tickCount_;
+    if (tickCount_ == kTicksPerPeriod) {
+        if (satiety_ > 0) --satiety_;  // an empty stomach stays empty
+        tickCount_ = 0;
+        UpdateWarmth();
+        Decide();
+    }
+    Falien();
+    switch (state_) {
+        case kIdle: Decide(); break;
+        case kLookingForFood: SeekItem(kFood); break;
+        case kLookingForClothing: SeekItem(kClothing); break;
+        default: assert(false && "a body's state is idle, looking for food or looking for clothing");
+    }
+}
+
+void NpcBody::UpdateWarmth() {
+    if (bodyWarmth_ > 0 && IsCold()) --bodyWarmth_;
+    if (bodyWarmth_ < kWarmthLimit && !IsCold()) ++bodyWarmth_;
+}
+
+bool NpcBody::IsCold() const {
+    if (wornItem_ <= 0) return true;
+    const auto worn = WorldItems().GetItem(wornItem_);
+    assert(worn && "a worn item stays in the world's list");
+    return static_cast<std::int32_t>(worn->Warme) < WorldConstants().t;
+}
+
+void NpcBody::Decide() {
+    if (satiety_ < kHungerBelow) {
+        if (!Obed()) state_ = kLookingForFood;
+    } else if (bodyWarmth_ < kColdBelow) {
+        if (!Odetsja()) state_ = kLookingForClothing;
+    } else {
+        state_ = kIdle;
+    }
+}
+
+bool NpcBody::Obed() {
+    for (auto it = carried_.begin(); it != carried_.end(); ++it) {
+        const std::int32_t index = *it;
+        const auto item = WorldItems().GetItem(index);
+        assert(item && "a carried item stays in the world's list until it is eaten");
+        if (item->Was != kFood) continue;
+        satiety_ = static_cast<std::uint8_t>(std::min<int>(satiety_ + item->Food, 255));  // a full stomach stays full
+        item->Kill();
+        frames_.Tors()->DeleteChild(item->GetFrame());
+        WorldItems().RemoveItem(index);
+        carried_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool NpcBody::Odetsja() {
+    for (const std::int32_t index : carried_) {
+        const auto item = WorldItems().GetItem(index);
+        assert(item && "a carried item stays in the world's list until it is eaten");
+        if (item->Was == kClothing) {
+            wornItem_ = item->ItemIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+void NpcBody::SeekItem(std::uint8_t kind) {
+    SharedRandom::Instance().Randomize();
+    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
+    const std::int32_t index = WorldItems().GetItemInDerNeheWas(p, kind);
+    if (index == 0) {
+        state_ = kIdle;
+        return;
+    }
+    const FramePtr target = WorldItems().GetFrame(index);
+    CheckFacing(target);
+    if (motion_.Facing()) {
+        LeftBedro_Turn();
+    } else {
+        LookAtFrame(target);
+        if (SharedRandom::Instance().Whole(2) == 1) LeftBedro_Turn();  // one chance in two
+    }
+    const Vector q = WorldItems().GetFrame(index)->GetPosition(D3dRMm::SceneFrame);
+    if (Functions::GetDistance(q, p) < BodyMotion::kPickUpReach) PickUp(index);  // p: where the body stood
+}
+
+void NpcBody::PickUp(std::int32_t index) {
+    motion_.PickUp(index);
+    carried_.push_back(index);
+}
+
+void NpcBody::CheckFacing(const FramePtr& target) {
+    if (!motion_.Facing()) return;
+    const FramePtr& tors = frames_.Tors();
+    const FramePtr& probe = D3dRMm::ProbeFrame;
+    const float distance = Functions::GetFrameDistance(tors, target);
+    probe->SetPosition(tors, 0.0f, 0.0f, -distance);
+    const float fromTorso = Functions::GetFrameDistance(tors, target);
+    const float limit = static_cast<float>(2.0 * Functions::GetFrameDistance(probe, target));
+    if (fromTorso < limit) motion_.SetFacing(false);
+}
+
+void NpcBody::LeftBedro_Turn() {
+    if (!Push()) return;
+    motion_.Step();
+}
+
+void NpcBody::LookAtFrame(const FramePtr& a) { motion_.LookAtFrame(a); }
+
+void NpcBody::Falien() { motion_.Falien(); }
+
+bool NpcBody::Push() {
+    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
+    const float z = Functions::GetHitZ(p.x, p.y + 10.0f, p.z - 10.0f, 0.0f, 0.0f, -30.0f, kTorsoName);
+    const float zAhead = z + 6.0f;
+    return !(z != kNoHit && zAhead <= p.z);
+}

@@ -1,0 +1,193 @@
+#include "characters/step_desk.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "render/platform_error.h"
+#include "render/scene/case_insensitive_path.h"
+#include "render/scene/case_insensitive_path.h"
+
+namespace {
+
+constexpr const char* kReadCall = "StepDesk.ReadDesk";
+
+bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when field is an optional sign, digits with an optional period (at least one digit in
+// all), and an optional exponent of E or e, an optional sign and at least one digit.
+bool IsGaitNumber(std::string_view field) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < field.size() && IsDigit(field[i])) ++i;
+        return i - start;
+    };
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    std::size_t mantissaDigits = digits();
+    if (i < field.size() && field[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) return false;
+    if (i < field.size() && (field[i] == 'E' || field[i] == 'e')) {
+        ++i;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == field.size();
+}
+
+// The field as it may be shown in a message: printable ASCII as is, other bytes as \xNN, and
+// no more than 40 characters of it.
+std::string Printable(std::string_view field) {
+    constexpr std::size_t kShown = 40;
+    std::string text;
+    for (std::size_t i = 0; i < field.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xf];
+        }
+    }
+    if (field.size() > kShown) text += "...";
+    return text;
+}
+
+std::string Where(const std::string& sourceName, std::size_t line, std::size_t column) {
+    return sourceName + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
+
+// Converts a field that IsGaitNumber accepted to single precision. std::from_chars reads the
+// same whatever the user's locale. A value too small for a single becomes the nearest single
+// (zero or a subnormal); one too large for a single, or beyond even double precision, is an
+// error.
+float ToSingle(std::string_view field, const std::string& where) {
+    if (field.front() == '+') field.remove_prefix(1);  // from_chars takes no plus sign
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    float value = 0.0f;
+    const auto single = std::from_chars(first, last, value, std::chars_format::general);
+    if (single.ec == std::errc() && single.ptr == last) return value;
+    double wide = 0.0;
+    const auto dbl = std::from_chars(first, last, wide, std::chars_format::general);
+    if (dbl.ec == std::errc() && dbl.ptr == last &&
+        std::abs(wide) < static_cast<double>(std::numeric_limits<float>::min())) {
+        return static_cast<float>(wide);
+    }
+    throw PlatformError(std::string(kReadCall) + ": " + where + ": the number \"" + Printable(field) +
+                        "\" is out of the range of single-precision values");
+}
+
+}  // namespace
+
+void StepDesk::ReadDesk(const std::string& fileName) {
+    // The game names the file as the program folder joined with "\desk.txt".
+    const std::string path = ResolveCaseInsensitive(fileName, kReadCall).string();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw PlatformError(std::string(kReadCall) + ": " + path + ": cannot open the file");
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) throw PlatformError(std::string(kReadCall) + ": " + path + ": cannot read the file");
+    AppendText(content.str(), path);
+}
+
+void StepDesk::AppendText(std::string_view text, const std::string& sourceName) {
+    std::vector<float> numbers;
+    std::size_t line = 1;
+    std::size_t lineStart = 0;         // offset of the current line's first character
+    bool fieldExpected = false;        // a comma has come since the last number
+    std::size_t commaLine = 0, commaColumn = 0;
+    auto emptyField = [&](std::size_t atLine, std::size_t atColumn) {
+        return PlatformError(std::string(kReadCall) + ": " + Where(sourceName, atLine, atColumn) +
+                             ": an empty field (a comma with no number before it)");
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsSeparator(c)) {
+            if (c == ',') {
+                // Blanks and line ends may stand round a comma, but a number must come before it.
+                if (fieldExpected || numbers.empty()) throw emptyField(line, i - lineStart + 1);
+                fieldExpected = true;
+                commaLine = line;
+                commaColumn = i - lineStart + 1;
+            }
+            // LF ends a line; so does a CR that no LF follows.
+            if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+                ++line;
+                lineStart = i + 1;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && !IsSeparator(text[i])) ++i;
+        const std::string_view field = text.substr(start, i - start);
+        const std::string where = Where(sourceName, line, start - lineStart + 1);
+        if (!IsGaitNumber(field)) {
+            throw PlatformError(std::string(kReadCall) + ": " + where + ": the field \"" + Printable(field) +
+                                "\" is not a number");
+        }
+        numbers.push_back(ToSingle(field, where));
+        fieldExpected = false;
+    }
+    if (fieldExpected) {
+        throw PlatformError(std::string(kReadCall) + ": " + Where(sourceName, commaLine, commaColumn) +
+                            ": the file ends after a comma, with no number behind it");
+    }
+    values_.insert(values_.end(), numbers.begin(), numbers.end());
+    lastSource_ = sourceName;
+}
+
+void StepDesk::EnsureWalkCycle() const {
+    constexpr std::int32_t kNeeded = kNumbersPerPose * kWalkCyclePoses;
+    if (Count() >= kNeeded) return;
+    const std::string source = lastSource_.empty() ? std::string("the gait table (no file read)") : lastSource_;
+    throw PlatformError(source + ": the gait table holds " + std::to_string(Count()) +
+                        " numbers; the walk cycle needs at least " + std::to_string(kNeeded) + " (" +
+                        std::to_string(kWalkCyclePoses) + " poses of " + std::to_string(kNumbersPerPose) + ")");
+}
+
+void StepDesk::GetSKon(std::int32_t index, Vector& golen1Dir, Vector& golen1Up, Vector& noga1Dir, Vector& noga1Up,
+                       Vector& golen2Dir, Vector& golen2Up, Vector& noga2dir, Vector& noga2Up) const {
+    const std::int64_t records = static_cast<std::int64_t>(values_.size()) / kNumbersPerPose;
+    if (index < 1 || index > records) {
+        throw PlatformError("StepDesk.GetSKon: pose record " + std::to_string(index) + " is not in the gait table, which holds " +
+                            std::to_string(values_.size()) + " numbers (" + std::to_string(records) +
+                            " complete records of " + std::to_string(kNumbersPerPose) + ")");
+    }
+    const float* record = values_.data() + static_cast<std::size_t>(index - 1) * kNumbersPerPose;
+    auto at = [record](int first) { return Vector(record[first], record[first + 1], record[first + 2]); };
+    golen1Dir = at(0);
+    golen1Up = at(3);
+    golen2Dir = at(6);
+    golen2Up = at(9);
+    noga1Dir = at(12);
+    noga1Up = at(15);
+    noga2dir = at(18);
+    noga2Up = at(21);
+}
+
+namespace {
+std::unique_ptr<StepDesk>& GaitTableSlot() {
+    static std::unique_ptr<StepDesk> table;
+    return table;
+}
+}  // namespace
+
+StepDesk& GaitTable() {
+    auto& table = GaitTableSlot();
+    if (!table) table = std::make_unique<StepDesk>();
+    return *table;
+}
+
+void ResetGaitTable() { GaitTableSlot().reset(); }

@@ -1,0 +1,12 @@
+#pragma once
+// RunDriverDialog: the start-up's one call into the driver dialog. It opens the GTK display,
+// shows the dialog modally and returns what the user chose; the dialog's window is gone and
+// its events are processed when it returns, so the game window can open next.
+
+#include "render/dialog/driver_choice.h"
+#include "render/dialog/driver_dialog_model.h"
+
+// Returns the GUIDs for OK, both empty when the window was closed by its frame; Cancel
+// answered Yes ends the program with exit status 0. Throws PlatformError when no display can
+// be opened, and passes on what the enumerations throw.
+DriverChoice RunDriverDialog(DriverDialogModel::ListDrivers listDrivers, DriverDialogModel::ListDevices listDevices);

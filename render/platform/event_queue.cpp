@@ -1,0 +1,60 @@
+#include "render/platform/event_queue.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "render/platform/virtual_key.h"
+#include "render/platform_error.h"
+
+EventQueue::EventQueue(VirtualCursor& cursor) : cursor_(cursor) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        throw PlatformError(std::string("EventQueue: SDL_InitSubSystem(events): ") + SDL_GetError());
+    }
+}
+
+EventQueue::~EventQueue() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+void EventQueue::Inject(const InputEvent& event) { pending_.push_back(event); }
+
+void EventQueue::Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_KEYDOWN:  // a repeat (event.key.repeat != 0) is another key down
+                pending_.push_back(InputEvent::KeyDown(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
+                break;
+            case SDL_KEYUP:
+                pending_.push_back(InputEvent::KeyUp(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
+                    pending_.push_back(InputEvent::CursorBy(event.motion.xrel, event.motion.yrel));
+                }
+                break;
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+std::vector<InputEvent> EventQueue::Drain() {
+    Pump();
+    std::vector<InputEvent> keys;
+    for (const InputEvent& event : pending_) {
+        switch (event.kind) {
+            case InputEvent::Kind::KeyDown:
+            case InputEvent::Kind::KeyUp: keys.push_back(event); break;
+            case InputEvent::Kind::CursorTo: cursor_.SetCursorPos(event.x, event.y); break;
+            case InputEvent::Kind::CursorBy: cursor_.MoveBy(event.x, event.y); break;
+        }
+    }
+    pending_.clear();
+    return keys;
+}

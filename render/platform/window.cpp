@@ -1,0 +1,184 @@
+#include "render/platform/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "render/platform/video_subsystem.h"
+#include "render/platform_error.h"
+#include "render/raster/color_buffer.h"
+
+namespace {
+
+constexpr int kFrameAllowance = 64;  // room left for the window frame and the desktop's panels
+
+[[noreturn]] void ThrowSdl(const std::string& call) { throw PlatformError(call + ": " + SDL_GetError()); }
+
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+void CheckDisplayIndex(int displayIndex, const char* call) {
+    const int count = SDL_GetNumVideoDisplays();
+    if (count < 1) ThrowSdl("SDL_GetNumVideoDisplays");
+    if (displayIndex < 0 || displayIndex >= count) {
+        throw PlatformError(std::string(call) + ": the display index " + std::to_string(displayIndex) +
+                            " is outside 0.." + std::to_string(count - 1));
+    }
+}
+
+// 8-bit channel from a 5- or 6-bit one, so that full intensity stays 255.
+std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+std::uint8_t Expand6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+
+}  // namespace
+
+struct Window::Impl {
+    WindowMode mode;
+    VideoSubsystem video;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::string caption = "Form1";
+    ColorBuffer lastFrame{kDisplayWidth, kDisplayHeight};
+    bool hasFrame = false;
+
+    explicit Impl(WindowMode m) : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
+
+    ~Impl() {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) {
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            SDL_DestroyWindow(window);
+        }
+    }
+
+    bool RealDisplay() const { return mode != WindowMode::Headless && !video.IsHeadless(); }
+};
+
+Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>(mode)) {
+    CheckDisplayIndex(displayIndex, "Window");
+    Impl& s = *impl_;
+    const bool real = s.RealDisplay();
+
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    int width = kDisplayWidth;
+    int height = kDisplayHeight;
+    if (mode == WindowMode::FullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else if (mode == WindowMode::Windowed) {
+        flags |= SDL_WINDOW_RESIZABLE;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) ThrowSdl("SDL_GetDisplayUsableBounds");
+        const int scale = WindowedScale(usable.w, usable.h);
+        width *= scale;
+        height *= scale;
+    }
+    const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
+    s.window = SDL_CreateWindow(s.caption.c_str(), place, place, width, height, flags);
+    if (s.window == nullptr) ThrowSdl("SDL_CreateWindow");
+
+    // Vsync only where a screen paces the frames; the dummy driver's framebuffer has none.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, real ? "1" : "0");
+    // One mouse count moves the virtual cursor one display pixel however large the picture is
+    // scaled, so the mouse look turns as fast in a 2x window as in full screen.
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+    s.renderer = SDL_CreateRenderer(s.window, -1, real ? 0 : SDL_RENDERER_SOFTWARE);
+    if (s.renderer == nullptr) ThrowSdl("SDL_CreateRenderer");
+    // The logical size letterboxes the picture: aspect ratio kept, black bars.
+    if (SDL_RenderSetLogicalSize(s.renderer, kDisplayWidth, kDisplayHeight) != 0) ThrowSdl("SDL_RenderSetLogicalSize");
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
+                                  kDisplayHeight);
+    if (s.texture == nullptr) ThrowSdl("SDL_CreateTexture");
+    if (SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear) != 0) ThrowSdl("SDL_SetTextureScaleMode");
+
+    if (real && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) ThrowSdl("SDL_SetRelativeMouseMode");
+    SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
+}
+
+Window::~Window() = default;
+
+WindowMode Window::Mode() const { return impl_->mode; }
+
+bool Window::HasRealDisplay() const { return impl_->RealDisplay(); }
+
+void Window::SetCaption(const std::string& text) {
+    impl_->caption = text;
+    SDL_SetWindowTitle(impl_->window, text.c_str());
+}
+
+const std::string& Window::Caption() const { return impl_->caption; }
+
+bool Window::IsMinimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+
+int Window::DisplayIndex() const {
+    const int index = SDL_GetWindowDisplayIndex(impl_->window);
+    if (index < 0) ThrowSdl("SDL_GetWindowDisplayIndex");
+    return index;
+}
+
+void Window::MoveToDisplay(int displayIndex) {
+    CheckDisplayIndex(displayIndex, "Window.MoveToDisplay");
+    if (displayIndex == DisplayIndex()) return;
+    SDL_Window* window = impl_->window;
+    const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
+    if (impl_->mode == WindowMode::FullScreen) {
+        // A full-screen window moves only in between: leave full screen, move, enter again.
+        if (SDL_SetWindowFullscreen(window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+        SDL_SetWindowPosition(window, place, place);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+    } else {
+        SDL_SetWindowPosition(window, place, place);
+    }
+}
+
+void Window::Present(const ColorBuffer& frame) {
+    if (frame.Width() != kDisplayWidth || frame.Height() != kDisplayHeight) {
+        throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
+                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight));
+    }
+    Impl& s = *impl_;
+    s.lastFrame.Pixels() = frame.Pixels();
+    s.hasFrame = true;
+    if (SDL_UpdateTexture(s.texture, nullptr, frame.Pixels().data(), kDisplayWidth * int(sizeof(Rgb565))) != 0) {
+        ThrowSdl("SDL_UpdateTexture");
+    }
+    if (SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255) != 0) ThrowSdl("SDL_SetRenderDrawColor");
+    if (SDL_RenderClear(s.renderer) != 0) ThrowSdl("SDL_RenderClear");
+    if (SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr) != 0) ThrowSdl("SDL_RenderCopy");
+    SDL_RenderPresent(s.renderer);
+}
+
+bool Window::HasPresentedFrame() const { return impl_->hasFrame; }
+
+const ColorBuffer& Window::LastFrame() const { return impl_->lastFrame; }
+
+void Window::SaveScreenshot(const std::string& path) const {
+    if (!impl_->hasFrame) throw PlatformError("SaveScreenshot: " + path + ": no frame has been presented yet");
+    const ColorBuffer& frame = impl_->lastFrame;
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, frame.Width(), frame.Height(), 24, SDL_PIXELFORMAT_RGB24);
+    if (rgb == nullptr) throw PlatformError("SaveScreenshot: " + path + ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
+    for (int y = 0; y < frame.Height(); ++y) {
+        auto* out = static_cast<std::uint8_t*>(rgb->pixels) + std::size_t(y) * std::size_t(rgb->pitch);
+        const Rgb565* in = frame.Row(y);
+        for (int x = 0; x < frame.Width(); ++x) {
+            const unsigned p = in[x];
+            out[3 * x + 0] = Expand5(p >> 11);
+            out[3 * x + 1] = Expand6((p >> 5) & 0x3F);
+            out[3 * x + 2] = Expand5(p & 0x1F);
+        }
+    }
+    const int result = IMG_SavePNG(rgb, path.c_str());
+    SDL_FreeSurface(rgb);
+    if (result != 0) throw PlatformError("SaveScreenshot: " + path + ": IMG_SavePNG: " + IMG_GetError());
+}
+
+void Window::ShowCursor(bool show) {
+    if (SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) < 0) ThrowSdl("SDL_ShowCursor");
+}
+
+int Window::WindowedScale(int usableWidth, int usableHeight) {
+    const int byWidth = usableWidth / kDisplayWidth;
+    const int byHeight = (usableHeight - kFrameAllowance) / kDisplayHeight;
+    return std::max(1, std::min(byWidth, byHeight));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Window: the main window "Form1" and what it shows. It owns the SDL window, its renderer and a
+// streaming RGB565 texture of the 640 x 480 display mode, and a copy of the last presented
+// frame (for screenshots). The picture is scaled to the window or screen with its aspect
+// ratio kept and black bars. Modes: full screen on one display (desktop resolution), a
+// resizable window, or headless (SDL's dummy driver: nothing on screen, no vsync, everything
+// else the same). With a real display the mouse is in relative mode while the window has the
+// focus: the pointer is hidden and held, and its motion drives the virtual cursor through the
+// event queue, one mouse count per display pixel whatever the scale. SDL types stay in the .cpp.
+
+#include <memory>
+#include <string>
+
+class ColorBuffer;
+
+enum class WindowMode { FullScreen, Windowed, Headless };
+
+class Window {
+public:
+    static constexpr int kDisplayWidth = 640;
+    static constexpr int kDisplayHeight = 480;
+
+    // Opens the window on SDL display displayIndex (0 = primary). Throws PlatformError naming
+    // the call when SDL fails, or naming the index when there is no such display.
+    explicit Window(WindowMode mode, int displayIndex = 0);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    WindowMode Mode() const;
+    // Whether the picture reaches a screen (false headless and on SDL's dummy driver).
+    bool HasRealDisplay() const;
+
+    void SetCaption(const std::string& text);
+    const std::string& Caption() const;
+    bool IsMinimized() const;
+    // The size in pixels of the display mode the game sees: 640 x 480 (centre 320, 240).
+    int ScreenWidth() const { return kDisplayWidth; }
+    int ScreenHeight() const { return kDisplayHeight; }
+
+    // The SDL display the window is on; MoveToDisplay puts it (full screen: the whole of it)
+    // on another one. Throws PlatformError naming the index when there is no such display.
+    int DisplayIndex() const;
+    void MoveToDisplay(int displayIndex);
+
+    // Shows frame (640 x 480, else PlatformError naming its size), waiting for vsync where there
+    // is a real display, and keeps a copy of it.
+    void Present(const ColorBuffer& frame);
+    bool HasPresentedFrame() const;
+    // The last presented frame; all black before the first Present.
+    const ColorBuffer& LastFrame() const;
+    // Writes the last presented frame as PNG. Throws PlatformError naming the path when nothing
+    // has been presented yet or the file cannot be written.
+    void SaveScreenshot(const std::string& path) const;
+
+    // Shows or hides the mouse pointer over the window.
+    void ShowCursor(bool show);
+
+    // The window size for a windowed start: the largest whole multiple k >= 1 of 640 x 480
+    // that fits in the usable area of the display with room for the window frame.
+    static int WindowedScale(int usableWidth, int usableHeight);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

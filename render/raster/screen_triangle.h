@@ -1,0 +1,36 @@
+#pragma once
+// ScreenTriangle: one triangle ready for the raster stage, made by TriangleSetup. Corners are in
+// fixed point, 1/256 pixel, relative to the viewport's top-left corner (y down), clockwise on
+// screen, with a positive area. The attributes are planes over the viewport in pixels, given at
+// corner 0 with their x and y gradients: w = 1/z, s = u * texture width / z and t = v *
+// texture height / z, all affine on screen, so texturing is perspective-correct.
+
+#include <cstdint>
+
+#include "render/raster/texture_image.h"
+
+inline constexpr int kSubpixelBits = 8;
+inline constexpr int kSubpixelScale = 1 << kSubpixelBits;
+
+struct AttributePlane {
+    float atOrigin;  // the value at corner 0
+    float dx;        // change per pixel to the right
+    float dy;        // change per pixel down
+};
+
+struct ScreenTriangle {
+    std::int32_t x[3];
+    std::int32_t y[3];
+    std::int32_t rowBegin;  // viewport rows [rowBegin, rowEnd) hold every pixel centre it covers
+    std::int32_t rowEnd;
+    float originX;  // corner 0 in pixels
+    float originY;
+    AttributePlane w;
+    AttributePlane s;
+    AttributePlane t;
+    std::uint16_t red;  // colour multipliers, 0..256 (256 = full)
+    std::uint16_t green;
+    std::uint16_t blue;
+    const TextureImage* texture;  // null: the colour alone
+};
+static_assert(sizeof(ScreenTriangle) == 96, "the raster stage streams these records: keep them small");

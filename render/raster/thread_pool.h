@@ -1,0 +1,46 @@
+#pragma once
+// ThreadPool: a fixed set of worker threads, started once and kept for the pool's life, that
+// run the numbered tasks of one job at a time. The calling thread works too, so a pool of n
+// workers starts n - 1 threads. Tasks are taken in increasing order by whichever worker is free.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class ThreadPool {
+public:
+    // workerCount >= 1 (checked: PlatformError otherwise).
+    explicit ThreadPool(int workerCount);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    int WorkerCount() const { return int(threads_.size()) + 1; }
+
+    // Runs task(0) .. task(taskCount - 1), each once, and returns when all are done. When tasks
+    // throw, the tasks not yet started are skipped and the exception of the lowest-numbered
+    // failing task is rethrown here. Not reentrant: one job at a time.
+    void Run(int taskCount, const std::function<void(int)>& task);
+
+private:
+    void WorkerLoop();
+    void RunTasks(const std::function<void(int)>& task, int taskCount);
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(int)>* job_ = nullptr;  // guarded by mutex_
+    int taskCount_ = 0;                               // guarded by mutex_
+    std::atomic<int> nextTask_{0};                    // reset only while no worker is busy
+    int busyWorkers_ = 0;                             // guarded by mutex_
+    std::uint64_t generation_ = 0;                    // guarded by mutex_
+    bool stopping_ = false;                           // guarded by mutex_
+    int failedTask_ = -1;                             // guarded by mutex_
+    std::exception_ptr failure_;                      // guarded by mutex_
+};

@@ -1,0 +1,41 @@
+#pragma once
+// TriangleSetup: the front end of the pipeline for one viewport. It turns a camera-space
+// triangle into screen triangles: back faces culled, clipped against the front and back planes
+// (and against a guard band far outside the viewport, so screen coordinates stay small), then
+// projected and snapped to 1/256 pixel. It holds only constants derived from the projection,
+// so one object can serve several threads at once.
+
+#include <cstddef>
+#include <vector>
+
+#include "render/raster/camera_triangle.h"
+#include "render/raster/projection.h"
+#include "render/raster/render_statistics.h"
+#include "render/raster/screen_triangle.h"
+
+class TriangleSetup {
+public:
+    // Largest viewport side, pixels.
+    static constexpr int kMaxViewportSide = 8192;
+    // Screen points are kept within this many pixels of the viewport centre.
+    static constexpr double kGuardBand = 8192.0;
+    // Largest camera-space coordinate accepted. Clipping far larger triangles to the screen
+    // would cost the precision of their edges, so they are refused rather than drawn wrong.
+    static constexpr float kMaxCoordinate = 1e9f;
+
+    // Throws PlatformError naming the values when the projection is unusable or its viewport
+    // does not fit a surface of surfaceWidth x surfaceHeight pixels.
+    TriangleSetup(const Projection& projection, int surfaceWidth, int surfaceHeight);
+
+    // Appends the screen triangles of triangle number `index` to `out` and counts it in
+    // `statistics`. Throws PlatformError naming the index and the value when a corner, the
+    // colour or the texture is bad (not finite, a corner beyond kMaxCoordinate, a texture
+    // whose size does not match).
+    void Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
+             RenderStatistics& statistics) const;
+
+    const Projection& GetProjection() const { return projection_; }
+
+private:
+    Projection projection_;
+};

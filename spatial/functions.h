@@ -1,0 +1,32 @@
+#pragma once
+// Functions: stateless helpers for distances, frame positions and the ground query. The only
+// state is FoundFrame, the frame that the last GetHeight or GetHitZ found (empty when it
+// found none). Positions are single precision; GetHeight and GetHitZ cast their ray from
+// SceneFrame, so their points and results are scene coordinates. The ground is whatever lies
+// below the frame named "World"; -1 is the one "nothing found" value (a real hit at exactly
+// -1 cannot be told from it).
+
+#include <string>
+
+#include "render/scene/frame.h"
+#include "render/scene/vector.h"
+
+namespace Functions {
+
+// The straight-line distance: differences taken in single precision, the root in double.
+double GetDistance(const Vector& a, const Vector& b);
+// The distance between the two frames' origins in scene coordinates.
+float GetFrameDistance(const FramePtr& f1, const FramePtr& f2);
+// x of frame's origin in ref's coordinates: its sign says on which side of ref's y-z plane
+// the frame lies.
+float GetPosX(const FramePtr& frame, const FramePtr& ref);
+// y of the nearest hit, along the ray from (px, py, pz) in direction (dx, dy, dz), whose frame
+// path holds a frame named exactly name; -1 when there is none. Hits on other frames in front
+// of it do not hide it. Sets FoundFrame.
+float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
+// The same search as GetHeight, returning z of the hit.
+float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
+// The frame that the last GetHeight or GetHitZ found; empty when it found none.
+FramePtr& FoundFrame();
+
+}  // namespace Functions

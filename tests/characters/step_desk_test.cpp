@@ -1,0 +1,256 @@
+// The gait table reader: the file format, record access, and bad gait files, with tiny
+// fixtures written to a temporary folder.
+
+#include "characters/step_desk.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "render/platform_error.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The numbers 1, 2, ..., count written six to a line, comma-separated, with the given line end.
+std::string Counting(int count, const std::string& lineEnd) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += std::to_string(i);
+        text += (i % 6 == 0 || i == count) ? lineEnd : ",";
+    }
+    return text;
+}
+
+class GaitFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("walker_gait_test_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string Write(const std::string& name, const std::string& content) {
+        const auto path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    // The error message that reading content gives, or "" when it reads.
+    std::string ReadError(const std::string& content) {
+        const std::string path = Write("desk.txt", content);
+        StepDesk desk;
+        try {
+            desk.ReadDesk(path);
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(desk.Count(), 0) << "a bad file must leave the table unchanged";
+            return error.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(GaitFileTest, ReadsNumbersInFileOrderWhateverTheSeparators) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<float> expected;
+    };
+    const std::vector<Case> cases = {
+        {"commas", "1,2,3", {1, 2, 3}},
+        {"blanks and tabs", "1 2\t3", {1, 2, 3}},
+        {"LF line ends", "1,2\n3,4\n", {1, 2, 3, 4}},
+        {"CR LF line ends", "1,2\r\n3,4\r\n", {1, 2, 3, 4}},
+        {"blanks round commas", " 1 , 2 ,\r\n  3", {1, 2, 3}},
+        {"blank lines", "\r\n1\r\n\r\n2\n\n", {1, 2}},
+        {"no line end after the last number", "5,6", {5, 6}},
+        {"signs and points", "+1,-2,.5,-.25,3.,-0.75,+.125", {1, -2, 0.5f, -0.25f, 3, -0.75f, 0.125f}},
+        {"exponents", "1E-05,2e3,-1.5E+2,.5e1", {1e-5f, 2000, -150, 5}},
+        {"single precision", "0.1,0.9492354", {0.1f, 0.9492354f}},
+        {"a subnormal", "1e-40", {1e-40f}},
+    };
+    for (const auto& c : cases) {
+        StepDesk desk;
+        desk.ReadDesk(Write("desk.txt", c.content));
+        EXPECT_EQ(desk.Values(), c.expected) << c.name;
+    }
+}
+
+TEST_F(GaitFileTest, RecordsOneAndEightOfAFileOfExactly192Numbers) {
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        StepDesk desk;
+        desk.ReadDesk(Write("desk.txt", Counting(192, lineEnd)));
+        ASSERT_EQ(desk.Count(), 192);
+        EXPECT_NO_THROW(desk.EnsureWalkCycle());
+        // Record n holds the numbers (n - 1) * 24 + 1 ... n * 24 in the order Golen1Dir,
+        // Golen1Up, Golen2Dir, Golen2Up, Noga1Dir, Noga1Up, Noga2dir, Noga2Up, which is not
+        // the order of GetSKon's parameters.
+        for (const int record : {1, 8}) {
+            Vector g1d, g1u, n1d, n1u, g2d, g2u, n2d, n2u;
+            desk.GetSKon(record, g1d, g1u, n1d, n1u, g2d, g2u, n2d, n2u);
+            const float b = static_cast<float>((record - 1) * 24);
+            EXPECT_EQ(g1d, Vector(b + 1, b + 2, b + 3)) << record;
+            EXPECT_EQ(g1u, Vector(b + 4, b + 5, b + 6)) << record;
+            EXPECT_EQ(g2d, Vector(b + 7, b + 8, b + 9)) << record;
+            EXPECT_EQ(g2u, Vector(b + 10, b + 11, b + 12)) << record;
+            EXPECT_EQ(n1d, Vector(b + 13, b + 14, b + 15)) << record;
+            EXPECT_EQ(n1u, Vector(b + 16, b + 17, b + 18)) << record;
+            EXPECT_EQ(n2d, Vector(b + 19, b + 20, b + 21)) << record;
+            EXPECT_EQ(n2u, Vector(b + 22, b + 23, b + 24)) << record;
+        }
+    }
+}
+
+TEST_F(GaitFileTest, TheGamesPathFormFindsTheFile) {
+    Write("desk.txt", "1,2,3\r\n");
+    StepDesk desk;
+    desk.ReadDesk(folder_.string() + "\\DESK.txt");
+    EXPECT_EQ(desk.Values(), (std::vector<float>{1, 2, 3}));
+}
+
+TEST_F(GaitFileTest, ASecondReadAppendsBehindTheFirst) {
+    StepDesk desk;
+    desk.ReadDesk(Write("a.txt", Counting(180, "\r\n")));
+    desk.ReadDesk(Write("b.txt", "-1,-2,-3,-4,-5,-6\r\n-7,-8,-9,-10,-11,-12\r\n"));
+    ASSERT_EQ(desk.Count(), 192);
+    EXPECT_EQ(desk.Values()[179], 180.0f);
+    EXPECT_EQ(desk.Values()[180], -1.0f);
+    EXPECT_EQ(desk.Values()[191], -12.0f);
+}
+
+TEST_F(GaitFileTest, TheUsersLocaleDoesNotChangeHowNumbersRead) {
+    // A locale whose decimal separator is a comma, as many users have.
+    struct CommaDecimals : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    StepDesk desk;
+    EXPECT_NO_THROW(desk.ReadDesk(Write("desk.txt", "1.5,2.25\r\n")));
+    std::locale::global(previous);
+    EXPECT_EQ(desk.Values(), (std::vector<float>{1.5f, 2.25f}));
+}
+
+TEST_F(GaitFileTest, BadFilesStopWithTheFileLineColumnAndText) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> messageParts;
+    };
+    const std::vector<Case> cases = {
+        {"a word", "1,2,x3\r\n", {"desk.txt:1:5:", "\"x3\"", "not a number"}},
+        {"on a later line", "1,2\r\n3,abc,4\r\n", {"desk.txt:2:3:", "\"abc\"", "not a number"}},
+        {"on a line with LF only", "1\n2\n  3;4\n", {"desk.txt:3:3:", "\"3;4\""}},
+        {"two points", "1.2.3", {"desk.txt:1:1:", "\"1.2.3\""}},
+        {"an exponent without digits", "1e", {"\"1e\""}},
+        {"a lone sign", "1, -", {"desk.txt:1:4:", "\"-\""}},
+        {"a lone point", "1 . 2", {"desk.txt:1:3:", "\".\""}},
+        {"two signs", "--1", {"\"--1\""}},
+        {"a hexadecimal number", "0x10", {"\"0x10\""}},
+        {"infinity", "inf", {"\"inf\""}},
+        {"not a number", "nan", {"\"nan\""}},
+        {"a decimal comma", "1;5", {"\"1;5\""}},
+        {"bytes that are not text", std::string("1,\x01\xff", 4), {"desk.txt:1:3:", "\"\\x01\\xff\""}},
+        {"an empty field", "1,,2", {"desk.txt:1:3:", "empty field"}},
+        {"an empty field across a line end", "1,\r\n,2", {"desk.txt:2:1:", "empty field"}},
+        {"a comma first", ",1", {"desk.txt:1:1:", "empty field"}},
+        {"a comma last", "1,2,\r\n", {"desk.txt:1:4:", "ends after a comma"}},
+        {"a number too large", "1,3.5e38", {"desk.txt:1:3:", "\"3.5e38\"", "out of the range"}},
+        {"a number too small even for a double", "1e-400", {"\"1e-400\"", "out of the range"}},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ReadError(c.content);
+        ASSERT_FALSE(message.empty()) << c.name << " was read as numbers";
+        EXPECT_THAT(message, HasSubstr("StepDesk.ReadDesk")) << c.name;
+        for (const auto& part : c.messageParts) EXPECT_THAT(message, HasSubstr(part)) << c.name;
+    }
+}
+
+TEST_F(GaitFileTest, ALongBadFieldIsShortenedInTheMessage) {
+    const std::string message = ReadError(std::string(10000, 'q'));
+    EXPECT_THAT(message, HasSubstr("qqq..."));
+    EXPECT_LT(message.size(), 200u);
+}
+
+TEST_F(GaitFileTest, AMissingFileOrAFolderIsNamed) {
+    StepDesk desk;
+    const std::string missing = (folder_ / "nothing" / "desk.txt").string();
+    try {
+        desk.ReadDesk(missing);
+        FAIL() << "a missing file was read";
+    } catch (const PlatformError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(missing));
+        EXPECT_THAT(error.what(), HasSubstr("no such file"));
+    }
+    EXPECT_THROW(desk.ReadDesk(folder_.string()), PlatformError);
+    EXPECT_EQ(desk.Count(), 0);
+}
+
+TEST_F(GaitFileTest, FewerThan192NumbersDoNotMakeAWalkCycle) {
+    StepDesk empty;
+    EXPECT_THROW(empty.EnsureWalkCycle(), PlatformError);
+
+    StepDesk desk;
+    const std::string path = Write("desk.txt", Counting(191, "\r\n"));
+    desk.ReadDesk(path);
+    try {
+        desk.EnsureWalkCycle();
+        FAIL() << "191 numbers passed as a walk cycle";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(std::string(error.what()), path + ": the gait table holds 191 numbers; the walk cycle needs at least 192 (8 poses of 24)");
+    }
+}
+
+TEST_F(GaitFileTest, GetSKonBeyondTheNumbersReadThrows) {
+    struct Case {
+        int numbers;
+        std::int32_t record;
+        bool served;
+    };
+    const std::vector<Case> cases = {
+        {192, 1, true},   {192, 8, true},   {192, 9, false}, {192, 0, false},     {192, -1, false},
+        {200, 9, false},  // record 9 would lie partly beyond the 200 numbers
+        {216, 9, true},   {0, 1, false},    {192, INT_MAX, false}, {192, INT_MIN, false},
+    };
+    for (const auto& c : cases) {
+        StepDesk desk;
+        if (c.numbers > 0) desk.AppendText(Counting(c.numbers, "\n"), "desk.txt");
+        Vector v[8];
+        if (c.served) {
+            EXPECT_NO_THROW(desk.GetSKon(c.record, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]))
+                << c.numbers << " numbers, record " << c.record;
+        } else {
+            try {
+                desk.GetSKon(c.record, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+                ADD_FAILURE() << c.numbers << " numbers served record " << c.record;
+            } catch (const PlatformError& error) {
+                EXPECT_THAT(error.what(), HasSubstr("StepDesk.GetSKon: pose record " + std::to_string(c.record)));
+                EXPECT_THAT(error.what(), HasSubstr(std::to_string(c.numbers) + " numbers"));
+            }
+        }
+    }
+}
+
+TEST(GaitTableTest, TheShippedGaitTableHoldsTheWalkCycle) {
+    ResetGaitTable();
+    GaitTable().ReadDesk(std::string(WALKER_BINARY_DIR) + "/desk.txt");
+    EXPECT_NO_THROW(GaitTable().EnsureWalkCycle());
+    EXPECT_EQ(GaitTable().Count() % 24, 0);
+    ResetGaitTable();
+    EXPECT_EQ(GaitTable().Count(), 0) << "a reset gives a fresh, empty table";
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The program as a user runs it: the screen it shows, how it ends, how it fails.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/walker_run.h"
+
+namespace {
+
+bool IsRed(const Rgb& c) { return c.r > 150 && c.g < 60 && c.b < 60; }
+bool IsBlack(const Rgb& c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+
+TEST(Spine, AHeadlessRunShowsTheTwoRedZerosOnBlack) {
+    const auto run = RunWalker({{"--headless", "--passes", "3"}});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    const Picture shot(run.screenshot);
+    ASSERT_EQ(shot.Width(), 640);
+    ASSERT_EQ(shot.Height(), 480);
+    // "0" at (20, 20) and at (20, 40): red glyph pixels in each line's box, nothing red beside.
+    EXPECT_GT(shot.Count(20, 20, 32, 36, IsRed), 10);
+    EXPECT_GT(shot.Count(20, 40, 32, 56, IsRed), 10);
+    EXPECT_EQ(shot.Count(40, 20, 120, 60, IsRed), 0);
+    // The sky and the corners stay black: the loop clears the back buffer each pass.
+    EXPECT_EQ(shot.Count(0, 0, 640, 16, IsBlack), 640 * 16);
+    EXPECT_EQ(shot.Count(560, 400, 640, 480, IsBlack), 80 * 80);
+    EXPECT_EQ(run.dump["pass"], 3);
+    EXPECT_EQ(run.dump["running"], false);
+    EXPECT_EQ(run.dump["worldOn"], false);
+}
+
+TEST(Spine, EscapeEndsTheProgramAfterTheCurrentPass) {
+    const auto run = RunWalker({{"--headless", "--passes", "100"}, "5 down 27\n"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(run.dump["pass"], 5);
+    EXPECT_EQ(run.dump["running"], false);
+}
+
+TEST(Spine, BothDevicesDrawTheSameFrame) {
+    const auto reference = RunWalker({{"--headless", "--seed", "3", "--passes", "40", "--device", "reference"}, "1 down 40\n"});
+    const auto threaded = RunWalker({{"--headless", "--seed", "3", "--passes", "40", "--device", "threaded"}, "1 down 40\n"});
+    ASSERT_EQ(reference.exitStatus, 0) << reference.errorOutput;
+    ASSERT_EQ(threaded.exitStatus, 0) << threaded.errorOutput;
+    const Picture a(reference.screenshot);
+    const Picture b(threaded.screenshot);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(Spine, BadFilesAndOptionsStopWithStatusOneAndAMessage) {
+    const auto folder = CopyProgramFolder();
+    std::filesystem::remove(folder / "textures" / "trawa.bmp");
+    const auto missingTexture = RunWalker({{"--headless", "--passes", "3"}, "", folder / "walker"});
+    EXPECT_EQ(missingTexture.exitStatus, 1);
+    EXPECT_NE(missingTexture.errorOutput.find("trawa.bmp"), std::string::npos) << missingTexture.errorOutput;
+
+    std::filesystem::copy_file(std::filesystem::path(WALKER_BINARY_DIR) / "textures" / "trawa.bmp",
+                               folder / "textures" / "trawa.bmp");
+    std::filesystem::remove(folder / "objects" / "wood.x");
+    const auto missingModel = RunWalker({{"--headless", "--passes", "3"}, "", folder / "walker"});
+    EXPECT_EQ(missingModel.exitStatus, 1);
+    EXPECT_NE(missingModel.errorOutput.find("wood.x"), std::string::npos) << missingModel.errorOutput;
+
+    const auto badScript = RunWalker({{"--headless", "--passes", "3"}, "1 down 38\n2 jump 1\n"});
+    EXPECT_EQ(badScript.exitStatus, 1);
+    EXPECT_NE(badScript.errorOutput.find("script.txt:2"), std::string::npos) << badScript.errorOutput;
+    EXPECT_TRUE(badScript.dump.is_null());  // it stopped before the first pass
+
+    const auto badOption = RunWalker({{"--headless", "--passes", "zero"}});
+    EXPECT_EQ(badOption.exitStatus, 1);
+    EXPECT_NE(badOption.errorOutput.find("--passes"), std::string::npos) << badOption.errorOutput;
+    const auto badDevice = RunWalker({{"--headless", "--device", "fast"}});
+    EXPECT_EQ(badDevice.exitStatus, 1);
+    EXPECT_NE(badDevice.errorOutput.find("--device"), std::string::npos) << badDevice.errorOutput;
+}
+
+TEST(Spine, WithoutADisplayTheProgramSaysSo) {
+    const auto run = RunWalker({{"--no-dialog"}, "", {}, {"DISPLAY=", "WAYLAND_DISPLAY="}, 60, false});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errorOutput.find("needs a display"), std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("--headless"), std::string::npos) << run.errorOutput;
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The game in a real window on a private X server, driven by real key presses (xdotool):
+// the driver dialog first, then the game window "Form1", walking, and the ways out.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/walker_run.h"
+#include "tests/support/x_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kDialogCaption = "Выберите драйвер";
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { session_ = XSession::Start(whyNot_); }
+    static void TearDownTestSuite() { session_.reset(); }
+    void SetUp() override {
+        if (!session_) GTEST_SKIP() << "no X server: " << whyNot_;
+    }
+
+    ChildProcess StartWalker(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{std::string(WALKER_BINARY_DIR) + "/walker"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return ChildProcess::Exec(argv, session_->Environment());
+    }
+
+    // The game window once its main loop runs (the mouse look writes the cursor's x into the
+    // caption), or "" when that does not happen in time. The window is looked up anew each
+    // time: going full screen may replace the first one.
+    std::string WaitForMainLoop(const ChildProcess& walker) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string window = session_->FindWindowOf(walker.Pid(), 1s);
+            const std::string caption = window.empty() ? "" : session_->NameOf(window);
+            if (!caption.empty() && caption.find_first_not_of("0123456789") == std::string::npos) return window;
+            std::this_thread::sleep_for(50ms);
+        }
+        return "";
+    }
+
+    std::filesystem::path ScreenshotPath(const std::string& name) {
+        const auto folder = std::filesystem::path(WALKER_BINARY_DIR) / "window_screenshots";
+        std::filesystem::create_directories(folder);
+        return folder / (name + ".png");
+    }
+
+    static inline std::unique_ptr<XSession> session_;
+    static inline std::string whyNot_;
+};
+
+// The game window's caption is "Form1" until the mouse look writes the cursor's x into it.
+bool IsGameCaption(const std::string& caption) {
+    return caption == "Form1" || (!caption.empty() && caption.find_first_not_of("0123456789-") == std::string::npos);
+}
+
+int DifferingPixels(const Picture& a, const Picture& b) {
+    int differing = 0;
+    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y) {
+        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
+    ChildProcess walker = StartWalker({"--no-dialog"});
+    const std::string first = session_->FindWindowOf(walker.Pid());
+    ASSERT_FALSE(first.empty()) << walker.Errors();
+    EXPECT_TRUE(IsGameCaption(session_->NameOf(first))) << session_->NameOf(first);
+    const std::string window = WaitForMainLoop(walker);
+    ASSERT_FALSE(window.empty()) << walker.Errors();
+    session_->Focus(window);
+    const auto before = ScreenshotPath("game_before_walking");
+    ASSERT_TRUE(session_->Screenshot(before.string()));
+    // Up held for a second: the man walks (his first step puts him on the ground below).
+    EXPECT_EQ(session_->Xdotool({"keydown", "Up"}), 0);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(session_->Xdotool({"keyup", "Up"}), 0);
+    std::this_thread::sleep_for(300ms);
+    const auto after = ScreenshotPath("game_after_walking");
+    ASSERT_TRUE(session_->Screenshot(after.string()));
+    EXPECT_GT(DifferingPixels(Picture(before), Picture(after)), 1000);
+    EXPECT_EQ(session_->Xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
+}
+
+TEST_F(WindowTest, TheDialogComesFirstAndItsChoiceStartsTheGame) {
+    ChildProcess walker = StartWalker({});
+    const std::string dialog = session_->FindWindow(kDialogCaption);
+    ASSERT_FALSE(dialog.empty()) << walker.Errors();
+    session_->Focus(dialog);
+    ASSERT_TRUE(session_->Screenshot(ScreenshotPath("dialog").string()));
+    // The focus is on the device list: Down selects the first device, Enter runs OK.
+    EXPECT_EQ(session_->Xdotool({"key", "Down", "Return"}), 0);
+    ASSERT_TRUE(session_->WaitUntilGone(kDialogCaption)) << "the dialog stays open";
+    const std::string game = WaitForMainLoop(walker);
+    ASSERT_FALSE(game.empty()) << walker.Errors();
+    session_->Focus(game);
+    EXPECT_EQ(session_->Xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
+}
+
+TEST_F(WindowTest, CancelAnsweredYesEndsTheProgramWithoutAGameWindow) {
+    ChildProcess walker = StartWalker({});
+    const std::string dialog = session_->FindWindow(kDialogCaption);
+    ASSERT_FALSE(dialog.empty()) << walker.Errors();
+    session_->Focus(dialog);
+    // Tab from the list to Cancel, press it; the question box takes Enter for its Yes.
+    EXPECT_EQ(session_->Xdotool({"mousemove", "--window", dialog, "96", "172", "click", "1"}), 0);
+    const std::string question = session_->FindWindow("Выбор устройства");
+    ASSERT_FALSE(question.empty()) << walker.Errors();
+    session_->Focus(question);
+    EXPECT_EQ(session_->Xdotool({"key", "alt+y"}), 0);
+    EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
+    EXPECT_FALSE(session_->HasWindow("Form1"));
+    EXPECT_EQ(walker.Errors().find("Form1"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The event queue: SDL key events become virtual-key codes in their order, injected events
+// keep their place among the real ones, cursor events move the virtual cursor in order, and a
+// quit request is reported apart.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/platform/event_queue.h"
+
+namespace {
+
+void PushKey(Uint32 type, SDL_Keycode keycode, SDL_Scancode scancode, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushMotion(int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+class EventQueueTest : public ::testing::Test {
+protected:
+    VirtualCursor cursor;
+    EventQueue queue{cursor};
+    void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+};
+
+TEST_F(EventQueueTest, KeyEventsArriveTranslatedInOrderWithRepeats) {
+    PushKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
+    PushKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP, 1);  // auto-repeat
+    PushKey(SDL_KEYDOWN, 'u', SDL_SCANCODE_U);
+    PushKey(SDL_KEYUP, SDLK_UP, SDL_SCANCODE_UP);
+    PushKey(SDL_KEYDOWN, 0xDF, SDL_SCANCODE_MINUS);  // German layout
+    const std::vector<InputEvent> expected{InputEvent::KeyDown(38), InputEvent::KeyDown(38), InputEvent::KeyDown(85),
+                                           InputEvent::KeyUp(38), InputEvent::KeyDown(189)};
+    EXPECT_EQ(queue.Drain(), expected);
+    EXPECT_TRUE(queue.Drain().empty());  // drained means empty
+    EXPECT_FALSE(queue.QuitRequested());
+}
+
+TEST_F(EventQueueTest, InjectedEventsKeepTheirPlaceAmongRealOnes) {
+    PushKey(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    queue.Pump();  // the real press reached the queue first
+    queue.Inject(InputEvent::KeyUp(37));
+    queue.Inject(InputEvent::KeyDown(27));
+    PushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);  // reaches it at Drain, behind
+    const std::vector<InputEvent> expected{InputEvent::KeyDown(37), InputEvent::KeyUp(37), InputEvent::KeyDown(27),
+                                           InputEvent::KeyDown(39)};
+    EXPECT_EQ(queue.Drain(), expected);
+}
+
+TEST_F(EventQueueTest, CursorEventsMoveTheCursorInOrderAndAreNotHandedOut) {
+    queue.Inject(InputEvent::CursorTo(100, 100));
+    PushMotion(30, -20);          // real motion, pumped behind the placement
+    queue.Pump();
+    queue.Inject(InputEvent::CursorBy(1000, 0));  // clamped at the right edge
+    queue.Inject(InputEvent::KeyDown(40));
+    queue.Inject(InputEvent::CursorBy(-39, 500));  // from the edge, clamped at the bottom
+    EXPECT_EQ(queue.Drain(), std::vector<InputEvent>{InputEvent::KeyDown(40)});
+    EXPECT_EQ(cursor.GetCursorPos(), (CursorPoint{600, 479}));
+}
+
+TEST_F(EventQueueTest, APlacementAfterMotionWins) {
+    PushMotion(50, 50);
+    queue.Pump();
+    queue.Inject(InputEvent::CursorTo(320, 240));
+    queue.Drain();
+    EXPECT_EQ(cursor.GetCursorPos(), (CursorPoint{320, 240}));
+}
+
+TEST_F(EventQueueTest, AQuitRequestIsReportedApartAndKeysStillCome) {
+    PushKey(SDL_KEYDOWN, 'c', SDL_SCANCODE_C);
+    PushQuit();
+    PushKey(SDL_KEYUP, 'c', SDL_SCANCODE_C);
+    EXPECT_EQ(queue.Drain(), (std::vector<InputEvent>{InputEvent::KeyDown(67), InputEvent::KeyUp(67)}));
+    EXPECT_TRUE(queue.QuitRequested());
+    queue.Drain();
+    EXPECT_TRUE(queue.QuitRequested());  // it stays set
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The threaded device against the reference device: seeded random scenes, bit for bit, for
+// several worker counts; and the thread pool they run on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/platform_error.h"
+#include "render/raster/render_pipeline.h"
+#include "render/raster/thread_pool.h"
+#include "tests/raster/scene_helpers.h"
+
+namespace {
+
+struct RandomScene {
+    std::vector<TextureImage> textures;
+    std::vector<CameraTriangle> triangles;
+};
+
+// Many triangles of all sizes in and around the view, a quarter of them crossing the front
+// plane, some beyond the back plane, textured with powers of two, odd sizes or not at all;
+// one in ten repeats the corners of an earlier one.
+RandomScene MakeScene(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    RandomScene scene;
+    for (const auto& [width, height] : {std::pair{8, 8}, std::pair{5, 3}, std::pair{64, 16}, std::pair{1, 7}}) {
+        TextureImage texture{width, height, {}};
+        for (int i = 0; i < width * height; ++i) texture.texels.push_back(random() & 0xFFFFFF);
+        scene.textures.push_back(std::move(texture));
+    }
+    for (int i = 0; i < count; ++i) {
+        const float kind = unit(random);
+        glm::vec3 centre;
+        float size;
+        if (kind < 0.25f) {  // crossing the front plane
+            centre = {unit(random) * 6 - 3, unit(random) * 6 - 3, unit(random) * 2};
+            size = 1 + unit(random) * 8;
+        } else if (kind < 0.3f) {  // huge
+            centre = {unit(random) * 400 - 200, unit(random) * 400 - 200, unit(random) * 100};
+            size = 500;
+        } else {
+            centre = {unit(random) * 40 - 20, unit(random) * 30 - 15, 2 + unit(random) * 60};
+            size = 0.2f + unit(random) * unit(random) * 10;
+        }
+        CameraTriangle triangle{};
+        for (CameraVertex& corner : triangle.corner) {
+            corner.position = centre + size * glm::vec3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f);
+            corner.uv = {unit(random) * 6 - 3, unit(random) * 6 - 3};
+        }
+        if (!raster_test::FrontFacing(triangle.corner[0].position, triangle.corner[1].position,
+                                      triangle.corner[2].position) &&
+            unit(random) < 0.8f) {
+            std::swap(triangle.corner[1], triangle.corner[2]);  // mostly front faces, some back faces
+        }
+        triangle.color = {unit(random) * 1.3f, unit(random) * 1.3f, unit(random) * 1.3f};
+        const int texture = int(unit(random) * 5);
+        triangle.texture = texture < 4 ? &scene.textures[std::size_t(texture)] : nullptr;
+        if (!scene.triangles.empty() && unit(random) < 0.1f) {
+            // The same corners as an earlier triangle, in another colour: at equal depth the
+            // earlier one stays, so this catches any device that changes the drawing order.
+            const CameraTriangle& earlier = scene.triangles[std::size_t(unit(random) * float(scene.triangles.size()))];
+            std::copy(std::begin(earlier.corner), std::end(earlier.corner), std::begin(triangle.corner));
+        }
+        scene.triangles.push_back(triangle);
+    }
+    return scene;
+}
+
+struct Frame {
+    ColorBuffer image;
+    RenderStatistics statistics;
+};
+
+Frame RenderFrame(RenderPipeline& pipeline, const std::vector<CameraTriangle>& triangles, Dither dither) {
+    // A viewport inside a larger surface, over a pattern it must not clear; back plane at 50.
+    ColorBuffer image(203, 141);
+    for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
+    Projection projection = Projection::ForViewport(9, 6, 181, 127, 50.0f);
+    const RenderStatistics statistics = pipeline.Render(triangles, projection, image, dither);
+    return {std::move(image), statistics};
+}
+
+TEST(ThreadedDeviceTest, MatchesTheReferenceDeviceBitForBit) {
+    RenderPipeline reference(RasterDevice::Reference);
+    for (const int workers : {1, 2, 3, 7, 16}) {
+        RenderPipeline threaded(RasterDevice::Threaded, workers);
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            const RandomScene scene = MakeScene(seed, 3000);
+            for (const Dither dither : {Dither::Off, Dither::On}) {
+                const Frame expected = RenderFrame(reference, scene.triangles, dither);
+                const Frame actual = RenderFrame(threaded, scene.triangles, dither);
+                ASSERT_EQ(actual.statistics, expected.statistics) << workers << " workers, seed " << seed;
+                EXPECT_GT(expected.statistics.drawn, 800);
+                EXPECT_GT(expected.statistics.clipped, 500);
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < expected.image.Pixels().size(); ++i) {
+                    differing += expected.image.Pixels()[i] != actual.image.Pixels()[i];
+                }
+                ASSERT_EQ(differing, 0u) << workers << " workers, seed " << seed << ", dither "
+                                         << (dither == Dither::On);
+            }
+        }
+    }
+}
+
+TEST(ThreadedDeviceTest, RepeatedFramesAreIdentical) {
+    // The pool and the per-run buffers are reused; nothing may leak from one frame into the next.
+    const RandomScene first = MakeScene(11, 2000);
+    const RandomScene second = MakeScene(12, 50);
+    RenderPipeline threaded(RasterDevice::Threaded, 4);
+    const Frame a = RenderFrame(threaded, first.triangles, Dither::On);
+    RenderFrame(threaded, second.triangles, Dither::On);
+    const Frame b = RenderFrame(threaded, first.triangles, Dither::On);
+    EXPECT_EQ(a.image.Pixels(), b.image.Pixels());
+    EXPECT_EQ(a.statistics, b.statistics);
+}
+
+TEST(ThreadPoolTest, RunsEveryTaskOnceOnSeveralThreads) {
+    ThreadPool pool(4);
+    EXPECT_EQ(pool.WorkerCount(), 4);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    for (int round = 0; round < 200; ++round) {
+        const int tasks = round % 37;
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(tasks));
+        pool.Run(tasks, [&](int task) {
+            runs[std::size_t(task)].fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (int task = 0; task < tasks; ++task) {
+            ASSERT_EQ(runs[std::size_t(task)].load(), 1) << "round " << round << ", task " << task;
+        }
+    }
+    EXPECT_GT(threads.size(), 1u);
+}
+
+TEST(ThreadPoolTest, RethrowsTheLowestFailingTaskAndKeepsWorking) {
+    ThreadPool pool(3);
+    for (int round = 0; round < 20; ++round) {
+        try {
+            pool.Run(40, [](int task) {
+                if (task == 5 || task == 9 || task == 30) throw std::runtime_error("task " + std::to_string(task));
+            });
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "task 5");
+        }
+        std::atomic<int> done{0};
+        pool.Run(10, [&](int) { done.fetch_add(1); });
+        EXPECT_EQ(done.load(), 10);
+    }
+}
+
+TEST(ThreadPoolTest, RefusesAnEmptyPool) { EXPECT_THROW(ThreadPool(0), PlatformError); }
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// A fresh scene for every test (no display, no textures) and small hand-made pieces to put in
+// it: a flat square of ground and a closed cube, so that ground queries need no model file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/d3drmm.h"
+#include "render/scene/frame.h"
+#include "render/scene/root.h"
+#include "render/scene/vector.h"
+#include "spatial/functions.h"
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
+        D3dRMm::InitSceneOnly(false);
+        Functions::FoundFrame().reset();
+    }
+};
+
+// A square of side 2 * half in the plane y (scene coordinates), centred on (cx, cz), facing
+// up, in a new frame under SceneFrame named name. The frame's origin is the square's centre.
+inline FramePtr AddFlatGround(float y, float half = 100.0f, float cx = 0.0f, float cz = 0.0f,
+                              const std::string& name = "World") {
+    auto& root = *D3dRMm::RetainedRoot;
+    auto frame = root.CreateFrame(D3dRMm::SceneFrame);
+    frame->SetName(name);
+    frame->SetPosition(D3dRMm::SceneFrame, cx, y, cz);
+    auto mesh = root.CreateMeshBuilder();
+    auto face = root.CreateFace();
+    face->AddVertex(-half, 0, -half);
+    face->AddVertex(-half, 0, half);
+    face->AddVertex(half, 0, half);
+    face->AddVertex(half, 0, -half);
+    mesh->AddFace(face);
+    frame->AddVisual(mesh);
+    return frame;
+}
+
+// A closed cube of side 2 * half centred on (x, y, z) in parent's coordinates, in a new,
+// unnamed frame under parent.
+inline FramePtr AddCube(const FramePtr& parent, float x, float y, float z, float half) {
+    auto& root = *D3dRMm::RetainedRoot;
+    const float h = half;
+    const float corners[6][4][3] = {
+        {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, {{h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}},
+        {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},     {{-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}},
+        {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}},     {{h, -h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}},
+    };
+    auto mesh = root.CreateMeshBuilder();
+    for (const auto& side : corners) {
+        auto face = root.CreateFace();
+        for (const auto& c : side) face->AddVertex(c[0], c[1], c[2]);
+        mesh->AddFace(face);
+    }
+    auto frame = root.CreateFrame(parent);
+    frame->SetPosition(parent, x, y, z);
+    frame->AddVisual(mesh);
+    return frame;
+}
+
+inline void ExpectNear(const Vector& actual, const Vector& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
+}

@@ -1,0 +1,40 @@
+#pragma once
+// XSession: a private X server (XvfbServer) with the tools a test drives it with: xdotool for
+// real key presses, clicks and window searches, ImageMagick's import for screenshots. Every
+// command runs without a shell and with a bounded wait.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/xvfb_server.h"
+
+class XSession {
+public:
+    // A session, or nullptr with the reason in whyNot when Xvfb, xdotool or import is missing.
+    static std::unique_ptr<XSession> Start(std::string& whyNot);
+
+    // The environment a program started on this server needs (DISPLAY and friends).
+    std::vector<std::string> Environment() const;
+    // Runs xdotool with arguments; the exit status and the output.
+    int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
+    // The id of a visible window with exactly this title, or "" when none appears in time.
+    std::string FindWindow(const std::string& title, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
+    // The id of a visible window of process pid, or "" when none appears in time.
+    std::string FindWindowOf(int pid, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
+    // The title of window.
+    std::string NameOf(const std::string& window) const;
+    // Waits until no visible window has exactly this title; false when one is still there in time.
+    bool WaitUntilGone(const std::string& title, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
+    // Whether any window with exactly this title exists now.
+    bool HasWindow(const std::string& title) const;
+    // Gives window the keyboard focus, as a click of the user would.
+    void Focus(const std::string& window) const;
+    // A screenshot of the whole screen as PNG at path; false when it could not be taken.
+    bool Screenshot(const std::string& path) const;
+
+private:
+    explicit XSession(std::unique_ptr<XvfbServer> server) : server_(std::move(server)) {}
+    std::unique_ptr<XvfbServer> server_;
+};
