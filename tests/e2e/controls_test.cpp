@@ -1,0 +1,113 @@
+// The keys and the mouse, as scripted headless runs: each case is a short script and the
+// state it must leave in the dump. The virtual clock steps 16 ms a pass, so Timer1 (walking)
+// and Timer2 (the mouse look) fire once in every pass after the one that enabled them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tests/support/walker_run.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+void ExpectVector(const Json& actual, double x, double y, double z, double tolerance = 1e-4) {
+    ASSERT_TRUE(actual.is_array()) << actual;
+    EXPECT_NEAR(double(actual[0]), x, tolerance) << actual;
+    EXPECT_NEAR(double(actual[1]), y, tolerance) << actual;
+    EXPECT_NEAR(double(actual[2]), z, tolerance) << actual;
+}
+
+struct Case {
+    const char* name;
+    const char* script;
+    int passes;
+    std::function<void(const Json&)> check;
+};
+
+class ControlsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ControlsTest, LeavesTheExpectedState) {
+    const Case& c = GetParam();
+    const auto run = RunWalker({{"--headless", "--seed", "2", "--passes", std::to_string(c.passes)}, c.script});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    c.check(run.dump);
+}
+
+const Case kCases[] = {
+    {"UpHeldForEightStepsWalksEightyUnitsAndCompletesTheCycle", "1 down 38\n10 up 38\n", 12,
+     [](const Json& d) {
+         // The first step lands the man on the ground; each step carries him 10 along -z.
+         ExpectVector(d["man"]["tors"], 0, double(d["man"]["tors"][1]), -80, 1e-3);
+         EXPECT_EQ(d["man"]["pose"], Json::array({1, 5}));
+         EXPECT_LT(double(d["man"]["tors"][1]), 100.0);
+         ExpectVector(d["man"]["dir"], 0, 0, 1);
+     }},
+    {"ThePosesFollowTheCycle", "1 down 38\n5 up 38\n", 6,
+     [](const Json& d) {
+         EXPECT_EQ(d["man"]["pose"], Json::array({4, 8}));  // three steps from 1 and 5
+         EXPECT_NEAR(double(d["man"]["tors"][2]), -30, 1e-3);
+     }},
+    {"ReleasingAKeyWithoutAnActionStopsWalking", "1 down 38\n4 up 65\n", 8,
+     [](const Json& d) { EXPECT_NEAR(double(d["man"]["tors"][2]), -20, 1e-3); }},
+    {"LeftTurnsForOneTickUntilTheMouseLookStopsIt", "1 down 37\n", 6,
+     [](const Json& d) { ExpectVector(d["man"]["dir"], std::sin(-0.017), 0, std::cos(0.017)); }},
+    {"RightTurnsTheOtherWay", "1 down 39\n", 6,
+     [](const Json& d) { ExpectVector(d["man"]["dir"], std::sin(0.017), 0, std::cos(0.017)); }},
+    {"ACursorEightyPixelsRightTurnsByATenth", "1 cursor 400 240\n", 6,
+     [](const Json& d) {
+         ExpectVector(d["man"]["dir"], std::sin(0.1), 0, std::cos(0.1));
+         EXPECT_EQ(d["caption"], "320");  // re-centred, and the caption shows the cursor's x
+     }},
+    {"ACursorEightyPixelsLeftTurnsByMinusATenth", "1 cursor 240 240\n", 6,
+     [](const Json& d) { ExpectVector(d["man"]["dir"], std::sin(-0.1), 0, std::cos(0.1)); }},
+    {"TheCursorOffCentreVerticallyStepsTheCameraByAHalfTenth", "1 cursor 320 470\n3 cursor 320 0\n4 cursor 320 1\n", 6,
+     [](const Json& d) { EXPECT_NEAR(double(d["camera"]["arcxy"]), -0.05 + 0.05 + 0.05, 1e-9); }},
+    {"CameraKeys", "1 down 67\n2 down 67\n3 down 86\n4 down 70\n5 down 82\n6 down 82\n7 down 219\n8 down 221\n9 down 221\n",
+     11,
+     [](const Json& d) {
+         EXPECT_NEAR(double(d["camera"]["arcxz"]), 1.6 - 0.1 - 0.1 + 0.1, 1e-9);
+         EXPECT_NEAR(double(d["camera"]["arcxy"]), -0.1 + 0.1 + 0.1, 1e-9);
+         EXPECT_EQ(d["camera"]["len"], 100 - 6 + 6 + 6);
+     }},
+    {"MinusSetsTheArrowSinkingBackslashRollsItAndPutsItBack", "1 down 40\n2 down 189\n10 down 220\n", 10,
+     [](const Json& d) {
+         EXPECT_EQ(d["arrow"]["speed"], 1.0);
+         // Put back at (7, 10, 0) in step 1 of pass 10, then sunk 0.2 along its own tilted -y.
+         ExpectVector(d["arrow"]["position"], 7 - 0.2 * std::sqrt(0.5), 10 - 0.2 * std::sqrt(0.5), 0);
+         // A roll of 45 degrees about the arrow's z axis: up (1, 1, 0) made unit length.
+         ExpectVector(d["arrow"]["up"], std::sqrt(0.5), std::sqrt(0.5), 0);
+         ExpectVector(d["arrow"]["dir"], 0, 0, 1);
+     }},
+    {"ThreeUsSpawnThreeBodiesWhereTheManStarted", "1 down 85\n2 down 85\n2 down 85\n", 4,
+     [](const Json& d) {
+         ASSERT_EQ(d["npcs"].size(), 3u);
+         for (const auto& npc : d["npcs"]) {
+             ExpectVector(npc["tors"], 0, 508, 0);
+             EXPECT_EQ(npc["state"], 0);
+             EXPECT_EQ(npc["satiety"], 32);
+             EXPECT_EQ(npc["warmth"], 55);
+         }
+     }},
+    {"DownTogglesTheWorld", "1 down 40\n2 down 40\n3 down 40\n", 5,
+     [](const Json& d) {
+         EXPECT_EQ(d["worldOn"], true);
+         EXPECT_EQ(d["cube"][1], 500.0 - 2 * 4);  // the world ran in passes 1, 3, 4 and 5 but not 2
+     }},
+    {"TheCaptionIsTheCursorsXWhileTheWorldIsOff", "", 3,
+     [](const Json& d) { EXPECT_EQ(d["caption"], "320"); }},
+    {"TheCaptionIsTheArrowsSelfPickOnceTheWorldIsOn", "1 down 40\n", 3,
+     [](const Json& d) { EXPECT_EQ(d["caption"], "0   0.09   0"); }},
+    {"EscapeLeavesWalkingAsItIsAndEndsAfterThePass", "1 down 38\n3 down 27\n", 50,
+     [](const Json& d) {
+         EXPECT_EQ(d["pass"], 3);
+         EXPECT_NEAR(double(d["man"]["tors"][2]), -20, 1e-3);  // steps in passes 2 and 3
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ControlsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
