@@ -419,6 +419,13 @@ def terrain_heights():
     return [[TERRAIN_TOP * (h - low) / (high - low) for h in row] for row in raw]
 
 
+TERRAIN_SUN = normalize((-0.5, 0.75, 0.45))  # the sun the hills are shaded for (a level face is fully lit)
+TERRAIN_LEVEL_SHADE = 0.82   # the shade of a level face
+TERRAIN_SHADE_CONTRAST = 1.6  # how much a face's tilt towards or away from the sun changes it
+TERRAIN_SHADE_FLOOR = 0.45   # a face turned away from the sun keeps at least this much of its colour
+TERRAIN_SHADE_LEVELS = 32    # shades are rounded to this many steps, so the file has few materials
+
+
 def make_terrain(file_name):
     heights = terrain_heights()
     mesh = Mesh("Terrain", closed=False)
@@ -440,6 +447,15 @@ def make_terrain(file_name):
         n = normalize(face_normal([mesh.vertices[i] for i in corners]))
         require(n[1] > 0, file_name, f"face {number} does not face up")
         slopes.append(math.degrees(math.acos(n[1])))
+    # The scene has only an ambient light, so the hills are shaded here, in the faces' colours
+    # (which the game multiplies with the grass texture): lit towards the sun, darker away.
+    for number, corners in enumerate(mesh.faces):
+        n = normalize(face_normal([mesh.vertices[i] for i in corners]))
+        # Relative to a level face, with the contrast raised: the hills are gentle.
+        light = TERRAIN_LEVEL_SHADE + TERRAIN_SHADE_CONTRAST * (dot(n, TERRAIN_SUN) / TERRAIN_SUN[1] - 1.0)
+        light = clamp(light, TERRAIN_SHADE_FLOOR, 1.0)
+        level = round(light * TERRAIN_SHADE_LEVELS) / TERRAIN_SHADE_LEVELS
+        mesh.face_colours[number] = (level, level, level)
     steepest = max(slopes)
     require(steepest < MAX_SLOPE_DEGREES, file_name,
             f"the steepest face rises {steepest:.2f} degrees (limit {MAX_SLOPE_DEGREES})")
