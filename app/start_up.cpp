@@ -11,6 +11,7 @@
 #include "app/input_script.h"
 #include "app/state_dump.h"
 #include "render/d3drmm.h"
+#include "render/dialog/error_box.h"
 #include "render/dialog/run_driver_dialog.h"
 #include "render/display/direct3d.h"
 #include "render/display/direct_draw.h"
@@ -118,7 +119,7 @@ int StartUp(int argc, char** argv) {
         return Run(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "walker: %s\n", error.what());
-        if (!headless && DisplayAvailable()) MessageBox("Walker", error.what());
+        if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", error.what())) MessageBox("Walker", error.what());
         return 1;
     }
 }

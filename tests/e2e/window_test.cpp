@@ -125,4 +125,19 @@ TEST_F(WindowTest, CancelAnsweredYesEndsTheProgramWithoutAGameWindow) {
     EXPECT_EQ(walker.Errors().find("Form1"), std::string::npos);
 }
 
+TEST_F(WindowTest, AnErrorIsShownInABoxThenTheProgramEndsWithStatusOne) {
+    const auto folder = CopyProgramFolder();
+    std::filesystem::remove(folder / "textures" / "papa.bmp");
+    std::vector<std::string> argv{(folder / "walker").string(), "--no-dialog"};
+    ChildProcess walker = ChildProcess::Exec(argv, session_->Environment());
+    const std::string box = session_->FindWindow("Walker");
+    ASSERT_FALSE(box.empty()) << walker.Errors();
+    ASSERT_TRUE(session_->Screenshot(ScreenshotPath("error_box").string()));
+    EXPECT_FALSE(walker.Wait(300ms).has_value()) << "the program waits for the box to be closed";
+    session_->Focus(box);
+    EXPECT_EQ(session_->Xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(walker.Wait(20s), 1);
+    EXPECT_NE(walker.Errors().find("papa.bmp"), std::string::npos) << walker.Errors();
+}
+
 }  // namespace
