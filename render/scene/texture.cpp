@@ -3,11 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "render/platform_error.h"
 #include "render/scene/case_insensitive_path.h"
 
 namespace {
 constexpr int kMaxSide = 8192;
+constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
 }
 
 Texture::Texture(int width, int height, std::vector<std::uint32_t> texels)
@@ -19,23 +25,42 @@ Texture::Texture(int width, int height, std::vector<std::uint32_t> texels)
 }
 
 std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const char* call) {
-    const std::string resolved = ResolveCaseInsensitive(path, call).string();
-    SDL_Surface* loaded = IMG_Load(resolved.c_str());
+    const std::filesystem::path resolved = ResolveCaseInsensitive(path, call);
+    std::ifstream file(resolved, std::ios::binary);
+    if (!file) throw PlatformError(std::string(call) + ": " + path + ": cannot open the file");
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uintmax_t>(file.tellg());
+    if (size > kMaxFileBytes) {
+        throw PlatformError(std::string(call) + ": " + path + ": the file is larger than " +
+                            std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw PlatformError(std::string(call) + ": " + path + ": cannot read the file");
+    return FromBitmap(bytes.data(), bytes.size(), path, call);
+}
+
+std::shared_ptr<Texture> Texture::FromBitmap(const void* bytes, std::size_t size, const std::string& name,
+                                             const char* call) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (stream == nullptr) throw PlatformError(std::string(call) + ": " + name + ": " + SDL_GetError());
+    SDL_Surface* loaded = IMG_Load_RW(stream, 1);
     if (loaded == nullptr) {
-        throw PlatformError(std::string(call) + ": " + path + ": cannot read the bitmap (" + IMG_GetError() + ")");
+        throw PlatformError(std::string(call) + ": " + name + ": cannot read the bitmap (" + IMG_GetError() + ")");
+    }
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
+        const std::string size = std::to_string(loaded->w) + " x " + std::to_string(loaded->h);
+        SDL_FreeSurface(loaded);
+        throw PlatformError(std::string(call) + ": " + name + ": a bitmap of " + size + " pixels is not supported");
     }
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(loaded);
     if (rgb == nullptr) {
-        throw PlatformError(std::string(call) + ": " + path + ": cannot convert the bitmap (" + SDL_GetError() + ")");
+        throw PlatformError(std::string(call) + ": " + name + ": cannot convert the bitmap (" + SDL_GetError() + ")");
     }
     const int width = rgb->w;
     const int height = rgb->h;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        SDL_FreeSurface(rgb);
-        throw PlatformError(std::string(call) + ": " + path + ": a bitmap of " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels is not supported");
-    }
     std::vector<std::uint32_t> texels(std::size_t(width) * std::size_t(height));
     SDL_LockSurface(rgb);
     for (int y = 0; y < height; ++y) {

@@ -2,6 +2,7 @@
 // Texture: a bitmap kept as 8-bit RGB pixels (0x00RRGGBB, top row first) for the rasterizer,
 // read from a file through SDL2_image. Texture coordinates repeat outside [0, 1).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ public:
     // Reads the bitmap at path (the program's path text; letter case and backslashes do not
     // matter). Throws PlatformError naming the call and the path when it is missing or bad.
     static std::shared_ptr<Texture> LoadFromFile(const std::string& path, const char* call);
+    // Decodes a bitmap held in memory; name (the path) and call appear in error messages.
+    static std::shared_ptr<Texture> FromBitmap(const void* bytes, std::size_t size, const std::string& name,
+                                               const char* call);
     // A texture from pixels: width * height values 0x00RRGGBB, top row first.
     Texture(int width, int height, std::vector<std::uint32_t> texels);
 
