@@ -12,9 +12,37 @@
 #include "render/scene/case_insensitive_path.h"
 
 namespace {
+
 constexpr int kMaxSide = 8192;
 constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+std::uint32_t Read32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t Read16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
+// Checks the BMP header before the decoder sees it, so that a damaged or hostile header cannot
+// make it allocate a huge image: the magic, a known header size, a size of at most kMaxSide.
+void CheckBitmapHeader(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* call) {
+    auto fail = [&](const std::string& reason) { throw PlatformError(std::string(call) + ": " + name + ": " + reason); };
+    if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') fail("not a BMP file");
+    const std::uint32_t headerSize = Read32(bytes + 14);
+    long width = 0;
+    long height = 0;
+    if (headerSize == 12) {
+        width = Read16(bytes + 18);
+        height = Read16(bytes + 20);
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 || headerSize == 108 ||
+               headerSize == 124) {
+        width = static_cast<std::int32_t>(Read32(bytes + 18));
+        height = static_cast<std::int32_t>(Read32(bytes + 22));  // negative: rows top to bottom
+    } else {
+        fail("unknown BMP header size " + std::to_string(headerSize));
+    }
+    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide || height < -kMaxSide) {
+        fail("a bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is not supported");
+    }
 }
+
+}  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint32_t> texels)
     : image_{width, height, std::move(texels)} {
@@ -43,9 +71,11 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const ch
 
 std::shared_ptr<Texture> Texture::FromBitmap(const void* bytes, std::size_t size, const std::string& name,
                                              const char* call) {
+    CheckBitmapHeader(static_cast<const std::uint8_t*>(bytes), size, name, call);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (stream == nullptr) throw PlatformError(std::string(call) + ": " + name + ": " + SDL_GetError());
-    SDL_Surface* loaded = IMG_Load_RW(stream, 1);
+    SDL_Surface* loaded = IMG_LoadBMP_RW(stream);
+    SDL_RWclose(stream);
     if (loaded == nullptr) {
         throw PlatformError(std::string(call) + ": " + name + ": cannot read the bitmap (" + IMG_GetError() + ")");
     }

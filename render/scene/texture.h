@@ -18,6 +18,7 @@ public:
     // Decodes a bitmap held in memory; name (the path) and call appear in error messages.
     static std::shared_ptr<Texture> FromBitmap(const void* bytes, std::size_t size, const std::string& name,
                                                const char* call);
+    // Only BMP files are read; their header is checked before they are decoded.
     // A texture from pixels: width * height values 0x00RRGGBB, top row first.
     Texture(int width, int height, std::vector<std::uint32_t> texels);
 

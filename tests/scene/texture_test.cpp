@@ -67,9 +67,12 @@ TEST(TextureTest, BadBitmapsAreRefusedNamingTheCallAndThePath) {
     badMagic[0] = 'X';
     auto hugeWidth = good;
     hugeWidth[21] = 0x7F;  // width 0x7F000004
+    auto oddHeader = good;  // an unknown header size with a huge width (found by the fuzzer)
+    oddHeader[14] = 0xFF;
+    oddHeader[20] = 0xFF;
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
         {"empty", {}}, {"truncated pixels", truncated}, {"truncated header", headerOnly},
-        {"not a bitmap", badMagic}, {"absurd size", hugeWidth},
+        {"not a bitmap", badMagic}, {"absurd size", hugeWidth}, {"unknown header", oddHeader},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
