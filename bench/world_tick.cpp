@@ -1,8 +1,9 @@
 // The world tick with many non-player bodies, and spawning a body. The standard world (the
 // real terrain with its 30 trees, the house, the cube, the arrow, 50 items and the man) is
-// built as the world set-up builds it; the bodies stand on the terrain, spread over it, and
-// are measured while they are hungry (from their 90th tick on), when each tick of each body
-// costs the most ray picks: its fall, and while it walks the way-ahead probe and the step.
+// built as the world set-up builds it; the bodies stand on the terrain, scattered over it,
+// and are measured while they are hungry (from their 90th tick on), when each tick of each
+// body costs the most ray picks: its fall and, while it walks, the way-ahead probe and the
+// step (a body with another torso on its probe ray stays put, so crowds step less).
 // Each timed tick is the main form's world tick plus the scene tick that turns the rotating
 // frames (no viewport exists, so nothing is rendered).
 //
@@ -11,7 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,13 +66,20 @@ public:
         GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
         GaitTable().EnsureWalkCycle();
 
-        // Bodies on a grid over the terrain, each standing with its torso 13 above the ground.
-        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(bodyCount))));
+        // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
+        // random draws stay those of the game), each with its torso 13 above the ground.
+        std::uint32_t scatter = 12345;
+        auto next = [&scatter] {
+            scatter = scatter * 1664525u + 1013904223u;
+            return 50.0f + 900.0f * static_cast<float>(scatter >> 8) / static_cast<float>(1u << 24);
+        };
         for (int i = 0; i < bodyCount; ++i) {
-            const float x = 50.0f + 900.0f * static_cast<float>(i % side) / static_cast<float>(std::max(1, side - 1));
-            const float z = 50.0f + 900.0f * static_cast<float>(i / side) / static_cast<float>(std::max(1, side - 1));
+            const float x = next();
+            const float z = next();
             const float ground = Functions::GetHeight(x, 5000, z, 0, -1, 0, "World");
-            if (ground == -1.0f) throw std::runtime_error("no terrain under a body at " + std::to_string(x) + ", " + std::to_string(z));
+            if (ground == -1.0f) {
+                throw std::runtime_error("no terrain under a body at " + std::to_string(x) + ", " + std::to_string(z));
+            }
             bodies_.push_back(std::make_unique<NpcBody>());
             bodies_.back()->GEG(x, ground + 5, z);
         }
@@ -109,7 +118,9 @@ std::unique_ptr<StandardWorld> HungryWorld(int bodyCount) {
 void BM_WorldTick(benchmark::State& state) {
     const int bodyCount = static_cast<int>(state.range(0));
     auto world = HungryWorld(bodyCount);
-    std::int64_t seeking = 0;
+    std::vector<std::int32_t> poses(static_cast<std::size_t>(bodyCount), 0);
+    std::int64_t seeking = 0;  // bodies looking for an item after a tick
+    std::int64_t stepped = 0;  // bodies that took a step in a tick
     for (auto _ : state) {
         if (world->Ticks() >= kLastMeasuredTick) {
             state.PauseTiming();
@@ -117,11 +128,16 @@ void BM_WorldTick(benchmark::State& state) {
             state.ResumeTiming();
         }
         world->Tick();
-        for (const auto& body : world->Bodies()) seeking += body->State() != NpcBody::kIdle;
+        for (std::size_t i = 0; i < poses.size(); ++i) {
+            const NpcBody& body = *world->Bodies()[i];
+            seeking += body.State() != NpcBody::kIdle;
+            stepped += body.PoseIndex1() != poses[i];
+            poses[i] = body.PoseIndex1();
+        }
     }
-    state.counters["bodies"] = bodyCount;
-    state.counters["notIdle%"] = bodyCount == 0 ? 0.0 : 100.0 * static_cast<double>(seeking) /
-                                                            (static_cast<double>(state.iterations()) * bodyCount);
+    const double bodyTicks = static_cast<double>(state.iterations()) * std::max(1, bodyCount);
+    state.counters["seeking%"] = 100.0 * static_cast<double>(seeking) / bodyTicks;
+    state.counters["stepping%"] = 100.0 * static_cast<double>(stepped) / bodyTicks;
 }
 BENCHMARK(BM_WorldTick)->ArgName("bodies")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

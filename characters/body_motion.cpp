@@ -1,6 +1,7 @@
 #include "characters/body_motion.h"
 
 #include <cassert>
+#include <string>
 
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
@@ -57,14 +58,8 @@ void BodyMotion::Step() {
 }
 
 void BodyMotion::StandingPose() {
-    Vector golen1Dir, golen1Up, noga1Dir, noga1Up, golen2Dir, golen2Up, noga2dir, noga2Up;
-    GaitTable().GetSKon(kStandingPose, golen1Dir, golen1Up, noga1Dir, noga1Up, golen2Dir, golen2Up, noga2dir, noga2Up);
-    const FramePtr& tors = frames_.Tors();
-    for (const auto& [thigh, lowerLeg] : {std::pair{BodyPart::Bedro1, BodyPart::Noga1}, std::pair{BodyPart::Bedro2, BodyPart::Noga2}}) {
-        frames_.Part(thigh)->SetOrientation(tors, noga1Dir.x, noga1Dir.y, noga1Dir.z, noga1Up.x, noga1Up.y, noga1Up.z);
-        frames_.Part(lowerLeg)->SetOrientation(frames_.Part(thigh), golen1Dir.x, golen1Dir.y, golen1Dir.z, golen1Up.x,
-                                               golen1Up.y, golen1Up.z);
-    }
+    PoseLeg(kStandingPose, BodyPart::Bedro1, BodyPart::Noga1);
+    PoseLeg(kStandingPose, BodyPart::Bedro2, BodyPart::Noga2);
 }
 
 void BodyMotion::TurnLeft(float a) {

@@ -1,6 +1,7 @@
 #pragma once
 // Texture: a bitmap kept as 8-bit RGB pixels (0x00RRGGBB, top row first) for the rasterizer,
-// read from a file through SDL2_image. Texture coordinates repeat outside [0, 1).
+// read from a BMP file through SDL2_image after its header has been checked. Texture
+// coordinates repeat outside [0, 1).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,6 @@ public:
     // Decodes a bitmap held in memory; name (the path) and call appear in error messages.
     static std::shared_ptr<Texture> FromBitmap(const void* bytes, std::size_t size, const std::string& name,
                                                const char* call);
-    // Only BMP files are read; their header is checked before they are decoded.
     // A texture from pixels: width * height values 0x00RRGGBB, top row first.
     Texture(int width, int height, std::vector<std::uint32_t> texels);
 
