@@ -36,6 +36,7 @@ void ChildIndex::Flush() {
         entry.dirty = false;
         const Box box = entry.child->ParentSpaceBounds();
         entry.box = box;
+        allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
         if (!box.Empty()) {
@@ -56,6 +57,11 @@ void ChildIndex::Flush() {
         Place(slot);
     }
     dirty_.clear();
+}
+
+const Box& ChildIndex::Bounds() {
+    Flush();
+    return allBounds_;
 }
 
 void ChildIndex::Unplace(std::uint32_t slot) {
@@ -86,19 +92,26 @@ void ChildIndex::Place(std::uint32_t slot) {
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
-void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, std::vector<const Frame*>& out) {
+void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+                           std::vector<const Frame*>& out) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
     for (const std::uint32_t slot : it->second) {
         Entry& entry = entries_[slot];
         if (entry.visited == stamp) continue;
         entry.visited = stamp;
-        out.push_back(entry.child);
+        // The child's box is up to date here: a ray that misses it is not offered at all.
+        float enter = 0.0f;
+        float leave = 0.0f;
+        if (entry.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
+            out.push_back(entry.child);
+        }
     }
 }
 
 void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out) {
     const std::uint32_t stamp = ++stamp_;
+    const glm::vec3 inverseDir = 1.0f / dir;
     for (const std::uint32_t slot : large_) out.push_back(entries_[slot].child);
     if (smallBounds_.Empty()) return;
     // The stretch of the ray over the cells' extent in x and z (y does not matter).
@@ -137,7 +150,7 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
     for (int steps = 0; steps < maxSteps; ++steps) {
         // A box edge may lie exactly on a cell boundary: look at the neighbours there as well.
-        VisitCell(x, z, stamp, out);
+        VisitCell(x, z, stamp, origin, inverseDir, out);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
         if (tMaxX < tMaxZ) {
             x += stepX;

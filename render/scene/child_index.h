@@ -25,6 +25,9 @@ public:
 
     // The child's box in the parent changed; taken into account before the next query.
     void MarkDirty(const Frame* child);
+    // A box around every child's box (parent coordinates). It may be larger than needed: it
+    // only grows while the index lives, so that a child moving does not cost a pass over all.
+    const Box& Bounds();
     // Calls visit(child) once for every child whose box may meet the ray origin + t * dir,
     // t >= 0 (parent coordinates).
     template <typename Visit>
@@ -45,7 +48,8 @@ private:
     static std::uint64_t Key(int x, int z) {
         return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
     }
-    void VisitCell(int x, int z, std::uint32_t stamp, std::vector<const Frame*>& out);
+    void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+                   std::vector<const Frame*>& out);
     void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out);
 
     std::vector<Entry> entries_;
@@ -55,6 +59,7 @@ private:
     std::vector<std::uint32_t> dirty_;
     std::vector<const Frame*> candidates_;
     Box smallBounds_;  // union of the cells' extent, grown only
+    Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
 };
 

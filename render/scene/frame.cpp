@@ -93,9 +93,21 @@ const glm::mat4& Frame::InverseWorldMatrix() const {
     return inverseWorld_;
 }
 
+const glm::mat4& Frame::InverseLocalMatrix() const {
+    if (!inverseLocalValid_) {
+        // The local transform is affine: invert its 3 x 3 part and move the translation back.
+        const glm::mat3 linear = glm::inverse(glm::mat3(local_));
+        inverseLocal_ = glm::mat4(linear);
+        inverseLocal_[3] = glm::vec4(-(linear * glm::vec3(local_[3])), 1.0f);
+        inverseLocalValid_ = true;
+    }
+    return inverseLocal_;
+}
+
 void Frame::SetLocal(const glm::mat4& local) {
     local_ = local;
     worldValid_ = false;
+    inverseLocalValid_ = false;
     AncestorBoundsChanged();
 }
 
@@ -314,7 +326,13 @@ const Box& Frame::SubtreeBounds() const {
     if (boundsValid_) return subtreeBounds_;
     Box box;
     for (const auto& visual : visuals_) box.Add(visual->Geometry().box);
-    for (const auto& child : children_) box.Add(child->SubtreeBounds().Transformed(child->local_));
+    if (children_.size() >= ChildIndex::kMinChildren) {
+        // Many children: their index keeps a box around them all, updated for those that moved.
+        if (!childIndex_) childIndex_ = std::make_unique<ChildIndex>(*this);
+        box.Add(childIndex_->Bounds());
+    } else {
+        for (const auto& child : children_) box.Add(child->SubtreeBounds().Transformed(child->local_));
+    }
     subtreeBounds_ = box;
     boundsValid_ = true;
     return subtreeBounds_;

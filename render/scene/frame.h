@@ -96,6 +96,8 @@ public:
     const glm::mat4& LocalMatrix() const { return local_; }
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& InverseWorldMatrix() const;
+    // The inverse of the local transform: takes the parent's coordinates into this frame's.
+    const glm::mat4& InverseLocalMatrix() const;
     // Applies the rotation set by SetRotation once, scaled by delta (Tick's argument).
     void Move(float delta);
     // The box of everything this frame and those below it show, in its parent's coordinates.
@@ -134,6 +136,8 @@ private:
     mutable std::uint64_t parentStampSeen_ = 0;  // the parent's stamp that world_ was made from
     mutable bool worldValid_ = false;
     mutable bool inverseValid_ = false;
+    mutable glm::mat4 inverseLocal_{1.0f};
+    mutable bool inverseLocalValid_ = true;
     mutable Box subtreeBounds_;
     mutable bool boundsValid_ = false;
     mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children

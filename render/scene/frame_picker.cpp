@@ -14,19 +14,24 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags)
       refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
       origin_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.pos, 1.0f)) : ray.pos),
       dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
-      flags_(flags) {}
+      flags_(flags) {
+    path_.reserve(8);
+    hits_.reserve(8);
+    frames_.reserve(16);
+}
 
 PickArrayPtr FramePicker::Pick(const Frame& root) {
-    if (glm::dot(dir_, dir_) > 0.0f) Visit(root);
+    if (glm::dot(dir_, dir_) > 0.0f) {
+        const glm::mat4& inverse = root.InverseWorldMatrix();
+        Visit(root, glm::vec3(inverse * glm::vec4(origin_, 1.0f)), glm::vec3(inverse * glm::vec4(dir_, 0.0f)));
+    }
     std::stable_sort(hits_.begin(), hits_.end(), [](const PickHit& a, const PickHit& b) { return a.t < b.t; });
     return std::make_shared<PickArray>(std::move(hits_), std::move(frames_));
 }
 
-void FramePicker::Visit(const Frame& frame) {
-    // The ray in this frame's coordinates; the parameter t is the same in every frame.
-    const glm::mat4& inverse = frame.InverseWorldMatrix();
-    const glm::vec3 origin(inverse * glm::vec4(origin_, 1.0f));
-    const glm::vec3 dir(inverse * glm::vec4(dir_, 0.0f));
+// origin and dir are the ray in this frame's coordinates; the parameter t is the same in
+// every frame, so a child's ray is this one taken through the child's inverse local transform.
+void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir) {
     float enter = 0.0f;
     float leave = 0.0f;
     if (!frame.SubtreeBounds().Intersect(origin, 1.0f / dir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
@@ -34,11 +39,14 @@ void FramePicker::Visit(const Frame& frame) {
     }
     path_.push_back(&frame);
     for (const auto& visual : frame.Visuals()) PickVisual(frame, visual, origin, dir);
-    if (frame.children_.size() >= ChildIndex::kMinChildren) {
-        if (!frame.childIndex_) frame.childIndex_ = std::make_unique<ChildIndex>(frame);
-        frame.childIndex_->Query(origin, dir, [this](const Frame& child) { Visit(child); });
+    auto visitChild = [&](const Frame& child) {
+        const glm::mat4& inverse = child.InverseLocalMatrix();
+        Visit(child, glm::vec3(inverse * glm::vec4(origin, 1.0f)), glm::vec3(inverse * glm::vec4(dir, 0.0f)));
+    };
+    if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
+        frame.childIndex_->Query(origin, dir, visitChild);
     } else {
-        for (const auto& child : frame.children_) Visit(*child);
+        for (const auto& child : frame.children_) visitChild(*child);
     }
     path_.pop_back();
 }
@@ -125,7 +133,7 @@ void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float
         hit.desc.u = uv.x;
         hit.desc.v = uv.y;
         hit.desc.normal = glm::dot(inRef, inRef) > 0.0f ? glm::normalize(inRef) : inRef;
-        hit.desc.color = visual->GetFace(static_cast<int>(tri.face))->GetPackedColor();
+        hit.desc.color = geometry.packedColors[tri.face];
     }
     hits_.push_back(std::move(hit));
 }

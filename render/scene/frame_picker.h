@@ -19,7 +19,7 @@ public:
     PickArrayPtr Pick(const Frame& root);
 
 private:
-    void Visit(const Frame& frame);
+    void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir);
     void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
                     const glm::vec3& dir);
     void AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1, float b2);

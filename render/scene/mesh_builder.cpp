@@ -95,6 +95,7 @@ const MeshGeometry& MeshBuilder::Geometry() const {
     for (std::size_t f = 0; f < faces_.size(); ++f) {
         const Face& face = *faces_[f];
         geometry.faceColors.push_back(face.color_);
+        geometry.packedColors.push_back(face.GetPackedColor());
         for (std::size_t i = 2; i < face.corners_.size(); ++i) {
             MeshTriangle triangle{{face.corners_[0], face.corners_[i - 1], face.corners_[i]},
                                   {face.uvs_[0], face.uvs_[i - 1], face.uvs_[i]},

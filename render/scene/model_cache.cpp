@@ -46,15 +46,22 @@ ModelCache& ModelCache::Instance() {
 }
 
 std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, std::string_view call) {
+    // The same path text as before: no need to look at the file system again (a body's ten
+    // parts load four models, again for every body spawned).
+    if (const auto known = byPathText_.find(gamePath); known != byPathText_.end()) return known->second;
     const fs::path resolved = ResolveCaseInsensitive(gamePath, call);
     std::error_code error;
     const fs::path canonical = fs::canonical(resolved, error);
     if (error) throw PlatformError(std::string(call) + ": " + gamePath + ": cannot resolve (" + error.message() + ")");
     const std::string key = canonical.string();
-    if (const auto cached = models_.find(key); cached != models_.end()) return cached->second;
+    if (const auto cached = models_.find(key); cached != models_.end()) {
+        byPathText_.emplace(gamePath, cached->second);
+        return cached->second;
+    }
 
     const std::string text = ReadModelFile(canonical, call, key);
     auto parsed = std::make_shared<const XFileData>(ParseXFile(text, key, call));
     models_.emplace(key, parsed);
+    byPathText_.emplace(gamePath, parsed);
     return parsed;
 }

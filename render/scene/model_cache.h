@@ -28,4 +28,5 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const XFileData>> models_;  // by canonical path
+    std::unordered_map<std::string, std::shared_ptr<const XFileData>> byPathText_;  // by the caller's path text
 };
