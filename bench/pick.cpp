@@ -11,6 +11,7 @@
 #include "render/scene/frame.h"
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
+#include "world/cube_faces.h"
 
 namespace {
 
@@ -38,15 +39,9 @@ MeshBuilderPtr Heightfield(Root& root, int cells, float size) {
 
 MeshBuilderPtr SmallCube(Root& root, float half) {
     auto mesh = root.CreateMeshBuilder();
-    const float h = half;
-    const float sides[6][4][3] = {
-        {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, {{h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}},
-        {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},     {{-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}},
-        {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}},     {{h, -h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}},
-    };
-    for (const auto& side : sides) {
+    for (const auto& side : kCubeFaces) {
         auto face = root.CreateFace();
-        for (const auto& c : side) face->AddVertex(c[0], c[1], c[2]);
+        for (const auto& c : side.corner) face->AddVertex(c[0] * half / 2, c[1] * half / 2, c[2] * half / 2);
         mesh->AddFace(face);
     }
     return mesh;

@@ -11,6 +11,7 @@
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
 #include "render/scene/triangle_bvh.h"
+#include "world/cube_faces.h"
 
 namespace {
 
@@ -32,18 +33,12 @@ MeshBuilderPtr Floor(Root& root, float half) {
     return mesh;
 }
 
-// A closed cube from -half to half.
+// A closed cube from -half to half: the game's cube faces, scaled.
 MeshBuilderPtr Cube(Root& root, float half) {
-    const float h = half;
-    const float corners[6][4][3] = {
-        {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, {{h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}},
-        {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},     {{-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}},
-        {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}},     {{h, -h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}},
-    };
     auto mesh = root.CreateMeshBuilder();
-    for (const auto& side : corners) {
+    for (const auto& side : kCubeFaces) {
         auto face = root.CreateFace();
-        for (const auto& c : side) face->AddVertex(c[0], c[1], c[2]);
+        for (const auto& c : side.corner) face->AddVertex(c[0] * half / 2, c[1] * half / 2, c[2] * half / 2);
         mesh->AddFace(face);
     }
     return mesh;

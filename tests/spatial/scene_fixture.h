@@ -11,6 +11,7 @@
 #include "render/scene/root.h"
 #include "render/scene/vector.h"
 #include "spatial/functions.h"
+#include "world/cube_faces.h"
 
 class SceneFixture : public ::testing::Test {
 protected:
@@ -44,16 +45,10 @@ inline FramePtr AddFlatGround(float y, float half = 100.0f, float cx = 0.0f, flo
 // unnamed frame under parent.
 inline FramePtr AddCube(const FramePtr& parent, float x, float y, float z, float half) {
     auto& root = *D3dRMm::RetainedRoot;
-    const float h = half;
-    const float corners[6][4][3] = {
-        {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, {{h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}},
-        {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},     {{-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}},
-        {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}},     {{h, -h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}},
-    };
     auto mesh = root.CreateMeshBuilder();
-    for (const auto& side : corners) {
+    for (const auto& side : kCubeFaces) {
         auto face = root.CreateFace();
-        for (const auto& c : side) face->AddVertex(c[0], c[1], c[2]);
+        for (const auto& c : side.corner) face->AddVertex(c[0] * half / 2, c[1] * half / 2, c[2] * half / 2);
         mesh->AddFace(face);
     }
     auto frame = root.CreateFrame(parent);
