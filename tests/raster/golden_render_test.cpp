@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/raster/render_pipeline.h"
-#include "tests/raster/golden_image.h"
+#include "tests/support/golden_image.h"
 #include "tests/raster/scene_helpers.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::vector<CameraTriangle> CheckerFloor(const TextureImage& texture, float near
 TEST(GoldenRenderTest, PerspectiveCorrectCheckerboardOnARecedingFloor) {
     const TextureImage texture = raster_test::Checkerboard(8, 2, kLight, kDark);
     const ColorBuffer image = Render(CheckerFloor(texture, 2.0f), View(), Dither::Off, kBackground);
-    EXPECT_TRUE(GoldenImage::Matches("perspective_floor_checkerboard", image));
+    EXPECT_TRUE(GoldenImage::Matches("raster/perspective_floor_checkerboard", image));
 
     // Where a cell is at least two pixels tall (z < 8), each pixel must show the cell that lies
     // under its centre on the floor; an affine mapping gets most of these rows wrong.
@@ -71,7 +71,7 @@ TEST(GoldenRenderTest, NearerFaceWinsWhateverTheDrawingOrder) {
     const std::vector<CameraTriangle> reversed(scene.rbegin(), scene.rend());
     const ColorBuffer backward = Render(reversed, View(), Dither::Off, kBackground);
     EXPECT_EQ(forward.Pixels(), backward.Pixels());
-    EXPECT_TRUE(GoldenImage::Matches("depth_order_nearer_wins", forward));
+    EXPECT_TRUE(GoldenImage::Matches("raster/depth_order_nearer_wins", forward));
     // Pixel (33, 35) is covered by red (z 5), green (z 5.5) and blue (z 8): red wins.
     EXPECT_EQ(forward.At(33, 35), PackRgb565(255, 26, 26));
 }
@@ -90,7 +90,7 @@ TEST(GoldenRenderTest, BackFacesAreCulled) {
     const RenderStatistics statistics = pipeline.Render(scene, View(), image, Dither::Off);
     EXPECT_EQ(statistics.culled, 2);
     EXPECT_EQ(statistics.drawn, 1);
-    EXPECT_TRUE(GoldenImage::Matches("back_face_culled", image));
+    EXPECT_TRUE(GoldenImage::Matches("raster/back_face_culled", image));
     for (const Rgb565 pixel : image.Pixels()) {
         ASSERT_NE(pixel, PackRgb565(255, 0, 255)) << "a back face was drawn";
     }
@@ -118,7 +118,7 @@ TEST(GoldenRenderTest, FaceCrossingTheNearPlaneIsClippedWithoutArtefacts) {
     ASSERT_TRUE(raster_test::FrontFacing(scene[2].corner[0].position, scene[2].corner[1].position,
                                          scene[2].corner[2].position));
     const ColorBuffer image = Render(scene, View(), Dither::Off, kBackground);
-    EXPECT_TRUE(GoldenImage::Matches("near_plane_clipped", image));
+    EXPECT_TRUE(GoldenImage::Matches("raster/near_plane_clipped", image));
 }
 
 TEST(GoldenRenderTest, ColoursArePackedToRgb565) {
@@ -136,7 +136,7 @@ TEST(GoldenRenderTest, ColoursArePackedToRgb565) {
                 bar == 7 ? &ramp : nullptr);
     }
     const ColorBuffer image = Render(scene, View(), Dither::Off, kBackground);
-    EXPECT_TRUE(GoldenImage::Matches("rgb565_packing", image, 0, 0));
+    EXPECT_TRUE(GoldenImage::Matches("raster/rgb565_packing", image, 0, 0));
     const Rgb565 expected[7] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 0xFC08, 0x3333};
     for (int bar = 0; bar < 7; ++bar) {
         EXPECT_EQ(image.At(bar * 8 + 4, 20), expected[bar]) << "bar " << bar;
@@ -161,7 +161,7 @@ TEST(GoldenRenderTest, OrderedDitherOnTheTopHalfOnly) {
     bottom.top = 32;
     pipeline.Render(scene, top, image, Dither::On);
     pipeline.Render(scene, bottom, image, Dither::Off);
-    EXPECT_TRUE(GoldenImage::Matches("dither_top_half", image, 0, 0));
+    EXPECT_TRUE(GoldenImage::Matches("raster/dither_top_half", image, 0, 0));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "tests/raster/png_image.h"
+#include "tests/support/png_image.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// GoldenImage: compares a render with its committed reference image in tests/golden/raster
+// GoldenImage: compares a render with its committed reference image tests/golden/<name>.png
 // (PNG, RGB565 widened to 8 bits). Pixels may differ by `channelTolerance` per 8-bit channel;
 // at most `maxDifferingPixels` may differ by more. WALKER_UPDATE_GOLDEN=1 rewrites the image
 // on purpose; a missing image is a failure, never a silent regeneration. On a mismatch the

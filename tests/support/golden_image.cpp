@@ -1,11 +1,11 @@
-#include "tests/raster/golden_image.h"
+#include "tests/support/golden_image.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "tests/raster/png_image.h"
+#include "tests/support/png_image.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ PngImage Widen(const ColorBuffer& buffer) {
 }  // namespace
 
 std::string GoldenImage::PathOf(const std::string& name) {
-    return std::string(WALKER_SOURCE_DIR) + "/tests/golden/raster/" + name + ".png";
+    return std::string(WALKER_SOURCE_DIR) + "/tests/golden/" + name + ".png";
 }
 
 ::testing::AssertionResult GoldenImage::Matches(const std::string& name, const ColorBuffer& render,
