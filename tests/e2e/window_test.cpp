@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/send_close_request.h"
 #include "tests/support/walker_run.h"
 #include "tests/support/x_session.h"
 
@@ -123,6 +124,14 @@ TEST_F(WindowTest, CancelAnsweredYesEndsTheProgramWithoutAGameWindow) {
     EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
     EXPECT_FALSE(session_->HasWindow("Form1"));
     EXPECT_EQ(walker.Errors().find("Form1"), std::string::npos);
+}
+
+TEST_F(WindowTest, ClosingTheWindowByItsFrameEndsTheGame) {
+    ChildProcess walker = StartWalker({"--no-dialog", "--windowed"});
+    const std::string window = WaitForMainLoop(walker);
+    ASSERT_FALSE(window.empty()) << walker.Errors();
+    EXPECT_EQ(SendCloseRequest(session_->Display(), std::stoul(window)), "");
+    EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
 }
 
 TEST_F(WindowTest, AnErrorIsShownInABoxThenTheProgramEndsWithStatusOne) {

@@ -31,6 +31,8 @@ public:
     bool HasWindow(const std::string& title) const;
     // Gives window the keyboard focus, as a click of the user would.
     void Focus(const std::string& window) const;
+    // The server's display name (":87" and so on).
+    const std::string& Display() const { return server_->Display(); }
     // A screenshot of the whole screen as PNG at path; false when it could not be taken.
     bool Screenshot(const std::string& path) const;
 
