@@ -11,7 +11,7 @@
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
 #include "render/scene/triangle_bvh.h"
-#include "world/cube_faces.h"
+#include "tests/support/test_meshes.h"
 
 namespace {
 
@@ -19,29 +19,6 @@ void ExpectNear(const Vector& actual, const Vector& expected, float tolerance = 
     EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
     EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
     EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
-
-// A square of side 2 * half in the plane y = 0, facing up.
-MeshBuilderPtr Floor(Root& root, float half) {
-    auto mesh = root.CreateMeshBuilder();
-    auto face = root.CreateFace();
-    face->AddVertex(-half, 0, -half);
-    face->AddVertex(-half, 0, half);
-    face->AddVertex(half, 0, half);
-    face->AddVertex(half, 0, -half);
-    mesh->AddFace(face);
-    return mesh;
-}
-
-// A closed cube from -half to half: the game's cube faces, scaled.
-MeshBuilderPtr Cube(Root& root, float half) {
-    auto mesh = root.CreateMeshBuilder();
-    for (const auto& side : kCubeFaces) {
-        auto face = root.CreateFace();
-        for (const auto& c : side.corner) face->AddVertex(c[0] * half / 2, c[1] * half / 2, c[2] * half / 2);
-        mesh->AddFace(face);
-    }
-    return mesh;
 }
 
 std::vector<std::string> PathNames(const PickArray& picks, int i) {
@@ -60,10 +37,10 @@ protected:
         world->SetName("World");
         world->AddScale(Combine::Replace, 15, 15, 15);
         world->SetPosition(scene, 0, 37.5f, 200);
-        world->AddVisual(Floor(root, 10));
+        world->AddVisual(FloorMesh(root, 10));
         cube = root.CreateFrame(scene);
         cube->SetPosition(scene, 0, 100, 200);
-        cube->AddVisual(Cube(root, 2));
+        cube->AddVisual(CubeMesh(root, 2));
     }
     Root root;
     FramePtr scene = root.CreateFrame(nullptr);
@@ -133,7 +110,7 @@ TEST_F(PickTest, BoundingBoxPicksReportEntryOrExitFromInside) {
     ExpectNear(desc.position, {0, 2, 0});
     // A flat visual (no thickness in y) is still met by its box.
     auto flat = root.CreateFrame(scene);
-    flat->AddVisual(Floor(root, 1));
+    flat->AddVisual(FloorMesh(root, 1));
     picks = flat->RayPick(flat, Ray{{0, 2, 0}, {0.5f, 0, 0}}, kPickBoundingBoxes);
     ASSERT_EQ(picks->GetSize(), 1);
 }
@@ -224,14 +201,14 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
     for (int i = 0; i < 300; ++i) {
         auto body = root.CreateFrame(scene);
         body->SetPosition(scene, place(random), place(random) * 0.1f, place(random));
-        body->AddVisual(Cube(root, 3));
+        body->AddVisual(CubeMesh(root, 3));
         auto arm = root.CreateFrame(body);  // moving a child moves its parent's box
         arm->SetPosition(body, 0, 5, 0);
-        arm->AddVisual(Cube(root, 1));
+        arm->AddVisual(CubeMesh(root, 1));
         bodies.push_back(body);
     }
     auto ground = root.CreateFrame(scene);
-    ground->AddVisual(Floor(root, 400));  // one large box, seen by every ray
+    ground->AddVisual(FloorMesh(root, 400));  // one large box, seen by every ray
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < 40; ++i) {  // move some bodies, some arms, between picks
             auto& body = bodies[std::size_t(random() % bodies.size())];

@@ -11,7 +11,7 @@
 #include "render/scene/root.h"
 #include "render/scene/vector.h"
 #include "spatial/functions.h"
-#include "world/cube_faces.h"
+#include "tests/support/test_meshes.h"
 
 class SceneFixture : public ::testing::Test {
 protected:
@@ -30,14 +30,7 @@ inline FramePtr AddFlatGround(float y, float half = 100.0f, float cx = 0.0f, flo
     auto frame = root.CreateFrame(D3dRMm::SceneFrame);
     frame->SetName(name);
     frame->SetPosition(D3dRMm::SceneFrame, cx, y, cz);
-    auto mesh = root.CreateMeshBuilder();
-    auto face = root.CreateFace();
-    face->AddVertex(-half, 0, -half);
-    face->AddVertex(-half, 0, half);
-    face->AddVertex(half, 0, half);
-    face->AddVertex(half, 0, -half);
-    mesh->AddFace(face);
-    frame->AddVisual(mesh);
+    frame->AddVisual(FloorMesh(root, half));
     return frame;
 }
 
@@ -45,12 +38,7 @@ inline FramePtr AddFlatGround(float y, float half = 100.0f, float cx = 0.0f, flo
 // unnamed frame under parent.
 inline FramePtr AddCube(const FramePtr& parent, float x, float y, float z, float half) {
     auto& root = *D3dRMm::RetainedRoot;
-    auto mesh = root.CreateMeshBuilder();
-    for (const auto& side : kCubeFaces) {
-        auto face = root.CreateFace();
-        for (const auto& c : side.corner) face->AddVertex(c[0] * half / 2, c[1] * half / 2, c[2] * half / 2);
-        mesh->AddFace(face);
-    }
+    auto mesh = CubeMesh(root, half);
     auto frame = root.CreateFrame(parent);
     frame->SetPosition(parent, x, y, z);
     frame->AddVisual(mesh);
