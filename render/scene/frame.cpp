@@ -108,6 +108,7 @@ void Frame::SetLocal(const glm::mat4& local) {
     local_ = local;
     worldValid_ = false;
     inverseLocalValid_ = false;
+    parentSpaceStamp_ = ~std::uint64_t(0);
     AncestorBoundsChanged();
 }
 
@@ -320,7 +321,14 @@ void Frame::ChildrenChanged() {
     ContentChanged();
 }
 
-Box Frame::ParentSpaceBounds() const { return SubtreeBounds().Transformed(local_); }
+const Box& Frame::ParentSpaceBounds() const {
+    const Box& own = SubtreeBounds();
+    if (parentSpaceStamp_ != boundsStamp_) {
+        parentSpaceBounds_ = own.Transformed(local_);
+        parentSpaceStamp_ = boundsStamp_;
+    }
+    return parentSpaceBounds_;
+}
 
 const Box& Frame::SubtreeBounds() const {
     if (boundsValid_) return subtreeBounds_;
@@ -331,10 +339,11 @@ const Box& Frame::SubtreeBounds() const {
         if (!childIndex_) childIndex_ = std::make_unique<ChildIndex>(*this);
         box.Add(childIndex_->Bounds());
     } else {
-        for (const auto& child : children_) box.Add(child->SubtreeBounds().Transformed(child->local_));
+        for (const auto& child : children_) box.Add(child->ParentSpaceBounds());
     }
     subtreeBounds_ = box;
     boundsValid_ = true;
+    boundsStamp_ = NextStamp();
     return subtreeBounds_;
 }
 

@@ -101,7 +101,7 @@ public:
     // Applies the rotation set by SetRotation once, scaled by delta (Tick's argument).
     void Move(float delta);
     // The box of everything this frame and those below it show, in its parent's coordinates.
-    Box ParentSpaceBounds() const;
+    const Box& ParentSpaceBounds() const;
 
 private:
     friend class MeshBuilder;
@@ -140,5 +140,8 @@ private:
     mutable bool inverseLocalValid_ = true;
     mutable Box subtreeBounds_;
     mutable bool boundsValid_ = false;
+    mutable std::uint64_t boundsStamp_ = 0;   // changes whenever subtreeBounds_ is recomputed
+    mutable Box parentSpaceBounds_;          // subtreeBounds_ through local_
+    mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ it was made from
     mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 };

@@ -25,7 +25,16 @@ PickArrayPtr FramePicker::Pick(const Frame& root) {
         const glm::mat4& inverse = root.InverseWorldMatrix();
         Visit(root, glm::vec3(inverse * glm::vec4(origin_, 1.0f)), glm::vec3(inverse * glm::vec4(dir_, 0.0f)));
     }
-    std::stable_sort(hits_.begin(), hits_.end(), [](const PickHit& a, const PickHit& b) { return a.t < b.t; });
+    // Nearest first; equally near hits keep the order in which they were found. A pick has a
+    // handful of hits, which an insertion sort orders without the buffer stable_sort takes.
+    auto nearer = [](const PickHit& a, const PickHit& b) { return a.t < b.t; };
+    if (hits_.size() <= 16) {
+        for (std::size_t i = 1; i < hits_.size(); ++i) {
+            for (std::size_t j = i; j > 0 && nearer(hits_[j], hits_[j - 1]); --j) std::swap(hits_[j], hits_[j - 1]);
+        }
+    } else {
+        std::stable_sort(hits_.begin(), hits_.end(), nearer);
+    }
     return std::make_shared<PickArray>(std::move(hits_), std::move(frames_));
 }
 
@@ -46,7 +55,14 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
     if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
         frame.childIndex_->Query(origin, dir, visitChild);
     } else {
-        for (const auto& child : frame.children_) visitChild(*child);
+        // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
+        const glm::vec3 inverseDir = 1.0f / dir;
+        for (const auto& child : frame.children_) {
+            if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter,
+                                                     leave)) {
+                visitChild(*child);
+            }
+        }
     }
     path_.pop_back();
 }

@@ -15,8 +15,7 @@ const PickHit& PickArray::At(int i, const char* call) const {
 FrameArrayPtr PickArray::GetPickFrame(int i, PickDesc& desc) const {
     const PickHit& hit = At(i, "GetPickFrame");
     desc = hit.desc;
-    const auto path = Path(hit);
-    return std::make_shared<FrameArray>(std::vector<FramePtr>(path.begin(), path.end()));
+    return std::make_shared<FrameArray>(frames_, hit.pathStart, hit.pathLength);
 }
 
 MeshBuilderPtr PickArray::GetPickVisual(int i, PickDesc& desc) const {

@@ -24,7 +24,7 @@ class PickArray {
 public:
     // frames holds every hit's path, one after another (a hit names its stretch of it).
     PickArray(std::vector<PickHit> hits, std::vector<FramePtr> frames)
-        : hits_(std::move(hits)), frames_(std::move(frames)) {}
+        : hits_(std::move(hits)), frames_(std::make_shared<const std::vector<FramePtr>>(std::move(frames))) {}
 
     int GetSize() const { return static_cast<int>(hits_.size()); }
     // The frames on the path of hit i (0 <= i < GetSize()) and, in desc, its description.
@@ -35,12 +35,12 @@ public:
     const std::vector<PickHit>& Hits() const { return hits_; }
     // The frames on the path of hit, from the searched frame down to the visual's frame.
     std::span<const FramePtr> Path(const PickHit& hit) const {
-        return std::span<const FramePtr>(frames_).subspan(hit.pathStart, hit.pathLength);
+        return std::span<const FramePtr>(*frames_).subspan(hit.pathStart, hit.pathLength);
     }
 
 private:
     const PickHit& At(int i, const char* call) const;
 
     std::vector<PickHit> hits_;
-    std::vector<FramePtr> frames_;
+    std::shared_ptr<const std::vector<FramePtr>> frames_;  // shared with the FrameArrays handed out
 };
