@@ -32,7 +32,9 @@ FramePtr RayPic1::FindFrame(const FramePtr& ref, const std::string& name) {
     ray.dir = RayDir;
     ray.pos = RayPos;
     NonZero = false;
-    PickResult = ref->RayPick(ref, ray, kPickNearestPrimitive);
+    // The platform's pick keeps, of all the hits nearest first, only the first whose frame
+    // path holds the name: the one the search below stops at.
+    PickResult = ref->RayPickNamed(ref, ray, kPickNearestPrimitive, name);
     const int hits = PickResult->GetSize();
     for (int i = 0; i < hits; ++i) {
         PickFrames = PickResult->GetPickFrame(i, pickDesc);

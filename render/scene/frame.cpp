@@ -353,3 +353,10 @@ PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
     }
     return FramePicker(ref, ray, flags).Pick(*this);
 }
+
+PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name) {
+    if (flags & ~(kPickBoundingBoxes | kPickNearestPrimitive)) {
+        throw PlatformError("Frame.RayPick: unknown flags " + std::to_string(flags));
+    }
+    return FramePicker(ref, ray, flags, &name).Pick(*this);
+}

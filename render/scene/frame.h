@@ -91,6 +91,11 @@ public:
     // nearest first, positions are in ref's coordinates, each hit's frame path runs from this
     // frame down to the visual's frame. flags: kPickBoundingBoxes, kPickNearestPrimitive or 0.
     PickArrayPtr RayPick(const FramePtr& ref, const Ray& ray, int flags);
+    // The hit of RayPick(ref, ray, flags) that a search of its hits, nearest first, for the
+    // first whose frame path holds a frame named name would find: an array of that one hit,
+    // or of none. It skips what cannot hold such a hit (visuals with no frame of that name on
+    // their path, anything farther than the nearest such hit found so far).
+    PickArrayPtr RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name);
 
     // Local transform relative to the parent, and the transform to scene coordinates.
     const glm::mat4& LocalMatrix() const { return local_; }

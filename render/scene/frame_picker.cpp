@@ -9,12 +9,14 @@
 
 #include "render/scene/child_index.h"
 
-FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags)
+FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name)
     : rayInRef_(ray),
       refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
       origin_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.pos, 1.0f)) : ray.pos),
       dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
-      flags_(flags) {
+      flags_(flags),
+      name_(name),
+      bestT_(std::numeric_limits<float>::max()) {
     path_.reserve(8);
     hits_.reserve(8);
     frames_.reserve(16);
@@ -43,11 +45,14 @@ PickArrayPtr FramePicker::Pick(const Frame& root) {
 void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir) {
     float enter = 0.0f;
     float leave = 0.0f;
-    if (!frame.SubtreeBounds().Intersect(origin, 1.0f / dir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
-        return;
-    }
+    if (!frame.SubtreeBounds().Intersect(origin, 1.0f / dir, 0.0f, bestT_, enter, leave)) return;
     path_.push_back(&frame);
-    for (const auto& visual : frame.Visuals()) PickVisual(frame, visual, origin, dir);
+    const bool named = name_ != nullptr && frame.GetName() == *name_;
+    namedOnPath_ += named ? 1 : 0;
+    // Searching for a name, a visual counts only with a frame of that name on its path.
+    if (name_ == nullptr || namedOnPath_ > 0) {
+        for (const auto& visual : frame.Visuals()) PickVisual(frame, visual, origin, dir);
+    }
     auto visitChild = [&](const Frame& child) {
         const glm::mat4& inverse = child.InverseLocalMatrix();
         Visit(child, glm::vec3(inverse * glm::vec4(origin, 1.0f)), glm::vec3(inverse * glm::vec4(dir, 0.0f)));
@@ -58,12 +63,12 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;
         for (const auto& child : frame.children_) {
-            if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter,
-                                                     leave)) {
+            if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, bestT_, enter, leave)) {
                 visitChild(*child);
             }
         }
     }
+    namedOnPath_ -= named ? 1 : 0;
     path_.pop_back();
 }
 
@@ -72,7 +77,7 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
     const MeshGeometry& geometry = visual->Geometry();
     float enter = 0.0f;
     float leave = 0.0f;
-    if (!geometry.box.Intersect(origin, 1.0f / dir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) return;
+    if (!geometry.box.Intersect(origin, 1.0f / dir, 0.0f, bestT_, enter, leave)) return;
     if (flags_ & kPickBoundingBoxes) {
         // A ray that starts inside the box reports where it leaves it.
         AddHit(frame, visual, enter >= 0.0f ? enter : leave, -1, 0.0f, 0.0f);
@@ -114,9 +119,9 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         return std::min(tMax, t);
     };
     if (!geometry.bvh.Empty()) {
-        geometry.bvh.Traverse(origin, dir, std::numeric_limits<float>::max(), test);
+        geometry.bvh.Traverse(origin, dir, bestT_, test);
     } else {
-        for (std::uint32_t i = 0; i < geometry.triangles.size(); ++i) test(i, std::numeric_limits<float>::max());
+        for (std::uint32_t i = 0; i < geometry.triangles.size(); ++i) test(i, bestT_);
     }
     if (nearestOnly && bestTriangle >= 0) AddHit(frame, visual, bestT, bestTriangle, bestB1, bestB2);
     for (const FaceHit& hit : faceHits_) AddHit(frame, visual, hit.t, hit.triangle, hit.b1, hit.b2);
@@ -124,6 +129,14 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
 
 void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1,
                          float b2) {
+    if (name_ != nullptr) {
+        // Only the nearest qualifying hit is kept; of equally near ones the first found, as
+        // the stable order of a full pick would have it.
+        if (!hits_.empty() && !(t < bestT_)) return;
+        bestT_ = t;
+        hits_.clear();
+        frames_.clear();
+    }
     PickHit hit;
     hit.t = t;
     hit.visual = visual;

@@ -3,6 +3,7 @@
 // skips every subtree whose bounds the ray misses, tests each visual's box before its faces
 // (large meshes through their bounding volume hierarchy) and collects the hits.
 
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -13,8 +14,9 @@
 
 class FramePicker {
 public:
-    // ray is in ref's coordinates (nullptr = scene coordinates); flags as Frame::RayPick.
-    FramePicker(const FramePtr& ref, const Ray& ray, int flags);
+    // ray is in ref's coordinates (nullptr = scene coordinates); flags as Frame::RayPick. With
+    // a name, only the nearest hit whose frame path holds a frame of that name is kept.
+    FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name = nullptr);
     // The hits in root and below it, nearest first.
     PickArrayPtr Pick(const Frame& root);
 
@@ -29,6 +31,9 @@ private:
     glm::vec3 origin_;  // scene coordinates
     glm::vec3 dir_;
     int flags_;
+    const std::string* name_;  // null: every hit
+    int namedOnPath_ = 0;      // frames named name_ on path_
+    float bestT_;              // with a name: the nearest qualifying hit so far
     struct FaceHit {
         std::uint32_t face;
         int triangle;

@@ -234,3 +234,57 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a search of every hit, nearest first, for the first with the name on its path finds.
+const PickHit* FirstNamed(const PickArray& picks, const std::string& name) {
+    for (const auto& hit : picks.Hits()) {
+        for (const auto& frame : picks.Path(hit)) {
+            if (frame->GetName() == name) return &hit;
+        }
+    }
+    return nullptr;
+}
+
+TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    scene->SetName("Scene");
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> place(-200.0f, 200.0f);
+    auto ground = root.CreateFrame(scene);
+    ground->SetName("World");
+    ground->AddVisual(FloorMesh(root, 300));
+    for (int i = 0; i < 80; ++i) {  // bodies: a named torso with unnamed parts, as the game's
+        auto torso = root.CreateFrame(scene);
+        torso->SetName(i % 3 == 0 ? "Tors" : "Other");
+        torso->SetPosition(scene, place(random), 10 + place(random) * 0.05f, place(random));
+        torso->AddVisual(CubeMesh(root, 3));
+        for (int part = 0; part < 4; ++part) {
+            auto limb = root.CreateFrame(torso);
+            limb->SetPosition(torso, float(part) * 2 - 3, -4, 0);
+            limb->AddVisual(CubeMesh(root, 1));
+        }
+    }
+    const std::string names[] = {"World", "Tors", "Other", "Scene", "nothing"};
+    for (int ray = 0; ray < 300; ++ray) {
+        const Ray pick{ray % 2 == 0 ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.02f, place(random)),
+                       {place(random), 12, place(random)}};
+        for (const int flags : {kPickNearestPrimitive, 0, kPickBoundingBoxes}) {
+            const auto all = scene->RayPick(scene, pick, flags);
+            for (const auto& name : names) {
+                const auto named = scene->RayPickNamed(scene, pick, flags, name);
+                const PickHit* expected = FirstNamed(*all, name);
+                ASSERT_EQ(named->GetSize(), expected ? 1 : 0) << name << " ray " << ray;
+                if (!expected) continue;
+                const PickHit& hit = named->Hits().front();
+                EXPECT_EQ(hit.t, expected->t);
+                EXPECT_EQ(hit.desc.position, expected->desc.position);
+                EXPECT_EQ(named->Path(hit).back(), all->Path(*expected).back()) << name << " ray " << ray;
+            }
+        }
+    }
+}
+
+}  // namespace
