@@ -17,9 +17,8 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const s
       flags_(flags),
       name_(name),
       bestT_(std::numeric_limits<float>::max()) {
-    path_.reserve(8);
-    hits_.reserve(8);
-    frames_.reserve(16);
+    hits_.reserve(4);
+    frames_.reserve(8);
 }
 
 PickArrayPtr FramePicker::Pick(const Frame& root) {

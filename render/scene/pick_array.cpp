@@ -15,7 +15,9 @@ const PickHit& PickArray::At(int i, const char* call) const {
 FrameArrayPtr PickArray::GetPickFrame(int i, PickDesc& desc) const {
     const PickHit& hit = At(i, "GetPickFrame");
     desc = hit.desc;
-    return std::make_shared<FrameArray>(frames_, hit.pathStart, hit.pathLength);
+    // The array shares this pick's store of frames (an alias of this object's ownership).
+    std::shared_ptr<const std::vector<FramePtr>> store(shared_from_this(), &frames_);
+    return std::make_shared<FrameArray>(std::move(store), hit.pathStart, hit.pathLength);
 }
 
 MeshBuilderPtr PickArray::GetPickVisual(int i, PickDesc& desc) const {
