@@ -73,13 +73,14 @@ int Run(const CommandLine& options) {
     const VideoSubsystem video(options.headless ? VideoDriver::Dummy : VideoDriver::System);
     D3dRMm::ProgramFolder = ProgramFolder();
 
-    std::unique_ptr<Clock> clock;
+    std::shared_ptr<Clock> clock;
     if (options.headless) {
-        clock = std::make_unique<VirtualClock>(options.stepMs, StartTimeOfDay(options.seed));
+        clock = std::make_shared<VirtualClock>(options.stepMs, StartTimeOfDay(options.seed));
     } else {
-        clock = std::make_unique<RealClock>();
+        clock = std::make_shared<RealClock>();
     }
-    SharedRandom::Instance().SetTimeOfDaySource([&clock] { return clock->TimeOfDay(); });
+    // The generator holds the clock it reads, so it never reads one that has gone.
+    SharedRandom::Instance().SetTimeOfDaySource([clock] { return clock->TimeOfDay(); });
     if (options.seed) SharedRandom::Instance().Seed(*options.seed);
 
     std::optional<InputScript> script;
