@@ -11,7 +11,7 @@
 #include "render/scene/frame.h"
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
-#include "world/cube_faces.h"
+#include "tests/support/test_meshes.h"
 
 namespace {
 
@@ -37,16 +37,6 @@ MeshBuilderPtr Heightfield(Root& root, int cells, float size) {
     return mesh;
 }
 
-MeshBuilderPtr SmallCube(Root& root, float half) {
-    auto mesh = root.CreateMeshBuilder();
-    for (const auto& side : kCubeFaces) {
-        auto face = root.CreateFace();
-        for (const auto& c : side.corner) face->AddVertex(c[0] * half / 2, c[1] * half / 2, c[2] * half / 2);
-        mesh->AddFace(face);
-    }
-    return mesh;
-}
-
 struct PickScene {
     Root root;
     FramePtr scene = root.CreateFrame(nullptr);
@@ -58,7 +48,7 @@ struct PickScene {
         auto terrain = root.CreateFrame(scene);
         terrain->SetName("World");
         terrain->AddVisual(Heightfield(root, 63, 1000.0f));  // 63 x 63 x 2 = 7,938 faces
-        auto cube = SmallCube(root, 2);
+        auto cube = CubeMesh(root, 2);
         for (int i = 0; i < 150; ++i) {  // trees, items, the cube, the house's parts
             auto frame = root.CreateFrame(scene);
             frame->SetPosition(scene, place(random), 40, place(random));
