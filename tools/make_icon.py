@@ -19,12 +19,13 @@ SIZES = (48, 128, 256)
 SAMPLES = 4  # per pixel, each way
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "dist" / "icons"
 
-# The man's colours are the game's: yellow torso, cyan arms, magenta legs.
+# The man's colours are the game's: a yellow torso, cyan thighs and shoulders, magenta shins
+# and arms, brown hair.
 SKY_TOP, SKY_BOTTOM = (16, 22, 48), (52, 70, 120)
 HILL_TOP, HILL_BOTTOM = (98, 170, 58), (36, 96, 30)
 TRUNK, LEAVES = (110, 72, 40), (28, 104, 40)
-TORSO, ARMS, LEGS = (250, 230, 30), (40, 220, 230), (226, 40, 200)
-SKIN, EYES = (240, 200, 160), (40, 30, 30)
+TORSO, CYAN, MAGENTA = (250, 230, 30), (40, 220, 230), (226, 40, 200)
+SKIN, HAIR, EYES = (240, 200, 160), (110, 64, 30), (40, 30, 30)
 CORNER = 0.18  # the rounded square's corner radius
 
 
@@ -48,6 +49,16 @@ def limb(x0, y0, x1, y1, width):
     return points
 
 
+def leg(hip_x, hip_y, knee_x, knee_y, foot_x, foot_y):
+    """A cyan thigh and a magenta shin."""
+    return [(MAGENTA, limb(knee_x, knee_y, foot_x, foot_y, 0.075)), (CYAN, limb(hip_x, hip_y, knee_x, knee_y, 0.085))]
+
+
+def arm(shoulder_x, shoulder_y, hand_x, hand_y):
+    """A magenta arm hanging from a cyan shoulder."""
+    return [(MAGENTA, limb(shoulder_x, shoulder_y, hand_x, hand_y, 0.05)), (CYAN, circle(shoulder_x, shoulder_y, 0.04))]
+
+
 def hill_line(x):
     return 0.70 - 0.06 * math.sin(math.pi * x * 1.3 + 0.4)
 
@@ -62,17 +73,19 @@ def shapes():
         (TRUNK, [(0.185, 0.46), (0.225, 0.46), (0.23, hill_line(0.2) + 0.02), (0.18, hill_line(0.2) + 0.02)]),
         (LEAVES, [(0.205, 0.16), (0.31, 0.50), (0.10, 0.50)]),
         # two items on the ground
-        (ARMS, [(0.80, 0.80), (0.86, 0.80), (0.86, 0.86), (0.80, 0.86)]),
+        (CYAN, [(0.80, 0.80), (0.86, 0.80), (0.86, 0.86), (0.80, 0.86)]),
         (TORSO, [(0.12, 0.84), (0.18, 0.84), (0.18, 0.90), (0.12, 0.90)]),
         # the man: the far leg and arm, the torso, the near leg and arm, the head
-        (LEGS, limb(0.55, 0.60, 0.44, 0.84, 0.085)),
-        (ARMS, limb(0.53, 0.40, 0.62, 0.60, 0.07)),
+        *leg(0.55, 0.60, 0.50, 0.72, 0.43, 0.84),
+        *arm(0.53, 0.40, 0.63, 0.58),
         (TORSO, limb(0.55, 0.38, 0.55, 0.60, 0.17)),
-        (LEGS, limb(0.56, 0.60, 0.68, 0.83, 0.085)),
-        (ARMS, limb(0.57, 0.40, 0.45, 0.58, 0.07)),
+        *leg(0.56, 0.60, 0.63, 0.71, 0.68, 0.83),
+        *arm(0.57, 0.40, 0.45, 0.57),
         (SKIN, circle(0.555, 0.25, 0.085)),
-        (EYES, circle(0.585, 0.235, 0.013, 12)),
-        (EYES, circle(0.530, 0.235, 0.013, 12)),
+        (HAIR, [(0.555 + 0.088 * math.cos(math.pi * (1 + i / 16)), 0.235 + 0.088 * math.sin(math.pi * (1 + i / 16)))
+                for i in range(17)]),
+        (EYES, circle(0.585, 0.26, 0.013, 12)),
+        (EYES, circle(0.530, 0.26, 0.013, 12)),
     ]
     return result
 
