@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/version.h"
 #include "render/platform_error.h"
 
 std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
@@ -21,10 +22,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
     app.add_option("--dump", options.dump, "write the world state as JSON at the end");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
+    app.set_version_flag("--version", VersionText(), "print the version and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s\n", VersionText().c_str());
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
         throw PlatformError(std::string("command line: ") + error.what() + " (see walker --help)");

@@ -20,7 +20,7 @@ struct CommandLine {
     std::string dump;                  // JSON state dump, written at the end
     bool stats = false;                // per-pass timings at the end
 
-    // Parses argv. Returns nothing after --help (the text is printed: exit 0); throws
+    // Parses argv. Returns nothing after --help or --version (the text is printed: exit 0); throws
     // PlatformError naming the option for a bad one.
     static std::optional<CommandLine> Parse(int argc, char** argv);
 };

@@ -115,7 +115,7 @@ int StartUp(int argc, char** argv) {
     bool headless = false;
     try {
         const auto options = CommandLine::Parse(argc, argv);
-        if (!options) return 0;  // --help
+        if (!options) return 0;  // --help, --version
         headless = options->headless;
         return Run(*options);
     } catch (const std::exception& error) {
