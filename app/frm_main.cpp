@@ -184,9 +184,9 @@ void FrmMain::KeyDown(int keyCode) {
         return;
     }
     switch (keyCode) {
-        case VirtualKey::kLeft: PlayerBody().TurnLeft(-0.017f); break;
+        case VirtualKey::kLeft: TurnByKey(-0.017f); break;
         case VirtualKey::kUp: timer1_.SetEnabled(true, platform_.clock->Milliseconds()); break;
-        case VirtualKey::kRight: PlayerBody().TurnLeft(0.017f); break;
+        case VirtualKey::kRight: TurnByKey(0.017f); break;
         case VirtualKey::kDown: worldOn_ = !worldOn_; break;
         case 'C': MainCamera().PludArcxZ(-0.1); break;
         case 'F': MainCamera().PludArcxY(-0.1); break;
@@ -207,7 +207,20 @@ void FrmMain::KeyDown(int keyCode) {
 void FrmMain::KeyUp(int /*keyCode*/) {
     PlayerBody().BayStop(1);
     PlayerBody().StopTurnLeft();
+    turnSource_ = TurnSource::None;
     timer1_.SetEnabled(false, platform_.clock->Milliseconds());
+}
+
+// An arrow key's turn lasts until a key is released, the mouse look turns or the other arrow
+// is pressed; the mouse look's rest rule leaves it alone.
+void FrmMain::TurnByKey(float rate) {
+    PlayerBody().TurnLeft(rate);
+    turnSource_ = TurnSource::Keys;
+}
+
+void FrmMain::TurnByMouse(float rate) {
+    PlayerBody().TurnLeft(rate);
+    turnSource_ = TurnSource::MouseLook;
 }
 
 void FrmMain::SpawnBody() {
@@ -226,11 +239,11 @@ void FrmMain::Timer2Tick() {
     const int centreX = static_cast<int>(std::lround(cx));
     const int centreY = static_cast<int>(std::lround(cy));
     if (x > cx) {
-        PlayerBody().TurnLeft(static_cast<float>((x - cx) / 800.0));
+        TurnByMouse(static_cast<float>((x - cx) / 800.0));
         platform_.cursor->SetCursorPos(centreX, y);
     }
     if (x < cx) {
-        PlayerBody().TurnLeft(static_cast<float>((cx - x) / -800.0));
+        TurnByMouse(static_cast<float>((cx - x) / -800.0));
         platform_.cursor->SetCursorPos(centreX, y);
     }
     if (y > cy) {
@@ -241,6 +254,10 @@ void FrmMain::Timer2Tick() {
         MainCamera().PludArcxY(0.05);
         platform_.cursor->SetCursorPos(x, centreY);
     }
-    if (x == cx) PlayerBody().StopTurnLeft();
+    // The cursor at rest ends the mouse look's own turn, never one an arrow key holds.
+    if (x == cx && turnSource_ != TurnSource::Keys) {
+        PlayerBody().StopTurnLeft();
+        turnSource_ = TurnSource::None;
+    }
     D3dRMm::SetMainCaption(std::to_string(x));
 }

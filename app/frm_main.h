@@ -6,7 +6,8 @@
 // renders and flips. It owns the members the game gives the main form (the camera, the arrow,
 // the cube, the terrain, the spawned bodies, WorldOn), each made at its first use, and the
 // two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
-// (1 ms, always on, the mouse look).
+// (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
+// released or the mouse turns the man; the mouse look's "cursor at rest" ends only its own turn.
 
 #include <cstdint>
 #include <memory>
@@ -74,9 +75,15 @@ private:
     void MainLoop();
     void DeliverEvents();
     void SpawnBody();
+    void TurnByKey(float rate);
+    void TurnByMouse(float rate);
     void Unload();
 
+    // Who started the man's present turn: the mouse look's rest rule ends only its own.
+    enum class TurnSource { None, Keys, MouseLook };
+
     Platform platform_;
+    TurnSource turnSource_ = TurnSource::None;
     bool running_ = false;
     bool worldOn_ = false;
     std::string infoText1_;
