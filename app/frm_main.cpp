@@ -12,6 +12,8 @@
 #include "render/display/surface.h"
 #include "render/platform/clock.h"
 #include "render/platform/event_queue.h"
+#include "render/platform/pass_pacer.h"
+#include "render/platform/stop_signals.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/virtual_key.h"
 #include "render/platform/window.h"
@@ -99,6 +101,7 @@ void FrmMain::BuildWorld() {
 }
 
 void FrmMain::MainLoop() {
+    if (platform_.pacer != nullptr) platform_.pacer->Start();
     while (running_) {
         ++pass_;
         PassTimes times;
@@ -129,6 +132,11 @@ void FrmMain::MainLoop() {
         D3dRMm::PrimarySurface->Flip(nullptr, 1);
         times.flip = MillisecondsSince(start);
 
+        // The pace: the rest of this pass's share of the second is slept, minimised or not.
+        if (platform_.pacer != nullptr) {
+            times.wait = std::chrono::duration<double, std::milli>(platform_.pacer->PassEnded()).count();
+        }
+
         platform_.clock->PassEnded();
         times_.push_back(times);
     }
@@ -151,6 +159,7 @@ void FrmMain::DeliverEvents() {
         if (event.kind == InputEvent::Kind::KeyUp) KeyUp(event.key);
     }
     if (platform_.events->QuitRequested() && running_) Unload();
+    if (StopSignals::Received() != 0) running_ = false;  // Ctrl+C or kill: as Escape
     const std::int64_t now = platform_.clock->Milliseconds();
     if (timer1_.Step(now)) Timer1Tick();
     if (timer2_.Step(now)) Timer2Tick();

@@ -24,13 +24,14 @@ class Gora;
 class InputScript;
 class Kub;
 class NpcBody;
+class PassPacer;
 class VirtualCamera;
 class VirtualCursor;
 class Window;
 
 // What one pass cost, for --stats.
 struct PassTimes {
-    double events = 0, world = 0, draw = 0, render = 0, flip = 0;  // milliseconds
+    double events = 0, world = 0, draw = 0, render = 0, flip = 0, wait = 0;  // milliseconds
 };
 
 class FrmMain {
@@ -42,6 +43,7 @@ public:
         VirtualCursor* cursor = nullptr;
         const InputScript* script = nullptr;     // scripted input, or none
         std::optional<std::int64_t> passLimit;   // end after this many passes
+        PassPacer* pacer = nullptr;              // waits out each pass's share of the second, or none
     };
 
     explicit FrmMain(Platform platform);
