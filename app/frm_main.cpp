@@ -125,6 +125,8 @@ void FrmMain::MainLoop() {
         times.draw = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
+        // The frames turn whether the window is shown or not; only a shown one is drawn into.
+        D3dRMm::RetainedRoot->SetDrawing(platform_.window->IsShown());
         D3dRMm::RetainedRoot->Tick(1.0f);
         times.render = MillisecondsSince(start);
 

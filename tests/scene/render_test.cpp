@@ -60,6 +60,20 @@ TEST(SceneRender, AFrameRotatedByTickIsDrawnTurned) {
     EXPECT_TRUE(GoldenImage::Matches("scene/frame_rotated_by_tick", *small.pixels));
 }
 
+// A minimised window: Tick goes on turning the frames but leaves the surface as it was; drawn
+// again, the picture shows every turn made meanwhile.
+TEST(SceneRender, WithDrawingOffTickTurnsTheFramesButDrawsNothing) {
+    SmallScene small;
+    auto bar = small.AddBar();
+    bar->SetRotation(bar, 0, 0, 1, 0.4f);
+    small.root.SetDrawing(false);
+    small.root.Tick(1.0f);
+    EXPECT_EQ(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels()) << "drawn while drawing was off";
+    small.root.SetDrawing(true);
+    small.root.Tick(1.0f);
+    EXPECT_TRUE(GoldenImage::Matches("scene/frame_rotated_by_tick", *small.pixels));
+}
+
 TEST(SceneRender, TheColourIsLeftWhereNoFaceIsAndTheDepthIsClearedEachRender) {
     SmallScene small;
     auto bar = small.AddBar();
