@@ -71,7 +71,12 @@ TEST(SceneRender, WithDrawingOffTickTurnsTheFramesButDrawsNothing) {
     EXPECT_EQ(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels()) << "drawn while drawing was off";
     small.root.SetDrawing(true);
     small.root.Tick(1.0f);
-    EXPECT_TRUE(GoldenImage::Matches("scene/frame_rotated_by_tick", *small.pixels));
+    SmallScene once;  // the same turn in one drawn Tick
+    auto turnedOnce = once.AddBar();
+    turnedOnce->SetRotation(turnedOnce, 0, 0, 1, 0.8f);
+    once.root.Tick(1.0f);
+    EXPECT_EQ(small.pixels->Pixels(), once.pixels->Pixels());
+    EXPECT_NE(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels());
 }
 
 TEST(SceneRender, TheColourIsLeftWhereNoFaceIsAndTheDepthIsClearedEachRender) {
