@@ -21,12 +21,24 @@ TEST(Spine, AHeadlessRunShowsTheTwoRedZerosOnBlack) {
     EXPECT_GT(shot.Count(20, 20, 32, 36, IsRed), 10);
     EXPECT_GT(shot.Count(20, 40, 32, 56, IsRed), 10);
     EXPECT_EQ(shot.Count(40, 20, 120, 60, IsRed), 0);
-    // The sky and the corners stay black: the loop clears the back buffer each pass.
+    // The sky stays black: the loop clears the back buffer each pass.
     EXPECT_EQ(shot.Count(0, 0, 640, 16, IsBlack), 640 * 16);
-    EXPECT_EQ(shot.Count(560, 400, 640, 480, IsBlack), 80 * 80);
     EXPECT_EQ(run.dump["pass"], 3);
     EXPECT_EQ(run.dump["running"], false);
     EXPECT_EQ(run.dump["worldOn"], false);
+}
+
+// The world starts switched off with the man high above the hills: the first frame shows him
+// in the middle, black sky above and the ground below him reaching to the horizon.
+TEST(Spine, TheFirstFrameShowsTheManAboveTheHills) {
+    const auto run = RunWalker({{"--headless", "--passes", "1"}});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    const Picture shot(run.screenshot);
+    const auto isGround = [](const Rgb& c) { return c.g > 40 && c.g > c.r && c.g > c.b; };
+    const auto isYellow = [](const Rgb& c) { return c.r > 200 && c.g > 200 && c.b < 80; };
+    EXPECT_GT(shot.Count(0, 400, 640, 480, isGround), 640 * 80 * 9 / 10) << "no ground below the man";
+    EXPECT_EQ(shot.Count(0, 60, 640, 120, IsBlack), 640 * 60) << "the sky above him is not empty";
+    EXPECT_GT(shot.Count(300, 180, 340, 230, isYellow), 40 * 50 / 2) << "his torso is not in the middle";
 }
 
 TEST(Spine, EscapeEndsTheProgramAfterTheCurrentPass) {
