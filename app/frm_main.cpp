@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/input_script.h"
@@ -13,10 +15,12 @@
 #include "render/platform/clock.h"
 #include "render/platform/event_queue.h"
 #include "render/platform/pass_pacer.h"
+#include "render/platform/screenshot_place.h"
 #include "render/platform/stop_signals.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/virtual_key.h"
 #include "render/platform/window.h"
+#include "render/platform_error.h"
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
 #include "spatial/virtual_camera.h"
@@ -157,6 +161,7 @@ void FrmMain::DeliverEvents() {
         }
     }
     for (const InputEvent& event : platform_.events->Drain()) {
+        if (event.kind == InputEvent::Kind::KeyDown && event.key == VirtualKey::kF12) SaveShownFrame();
         if (event.kind == InputEvent::Kind::KeyDown) KeyDown(event.key);
         if (event.kind == InputEvent::Kind::KeyUp) KeyUp(event.key);
     }
@@ -165,6 +170,19 @@ void FrmMain::DeliverEvents() {
     const std::int64_t now = platform_.clock->Milliseconds();
     if (timer1_.Step(now)) Timer1Tick();
     if (timer2_.Step(now)) Timer2Tick();
+}
+
+// F12: the frame on the screen goes into the pictures folder and its path onto stdout. A
+// screenshot that cannot be written is reported and the game goes on.
+void FrmMain::SaveShownFrame() {
+    try {
+        const auto path = ScreenshotPlace::NewFile(ScreenshotPlace::Folder(), std::time(nullptr));
+        platform_.window->SaveScreenshot(path.string());
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    } catch (const PlatformError& error) {
+        std::fprintf(stderr, "walker: F12: %s\n", error.what());
+    }
 }
 
 // The window system closed the main window: the cursor is shown again and the game ends

@@ -8,6 +8,7 @@
 // two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
 // (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
 // released or the mouse turns the man; the mouse look's "cursor at rest" ends only its own turn.
+// F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,7 @@ private:
     void MainLoop();
     void DeliverEvents();
     void SpawnBody();
+    void SaveShownFrame();
     void TurnByKey(float rate);
     void TurnByMouse(float rate);
     void Unload();
