@@ -11,34 +11,11 @@
 #include <string>
 
 #include "render/platform/screenshot_place.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets (or, given nullopt, removes) an environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class ScreenshotPlaceTest : public ::testing::Test {
 protected:
@@ -81,9 +58,9 @@ TEST_F(ScreenshotPlaceTest, ThePicturesFolderOrElseTheWorkingFolder) {
         }
         std::optional<std::string> environment = c.environment;
         if (environment && environment->rfind("ROOT", 0) == 0) environment = root_.string() + environment->substr(4);
-        const ScopedEnvironment home("HOME", (root_ / "home").string());
-        const ScopedEnvironment config("XDG_CONFIG_HOME", (root_ / "config").string());
-        const ScopedEnvironment pictures("XDG_PICTURES_DIR", environment);
+        const ScopedEnv home("HOME", (root_ / "home").c_str());
+        const ScopedEnv config("XDG_CONFIG_HOME", (root_ / "config").c_str());
+        const ScopedEnv pictures("XDG_PICTURES_DIR", environment ? environment->c_str() : nullptr);
         const fs::path expected = std::string(c.expected).empty() ? fs::current_path() : root_ / c.expected;
         EXPECT_EQ(ScreenshotPlace::Folder(), expected) << c.what;
     }
@@ -92,14 +69,14 @@ TEST_F(ScreenshotPlaceTest, ThePicturesFolderOrElseTheWorkingFolder) {
 TEST_F(ScreenshotPlaceTest, WithoutXdgConfigHomeTheFileIsReadFromHomeDotConfig) {
     fs::create_directories(root_ / "home" / ".config");
     std::ofstream(root_ / "home" / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    const ScopedEnvironment home("HOME", (root_ / "home").string());
-    const ScopedEnvironment config("XDG_CONFIG_HOME", std::nullopt);
-    const ScopedEnvironment pictures("XDG_PICTURES_DIR", std::nullopt);
+    const ScopedEnv home("HOME", (root_ / "home").c_str());
+    const ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnv pictures("XDG_PICTURES_DIR", nullptr);
     EXPECT_EQ(ScreenshotPlace::Folder(), root_ / "home" / "Bilder");
 }
 
 TEST_F(ScreenshotPlaceTest, TheNameIsTheLocalTimeAndNeverAnExistingFile) {
-    const ScopedEnvironment zone("TZ", "UTC");
+    const ScopedEnv zone("TZ", "UTC");
     tzset();
     const std::time_t time = 1'798'117'983;  // 2026-12-24 13:13:03 UTC
     const fs::path folder = root_ / "elsewhere";
