@@ -106,6 +106,7 @@ void FrmMain::BuildWorld() {
 
 void FrmMain::MainLoop() {
     if (platform_.pacer != nullptr) platform_.pacer->Start();
+    const auto loopStart = std::chrono::steady_clock::now();
     while (running_) {
         ++pass_;
         PassTimes times;
@@ -145,6 +146,7 @@ void FrmMain::MainLoop() {
 
         platform_.clock->PassEnded();
         times_.push_back(times);
+        loopSeconds_ = MillisecondsSince(loopStart) / 1000.0;
     }
 }
 

@@ -72,6 +72,8 @@ public:
     Gora& WorldTerrain();
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
     const std::vector<PassTimes>& Times() const { return times_; }
+    // Wall-clock seconds from the start of the main loop to the end of its last pass.
+    double LoopSeconds() const { return loopSeconds_; }
 
 private:
     void BuildWorld();
@@ -101,4 +103,5 @@ private:
     Timer timer2_;
     std::int64_t pass_ = 0;
     std::vector<PassTimes> times_;
+    double loopSeconds_ = 0;
 };

@@ -51,7 +51,9 @@ void PrintStatistics(const FrmMain& form) {
         }
         std::fprintf(stderr, "  %-8s mean %8.3f ms   max %8.3f ms\n", name, sum / double(times.size()), worst);
     };
-    std::fprintf(stderr, "walker: %zu passes\n", times.size());
+    const double seconds = form.LoopSeconds();
+    std::fprintf(stderr, "walker: %zu passes in %.3f s, %.1f passes/s\n", times.size(), seconds,
+                 seconds > 0 ? double(times.size()) / seconds : 0.0);
     report("events", &PassTimes::events);
     report("world", &PassTimes::world);
     report("draw", &PassTimes::draw);
