@@ -408,6 +408,12 @@ FLAT_RADIUS, BLEND_RADIUS = 4.5, 16.0    # model units: 67 and 240 scene units
 HILLS = [(1.00, 36.0, 0.35, 0.4), (0.75, 27.0, 2.10, 1.9), (0.55, 21.0, 4.05, 3.3), (0.45, 32.0, 5.30, 5.1)]
 
 
+# Beyond the play area: the hills fade out over this many model units (150 scene) into swells
+# of wavelengths 3,000 to 6,000 scene units.
+HILLS_FADE = 10.0
+SWELLS = [(1.2, 400.0, 0.8, 0.3), (0.8, 260.0, 2.6, 1.7), (0.5, 200.0, 4.4, 4.0)]
+
+
 def hills(x, z):
     h = 0.0
     for amplitude, wavelength, direction, phase in HILLS:
@@ -441,10 +447,29 @@ def terrain_grid():
     return xs, zs, first_x, first_z
 
 
+def outside_play_area(x, z):
+    """How far (model units) a point lies outside the play area's even grid; 0 inside."""
+    x1, z1 = TERRAIN_X0 + TERRAIN_CELLS * TERRAIN_STEP, TERRAIN_Z0 + TERRAIN_CELLS * TERRAIN_STEP
+    return math.hypot(max(TERRAIN_X0 - x, 0.0, x - x1), max(TERRAIN_Z0 - z, 0.0, z - z1))
+
+
+def swells(x, z):
+    """The land beyond the hills: long, low waves that the coarse cells out there can follow."""
+    h = 0.0
+    for amplitude, wavelength, direction, phase in SWELLS:
+        along = x * math.cos(direction) + z * math.sin(direction)
+        h += amplitude * math.sin(2 * math.pi * along / wavelength + phase)
+    return h
+
+
 def raw_height(x, z, flat_level):
     r = math.hypot(x - FLAT_CENTRE[0], z - FLAT_CENTRE[1])
     m = smoothstep(FLAT_RADIUS, BLEND_RADIUS, r)
-    return flat_level + m * (hills(x, z) - flat_level)
+    near = flat_level + m * (hills(x, z) - flat_level)
+    # Outside the play area the hills give way to the swells before the cells grow too coarse
+    # to follow them (their wavelengths would alias into ridges on the long cells).
+    w = smoothstep(0.0, HILLS_FADE, outside_play_area(x, z))
+    return near + w * (flat_level + swells(x, z) - near)
 
 
 def terrain_heights(xs, zs, first_x, first_z):
