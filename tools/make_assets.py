@@ -414,12 +414,17 @@ HILLS_FADE = 10.0
 SWELLS = [(1.2, 400.0, 0.8, 0.3), (0.8, 260.0, 2.6, 1.7), (0.5, 200.0, 4.4, 4.0)]
 
 
-def hills(x, z):
+def waves(table, x, z):
+    """A sum of long sines: (amplitude, wavelength, direction, phase) in model units."""
     h = 0.0
-    for amplitude, wavelength, direction, phase in HILLS:
+    for amplitude, wavelength, direction, phase in table:
         along = x * math.cos(direction) + z * math.sin(direction)
         h += amplitude * math.sin(2 * math.pi * along / wavelength + phase)
     return h
+
+
+def hills(x, z):
+    return waves(HILLS, x, z)
 
 
 def grid_lines(start, low_reach, high_reach):
@@ -455,11 +460,7 @@ def outside_play_area(x, z):
 
 def swells(x, z):
     """The land beyond the hills: long, low waves that the coarse cells out there can follow."""
-    h = 0.0
-    for amplitude, wavelength, direction, phase in SWELLS:
-        along = x * math.cos(direction) + z * math.sin(direction)
-        h += amplitude * math.sin(2 * math.pi * along / wavelength + phase)
-    return h
+    return waves(SWELLS, x, z)
 
 
 def raw_height(x, z, flat_level):
