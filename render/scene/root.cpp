@@ -63,6 +63,7 @@ std::shared_ptr<Viewport> Root::CreateViewport(const std::shared_ptr<Device>& de
 
 void Root::Tick(float delta) {
     registry_->MoveAll(delta);
+    if (!drawing_) return;
     std::erase_if(viewports_, [](const std::weak_ptr<Viewport>& weak) { return weak.expired(); });
     for (const auto& weak : viewports_) {
         if (const auto viewport = weak.lock()) viewport->Render();

@@ -49,12 +49,18 @@ public:
     std::shared_ptr<Viewport> CreateViewport(const std::shared_ptr<Device>& device, const FramePtr& camera, int left,
                                              int top, int width, int height);
 
-    // Turns every rotating frame by its angle times delta, then renders every viewport.
+    // Turns every rotating frame by its angle times delta, then renders every viewport (unless
+    // drawing is off).
     void Tick(float delta);
+    // Off while nothing would show the pictures (a minimised or hidden window): Tick then only
+    // moves the frames, and the surfaces keep their last picture. On at creation.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool IsDrawing() const { return drawing_; }
 
 private:
     std::shared_ptr<FrameRegistry> registry_;
     std::vector<std::weak_ptr<Viewport>> viewports_;  // held by their owners, not by the root
+    bool drawing_ = true;
 };
 
 using RootPtr = std::shared_ptr<Root>;
