@@ -148,14 +148,15 @@ void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float
         const MeshTriangle& tri = geometry.triangles[static_cast<std::size_t>(triangle)];
         const glm::vec2 uv = tri.uv[0] * (1.0f - b1 - b2) + tri.uv[1] * b1 + tri.uv[2] * b2;
         // The corners in the reference coordinates give the normal (right under any scale) and
-        // the hit point on the face itself, so a level face reports its own height exactly.
+        // the hit point on the face itself.
         const glm::mat4 meshToRef = refInverseWorld_ * frame.WorldMatrix();
         const glm::vec3 a(meshToRef * glm::vec4(tri.corner[0], 1.0f));
         const glm::vec3 b(meshToRef * glm::vec4(tri.corner[1], 1.0f));
         const glm::vec3 c(meshToRef * glm::vec4(tri.corner[2], 1.0f));
         const glm::vec3 inRef = glm::cross(b - a, c - a);
-        const glm::vec3 onFace = tri.corner[0] * (1.0f - b1 - b2) + tri.corner[1] * b1 + tri.corner[2] * b2;
-        hit.desc.position = glm::vec3(meshToRef * glm::vec4(onFace, 1.0f));
+        // From one corner along the two edges: where the corners agree (a level face) the
+        // edges are zero there and the hit takes the corners' value exactly.
+        hit.desc.position = a + b1 * (b - a) + b2 * (c - a);
         hit.desc.faceIndex = static_cast<std::int32_t>(tri.face);
         hit.desc.groupIndex = 0;
         hit.desc.u = uv.x;
