@@ -192,6 +192,17 @@ std::vector<std::pair<float, const Frame*>> Hits(const PickArray& picks) {
     return hits;
 }
 
+// The hits of picking each child of scene on its own, sorted as Hits sorts them.
+std::vector<std::pair<float, const Frame*>> EachChildAlone(const FramePtr& scene, const Ray& ray, int flags) {
+    std::vector<std::pair<float, const Frame*>> expected;
+    for (const auto& child : scene->Children()) {
+        const auto alone = Hits(*child->RayPick(scene, ray, flags));
+        expected.insert(expected.end(), alone.begin(), alone.end());
+    }
+    std::sort(expected.begin(), expected.end());
+    return expected;
+}
+
 TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
     Root root;
     auto scene = root.CreateFrame(nullptr);
@@ -221,13 +232,8 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
             const Ray pick{down ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.01f, place(random)),
                            {place(random), 20, place(random)}};
             for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
-                std::vector<std::pair<float, const Frame*>> expected;
-                for (const auto& child : scene->Children()) {
-                    const auto alone = Hits(*child->RayPick(scene, pick, flags));
-                    expected.insert(expected.end(), alone.begin(), alone.end());
-                }
-                std::sort(expected.begin(), expected.end());
-                ASSERT_EQ(Hits(*scene->RayPick(scene, pick, flags)), expected) << "round " << round << " ray " << ray;
+                ASSERT_EQ(Hits(*scene->RayPick(scene, pick, flags)), EachChildAlone(scene, pick, flags))
+                    << "round " << round << " ray " << ray;
             }
         }
     }
@@ -262,13 +268,7 @@ TEST(PickAcceleration, HugeAndFarChildrenArePickedAsIfEachWereSearched) {
     };
     for (const Ray& ray : rays) {
         for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
-            std::vector<std::pair<float, const Frame*>> expected;
-            for (const auto& child : scene->Children()) {
-                const auto alone = Hits(*child->RayPick(scene, ray, flags));
-                expected.insert(expected.end(), alone.begin(), alone.end());
-            }
-            std::sort(expected.begin(), expected.end());
-            EXPECT_EQ(Hits(*scene->RayPick(scene, ray, flags)), expected)
+            EXPECT_EQ(Hits(*scene->RayPick(scene, ray, flags)), EachChildAlone(scene, ray, flags))
                 << "ray from " << ray.pos.x << ", " << ray.pos.y << ", " << ray.pos.z << " flags " << flags;
         }
     }
