@@ -276,6 +276,8 @@ void Frame::AddLight(const LightPtr& light) {
 
 void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
     const auto data = ModelCache::Instance().Load(path, "Frame.LoadFromFile");
+    // A model that shows nothing is a broken file, not an empty place in the world.
+    if (data->FaceCount() == 0) throw PlatformError("Frame.LoadFromFile: " + path + ": the file holds no mesh with faces");
     for (const auto& mesh : data->meshes) {
         auto builder = std::make_shared<MeshBuilder>();
         builder->SetName(mesh.name);

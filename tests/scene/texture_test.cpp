@@ -13,6 +13,7 @@
 #include "render/platform_error.h"
 #include "render/scene/root.h"
 #include "render/scene/texture.h"
+#include "tests/support/test_bitmaps.h"
 
 namespace {
 
@@ -43,30 +44,6 @@ std::vector<std::uint8_t> Bitmap(int width, int height, std::uint32_t (*pixel)(i
             file[at + 2] = std::uint8_t(rgb >> 16);
         }
     }
-    return file;
-}
-
-// An 8-bit run-length BMP of width x height whose data ends at once: a few dozen bytes that a
-// decoder would still make a whole width x height image of.
-std::vector<std::uint8_t> EmptyRunLengthBitmap(int width, int height) {
-    std::vector<std::uint8_t> file(14 + 40 + 4 + 2, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) file[at + i] = std::uint8_t(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, std::uint32_t(file.size()));
-    put32(10, 14 + 40 + 4);
-    put32(14, 40);
-    put32(18, std::uint32_t(width));
-    put32(22, std::uint32_t(height));
-    file[26] = 1;
-    file[28] = 8;
-    put32(30, 1);  // run-length encoded, 8 bits a pixel
-    put32(34, 2);
-    put32(46, 1);  // one palette entry
-    file[58] = 0;
-    file[59] = 1;  // end of the bitmap
     return file;
 }
 
