@@ -29,7 +29,11 @@ MeshBuilderPtr Root::CreateMeshBuilder() { return std::make_shared<MeshBuilder>(
 
 FacePtr Root::CreateFace() { return std::make_shared<Face>(); }
 
-TexturePtr Root::LoadTexture(const std::string& path) { return Texture::LoadFromFile(path, "LoadTexture"); }
+TexturePtr Root::LoadTexture(const std::string& path) {
+    TexturePtr texture = Texture::LoadFromFile(path, "LoadTexture", Texture::kMaxSetPixels - texturePixels_);
+    texturePixels_ += texture->Texels().size();
+    return texture;
+}
 
 WrapPtr Root::CreateWrap(int type, const FramePtr& ref, float ox, float oy, float oz, float dx, float dy, float dz,
                          float ux, float uy, float uz, float ou, float ov, float su, float sv) {

@@ -33,7 +33,8 @@ public:
     LightPtr CreateLight(int type, std::uint32_t color);
     MeshBuilderPtr CreateMeshBuilder();
     FacePtr CreateFace();
-    // Throws PlatformError naming the path when the bitmap is missing or bad.
+    // Throws PlatformError naming the path when the bitmap is missing or bad, or when it would
+    // take this root's textures past Texture::kMaxSetPixels.
     TexturePtr LoadTexture(const std::string& path);
     // type 1 cylinder, 2 sphere (see Wrap). ref must be nullptr: the wrap's vectors are in the
     // mesh's own coordinates. Throws PlatformError otherwise.
@@ -59,6 +60,7 @@ public:
 
 private:
     std::shared_ptr<FrameRegistry> registry_;
+    std::size_t texturePixels_ = 0;  // the pixels of every texture loaded so far
     std::vector<std::weak_ptr<Viewport>> viewports_;  // held by their owners, not by the root
     bool drawing_ = true;
 };
