@@ -20,6 +20,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--script", options.script, "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'");
     app.add_option("--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
     app.add_option("--dump", options.dump, "write the world state as JSON at the end");
+    app.add_option("--record", options.record,
+                   "write everything the run reads from outside (clock, time of day, input) to FILE, "
+                   "as a script that --script replays");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     try {
         app.parse(argc, argv);

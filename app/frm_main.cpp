@@ -11,7 +11,7 @@
 #include "render/d3drmm.h"
 #include "render/display/surface.h"
 #include "render/platform/clock.h"
-#include "render/platform/event_queue.h"
+#include "render/platform/event_source.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/virtual_key.h"
 #include "render/platform/window.h"
