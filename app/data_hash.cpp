@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "render/platform_error.h"
@@ -42,8 +43,8 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The data files in folder, relative to it, with '/' between the parts. Throws
-// filesystem_error naming the path it could not list.
+// The data files in folder, relative to it, with '/' between the parts, as they lie on disk.
+// Throws filesystem_error naming the path it could not list.
 std::vector<std::string> DataFiles(const fs::path& folder) {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -56,16 +57,19 @@ std::vector<std::string> DataFiles(const fs::path& folder) {
             }
         }
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 
 }  // namespace
 
 std::uint64_t DataHash(const std::string& programFolder) {
+    // In the order of the names in lower case, which is what the loader matches them by.
+    std::vector<std::pair<std::string, std::string>> files;  // (lower-case name, name on disk)
+    for (const std::string& name : DataFiles(programFolder)) files.emplace_back(Lower(name), name);
+    std::sort(files.begin(), files.end());
     Fnv1a hash;
-    for (const std::string& name : DataFiles(programFolder)) {
-        const fs::path path = fs::path(programFolder) / name;
+    for (const auto& [name, onDisk] : files) {
+        const fs::path path = fs::path(programFolder) / onDisk;
         std::ifstream file(path, std::ios::binary);
         if (!file) throw PlatformError("DataHash: " + path.string() + ": cannot open the file");
         const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -1,9 +1,9 @@
 #pragma once
 // DataHash: a fingerprint of the data the program loads from its folder: desk.txt and every
 // file under objects/ and textures/ (names matched without regard to case, as the loader
-// matches them). FNV-1a, 64 bits, over each file's path relative to the folder, its size and
-// its bytes, in sorted path order: the same files give the same value on every machine, and
-// a changed, added, removed or renamed file gives another.
+// matches them). FNV-1a, 64 bits, over each file's path relative to the folder in lower case,
+// its size and its bytes, in sorted path order: the same files give the same value on every
+// machine, and a changed, added, removed or renamed file gives another.
 
 #include <cstdint>
 #include <string>
