@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+
 #include "render/platform_error.h"
 
 std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
@@ -22,7 +24,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--dump", options.dump, "write the world state as JSON at the end");
     app.add_option("--record", options.record,
                    "write everything the run reads from outside (clock, time of day, input) to FILE, "
-                   "as a script that --script replays");
+                   "as a script that --script replays")
+        ->check(CLI::Validator(
+            [](const std::string& path) -> std::string {
+                if (path.empty()) return "the file name is empty";
+                if (std::filesystem::is_directory(path)) return "'" + path + "' is a folder, not a file";
+                return "";
+            },
+            "FILE"));
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     try {
         app.parse(argc, argv);

@@ -86,6 +86,26 @@ TEST(RecordReplayTest, AHeadlessRecordingReplaysToTheSameDumpWhateverTheStep) {
     EXPECT_EQ(unrecorded.dump, recorded.run.dump);
 }
 
+TEST(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunNamingIt) {
+    const fs::path folder = NewFolder();
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"", "--record: the file name is empty"},
+        {folder.string(), "--record: '" + folder.string() + "' is a folder, not a file"},
+        {(folder / "missing" / "session.txt").string(),
+         "--record: " + (folder / "missing" / "session.txt").string() + ": cannot create the file (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const WalkerResult run = RunWalker({{"--headless", "--passes", "2", "--record", c.path}});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.errorOutput.find(c.expected), std::string::npos) << run.errorOutput;
+        EXPECT_TRUE(run.dump.is_null()) << "the game ran";
+    }
+}
+
 // The bad files, each made from a good recording: refused before the first pass with the
 // file (and line) and the reason, or, when cut off, replayed up to the last whole pass.
 class BadRecordingTest : public ::testing::Test {
