@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/version.h"
 #include "render/platform_error.h"
 
 std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
@@ -19,7 +20,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--step-ms", options.stepMs, "virtual clock step per pass in milliseconds (headless)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--seed", options.seed, "fixed seed for the random generator and the virtual time of day");
-    app.add_option("--script", options.script, "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'");
+    app.add_option("--script", options.script,
+                   "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'; a recording made with "
+                   "--record replays");
     app.add_option("--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
     app.add_option("--dump", options.dump, "write the world state as JSON at the end");
     app.add_option("--record", options.record,
@@ -31,12 +34,17 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
                 if (std::filesystem::is_directory(path)) return "'" + path + "' is a folder, not a file";
                 return "";
             },
-            "FILE"));
+            ""))
+        ->type_name("FILE");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
+    app.set_version_flag("--version", VersionText(), "print the version and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s\n", VersionText().c_str());
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
         throw PlatformError(std::string("command line: ") + error.what() + " (see walker --help)");

@@ -21,7 +21,7 @@ struct CommandLine {
     std::string record;                // the session recorded as a replayable script
     bool stats = false;                // per-pass timings at the end
 
-    // Parses argv. Returns nothing after --help (the text is printed: exit 0); throws
+    // Parses argv. Returns nothing after --help or --version (the text is printed: exit 0); throws
     // PlatformError naming the option for a bad one.
     static std::optional<CommandLine> Parse(int argc, char** argv);
 };

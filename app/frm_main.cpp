@@ -70,8 +70,8 @@ Gora& FrmMain::WorldTerrain() {
 // ---- load, world set-up, main loop -------------------------------------------------------------
 
 void FrmMain::Load() {
-    infoText1_ = "0";
-    infoText2_ = "0";
+    infoText1_ = std::string("0");  // a temporary: GCC 12 misreads an in-place copy here as overlapping
+    infoText2_ = std::string("0");
     D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
     BuildWorld();
     running_ = true;

@@ -169,7 +169,9 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
         script.cutOff_ = true;
         script.byPass_.erase(script.byPass_.upper_bound(whole), script.byPass_.end());
     }
-    if (recording.header && whole == 0) throw PlatformError("--script: " + name + ": the recording holds no whole pass");
+    if (recording.header && whole == 0) {
+        throw PlatformError("--script: " + name + ": the recording holds no whole pass");
+    }
     if (!recording.header && whole > 0 && recording.lastEventPass > whole) {
         throw PlatformError("--script: " + name + ":" + std::to_string(recording.lastEventLine) + ": pass " +
                             std::to_string(recording.lastEventPass) + " comes after the last clock reading (pass " +

@@ -9,19 +9,17 @@
 #include "app/recording_clock.h"
 #include "app/recording_event_source.h"
 #include "app/session_recorder.h"
+#include "app/version.h"
 #include "render/platform/real_clock.h"
 #include "render/platform/replay_clock.h"
 #include "render/platform/virtual_clock.h"
 #include "render/platform_error.h"
-#include "walker_version.h"
 
 namespace {
 
 // The virtual time of day of a headless run or a replayed script: from the seed, so that the
 // run repeats; noon without one.
-double StartTimeOfDay(const std::optional<std::uint64_t>& seed) {
-    return seed ? double(*seed % 86400u) : 43200.0;
-}
+double StartTimeOfDay(const std::optional<std::uint64_t>& seed) { return seed ? double(*seed % 86400u) : 43200.0; }
 
 std::string SeedText(const std::optional<std::uint64_t>& seed) {
     return seed ? "--seed " + std::to_string(*seed) : "no --seed";
@@ -29,7 +27,7 @@ std::string SeedText(const std::optional<std::uint64_t>& seed) {
 
 // A recording replays only on the program and data that made it, with the seed it was made with.
 void CheckRecording(const RecordingHeader& header, const CommandLine& options, const std::string& programFolder) {
-    const std::string mismatch = header.MismatchWith(WALKER_VERSION, DataHash(programFolder));
+    const std::string mismatch = header.MismatchWith(ProgramVersion(), DataHash(programFolder));
     if (!mismatch.empty()) {
         throw PlatformError("--script: " + options.script + ": this recording does not replay here: " + mismatch);
     }
@@ -70,7 +68,7 @@ RecordReplay::RecordReplay(const CommandLine& options, const InputScript* script
     if (!options.record.empty()) {
         const float startTimeOfDay = clock_->TimeOfDay();
         recorder_ = std::make_unique<SessionRecorder>(
-            options.record, RecordingHeader{WALKER_VERSION, DataHash(programFolder), startTimeOfDay, seed_});
+            options.record, RecordingHeader{ProgramVersion(), DataHash(programFolder), startTimeOfDay, seed_});
         clock_ = std::make_shared<RecordingClock>(clock_, startTimeOfDay, *recorder_);
     }
 }

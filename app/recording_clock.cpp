@@ -6,7 +6,9 @@
 #include "render/platform/virtual_clock.h"
 
 RecordingClock::RecordingClock(std::shared_ptr<Clock> inner, double startTimeOfDay, SessionRecorder& recorder)
-    : inner_(std::move(inner)), startTimeOfDay_(startTimeOfDay), recorder_(recorder),
+    : inner_(std::move(inner)),
+      startTimeOfDay_(startTimeOfDay),
+      recorder_(recorder),
       reading_(std::max<std::int64_t>(0, inner_->Milliseconds())) {}
 
 float RecordingClock::TimeOfDay() const { return VirtualClock::TimeOfDayAt(startTimeOfDay_, reading_); }

@@ -23,7 +23,8 @@ PlatformError CannotWrite(const std::string& path) {
 SessionRecorder::SessionRecorder(const std::string& path, const RecordingHeader& header)
     : path_(path), lastFlush_(std::chrono::steady_clock::now()) {
     file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) throw PlatformError("--record: " + path + ": cannot create the file (" + std::strerror(errno) + ")");
+    if (file_ == nullptr)
+        throw PlatformError("--record: " + path + ": cannot create the file (" + std::strerror(errno) + ")");
     Write(kPreamble);
     Write(header.Line() + "\n");
     Flush();

@@ -90,7 +90,8 @@ int Run(const CommandLine& options) {
     VirtualCursor cursor;
     EventQueue events(cursor, session.Live());
 
-    FrmMain form({window, clock.get(), &session.Events(events), &cursor, script ? &*script : nullptr, session.PassLimit()});
+    FrmMain form(
+        {window, clock.get(), &session.Events(events), &cursor, script ? &*script : nullptr, session.PassLimit()});
     form.Load();
     session.Finish();
 
@@ -106,7 +107,7 @@ int StartUp(int argc, char** argv) {
     bool headless = false;
     try {
         const auto options = CommandLine::Parse(argc, argv);
-        if (!options) return 0;  // --help
+        if (!options) return 0;  // --help, --version
         headless = options->headless;
         return Run(*options);
     } catch (const std::exception& error) {

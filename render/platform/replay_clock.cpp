@@ -17,7 +17,8 @@ ReplayClock::ReplayClock(std::vector<std::int64_t> readings, double startTimeOfD
         }
     }
     if (!(startTimeOfDay >= 0.0 && startTimeOfDay < 86400.0)) {
-        throw PlatformError("ReplayClock: the time of day " + std::to_string(startTimeOfDay) + " s is outside 0 .. 86400");
+        throw PlatformError("ReplayClock: the time of day " + std::to_string(startTimeOfDay) +
+                            " s is outside 0 .. 86400");
     }
 }
 

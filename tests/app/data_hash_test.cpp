@@ -51,7 +51,8 @@ TEST(DataHashTest, EveryChangeToTheLoadedFilesChangesIt) {
          },
          true},
         {"a removed model", [](const fs::path& f) { fs::remove(f / "objects" / "tors.x"); }, true},
-        {"a file the program does not load", [](const fs::path& f) { std::ofstream(f / "notes.txt") << "hello"; }, false},
+        {"a file the program does not load", [](const fs::path& f) { std::ofstream(f / "notes.txt") << "hello"; },
+         false},
         {"a folder's name in other letter case (the loader finds it all the same)",
          [](const fs::path& f) { fs::rename(f / "objects", f / "Objects"); }, false},
     };

@@ -92,10 +92,10 @@ TEST(InputScriptTest, ACutOffRecordingKeepsItsWholePasses) {
         bool passTwoHasEvents;
     };
     const Case cases[] = {
-        {"1 clock 0\n2 down 38\n2 clock 16\n3 down 85\n", {0, 16}, true},    // pass 3 unclosed
-        {"1 clock 0\n2 down 38\n2 clock 16\n3 clock 3", {0, 16}, true},        // "3 clock 32" cut short
-        {"1 clock 0\n2 down 38\n2 clo", {0}, false},                            // mid-word
-        {"1 clock 0\n2 down 38\n2 clock 16\n", {0, 16}, true},                 // cut after a whole pass
+        {"1 clock 0\n2 down 38\n2 clock 16\n3 down 85\n", {0, 16}, true},  // pass 3 unclosed
+        {"1 clock 0\n2 down 38\n2 clock 16\n3 clock 3", {0, 16}, true},    // "3 clock 32" cut short
+        {"1 clock 0\n2 down 38\n2 clo", {0}, false},                       // mid-word
+        {"1 clock 0\n2 down 38\n2 clock 16\n", {0, 16}, true},             // cut after a whole pass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

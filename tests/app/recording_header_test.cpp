@@ -26,7 +26,8 @@ TEST(RecordingHeaderTest, ALineReadsBackAsTheSameHeader) {
     // fraction, the float next to noon.
     const float times[] = {0.0f, 86399.99f, 1.0e-7f, std::nextafter(43200.0f, 86400.0f), 47978.72f};
     for (const float time : times) {
-        for (const auto& seed : {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(18446744073709551615ull)}) {
+        for (const auto& seed :
+             {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(18446744073709551615ull)}) {
             const RecordingHeader header{"1.0.0", 0x0123456789abcdefull, time, seed};
             const std::string line = header.Line();
             SCOPED_TRACE(line);

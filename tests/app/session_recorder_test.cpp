@@ -89,7 +89,8 @@ TEST(SessionRecorderTest, WhatARunReadsIsWrittenAndReadsBackTheSame) {
         recorder.Finish();
     }
     const std::string text = ReadFile(path);
-    EXPECT_NE(text.find("\n" + kHeader.Line() + "\n1 down 38\n1 cursor 330 240\n1 clock 3\n2 clock 9\n3 up 38\n3 clock 9\nend\n"),
+    EXPECT_NE(text.find("\n" + kHeader.Line() +
+                        "\n1 down 38\n1 cursor 330 240\n1 clock 3\n2 clock 9\n3 up 38\n3 clock 9\nend\n"),
               std::string::npos)
         << text;
     const InputScript script = InputScript::Parse(text, path.string());

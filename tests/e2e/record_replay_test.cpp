@@ -82,7 +82,8 @@ TEST(RecordReplayTest, AHeadlessRecordingReplaysToTheSameDumpWhateverTheStep) {
     EXPECT_EQ(replay.dump["pass"], 150);
     EXPECT_EQ(replay.dump["npcs"].size(), 2u);
 
-    const WalkerResult unrecorded = RunWalker({{"--headless", "--seed", "3", "--passes", "150", "--step-ms", "7"}, kPlay});
+    const WalkerResult unrecorded =
+        RunWalker({{"--headless", "--seed", "3", "--passes", "150", "--step-ms", "7"}, kPlay});
     EXPECT_EQ(unrecorded.dump, recorded.run.dump);
 }
 
@@ -94,8 +95,8 @@ TEST(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunNamingIt) {
     } cases[] = {
         {"", "--record: the file name is empty"},
         {folder.string(), "--record: '" + folder.string() + "' is a folder, not a file"},
-        {(folder / "missing" / "session.txt").string(),
-         "--record: " + (folder / "missing" / "session.txt").string() + ": cannot create the file (No such file or directory)"},
+        {(folder / "missing" / "session.txt").string(), "--record: " + (folder / "missing" / "session.txt").string() +
+                                                            ": cannot create the file (No such file or directory)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -117,7 +118,8 @@ protected:
     // The good recording with the first match of pattern replaced, in a file of its own.
     static fs::path Edited(const std::string& pattern, const std::string& replacement) {
         const std::string text = ReadFile(good_->recording);
-        const std::string edited = std::regex_replace(text, std::regex(pattern), replacement, std::regex_constants::format_first_only);
+        const std::string edited =
+            std::regex_replace(text, std::regex(pattern), replacement, std::regex_constants::format_first_only);
         EXPECT_NE(edited, text) << pattern;
         const fs::path path = NewFolder() / "bad.txt";
         WriteFile(path, edited);
@@ -135,16 +137,26 @@ TEST_F(BadRecordingTest, ARecordingThatDoesNotFitIsRefusedNamingTheMismatch) {
         std::string expected;
     };
     const Case cases[] = {
-        {"another data hash", Edited("data [0-9a-f]{16}", "data 0123456789abcdef"), {},
+        {"another data hash",
+         Edited("data [0-9a-f]{16}", "data 0123456789abcdef"),
+         {},
          "this recording does not replay here: it was recorded with other data (data hash 0123456789abcdef, this "
          "program's data "},
-        {"another version", Edited("walker [0-9.]+ data", "walker 0.9.1 data"), {},
+        {"another version",
+         Edited("walker [0-9.]+ data", "walker 0.9.1 data"),
+         {},
          "this recording does not replay here: it was recorded by walker 0.9.1, this is walker "},
-        {"a clock that goes backwards", Edited("\n20 clock 304\n", "\n20 clock 200\n"), {},
+        {"a clock that goes backwards",
+         Edited("\n20 clock 304\n", "\n20 clock 200\n"),
+         {},
          ":25: the clock goes backwards: 200 ms at pass 20 after 288 ms at pass 19"},
-        {"a pass out of order", Edited("\n32 down 85\n", "\n33 down 85\n"), {},
+        {"a pass out of order",
+         Edited("\n32 down 85\n", "\n33 down 85\n"),
+         {},
          ": pass 33 is out of order: the lines here belong to pass 32"},
-        {"a seed other than the recording's", good_->recording, {"--seed", "4"},
+        {"a seed other than the recording's",
+         good_->recording,
+         {"--seed", "4"},
          "the recording was made with no --seed, the command line gives --seed 4"},
     };
     for (const Case& c : cases) {
@@ -161,7 +173,8 @@ TEST_F(BadRecordingTest, ARecordingThatDoesNotFitIsRefusedNamingTheMismatch) {
 TEST_F(BadRecordingTest, ARecordingOfOtherDataIsRefused) {
     const fs::path program = CopyProgramFolder();
     std::ofstream(program / "textures" / "trawa.bmp", std::ios::app | std::ios::binary) << '\0';
-    const WalkerResult replay = RunWalker({{"--headless", "--script", good_->recording.string()}, "", program / "walker"});
+    const WalkerResult replay =
+        RunWalker({{"--headless", "--script", good_->recording.string()}, "", program / "walker"});
     EXPECT_EQ(replay.exitStatus, 1);
     EXPECT_NE(replay.errorOutput.find("it was recorded with other data"), std::string::npos) << replay.errorOutput;
 }
@@ -205,10 +218,10 @@ protected:
 TEST_F(LiveRecordingTest, APlayedSessionReplaysToTheSameDump) {
     const fs::path folder = NewFolder();
     const fs::path recording = folder / "live.txt";
-    ChildProcess walker = ChildProcess::Exec(
-        {std::string(WALKER_BINARY_DIR) + "/walker", "--no-dialog", "--windowed", "--record", recording.string(),
-         "--dump", (folder / "live.json").string()},
-        session_->Environment());
+    ChildProcess walker =
+        ChildProcess::Exec({std::string(WALKER_BINARY_DIR) + "/walker", "--no-dialog", "--windowed", "--record",
+                            recording.string(), "--dump", (folder / "live.json").string()},
+                           session_->Environment());
     const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
     session_->Focus(window);
@@ -240,9 +253,10 @@ TEST_F(LiveRecordingTest, APlayedSessionReplaysToTheSameDump) {
     EXPECT_EQ(headless.dump, live);
 
     // In a window too; the pointer resting on the window changes nothing.
-    ChildProcess windowed = ChildProcess::Exec({std::string(WALKER_BINARY_DIR) + "/walker", "--no-dialog", "--windowed",
-                                                "--script", recording.string(), "--dump", (folder / "window.json").string()},
-                                               session_->Environment());
+    ChildProcess windowed =
+        ChildProcess::Exec({std::string(WALKER_BINARY_DIR) + "/walker", "--no-dialog", "--windowed", "--script",
+                            recording.string(), "--dump", (folder / "window.json").string()},
+                           session_->Environment());
     ASSERT_EQ(windowed.Wait(60s), 0) << windowed.Errors();
     EXPECT_EQ(ReadJson(folder / "window.json"), live);
 }

@@ -17,10 +17,10 @@ struct WalkerResult {
 };
 
 struct WalkerRunOptions {
-    std::vector<std::string> arguments;  // besides --dump and --screenshot, which the run adds
-    std::string script;                  // the text of a --script file, if not empty
-    std::filesystem::path binary;        // default: the build's walker
-    std::vector<std::string> environment;  // extra NAME=VALUE pairs
+    std::vector<std::string> arguments{};  // besides --dump and --screenshot, which the run adds
+    std::string script{};                // the text of a --script file, if not empty
+    std::filesystem::path binary{};      // default: the build's walker
+    std::vector<std::string> environment{};  // extra NAME=VALUE pairs
     int timeoutSeconds = 120;
     bool dumpAndScreenshot = true;
 };
