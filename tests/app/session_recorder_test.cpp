@@ -89,10 +89,9 @@ TEST(SessionRecorderTest, WhatARunReadsIsWrittenAndReadsBackTheSame) {
         recorder.Finish();
     }
     const std::string text = ReadFile(path);
-    EXPECT_NE(text.find("\n" + kHeader.Line() +
-                        "\n1 down 38\n1 cursor 330 240\n1 clock 3\n2 clock 9\n3 up 38\n3 clock 9\nend\n"),
-              std::string::npos)
-        << text;
+    const std::string lines =
+        kHeader.Line() + "\n1 down 38\n1 cursor 330 240\n1 clock 3\n2 clock 9\n3 up 38\n3 clock 9\nend\n";
+    EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
     const InputScript script = InputScript::Parse(text, path.string());
     ASSERT_TRUE(script.Header().has_value());
     EXPECT_EQ(script.Header()->Line(), kHeader.Line());
