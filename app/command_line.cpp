@@ -37,6 +37,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
             ""))
         ->type_name("FILE");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
+    app.add_option("--fps", options.fps,
+                   "at most N passes per second (default 60; 0 = as fast as the display allows; headless runs never wait)")
+        ->check(CLI::Range(0, 1000));
     app.set_version_flag("--version", VersionText(), "print the version and exit");
     try {
         app.parse(argc, argv);

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string dump;                  // JSON state dump, written at the end
     std::string record;                // the session recorded as a replayable script
     bool stats = false;                // per-pass timings at the end
+    int fps = 60;                      // at most this many passes per second; 0 = unpaced
 
     // Parses argv. Returns nothing after --help or --version (the text is printed: exit 0); throws
     // PlatformError naming the option for a bad one.

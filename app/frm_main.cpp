@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/input_script.h"
@@ -12,9 +14,13 @@
 #include "render/display/surface.h"
 #include "render/platform/clock.h"
 #include "render/platform/event_source.h"
+#include "render/platform/pass_pacer.h"
+#include "render/platform/screenshot_place.h"
+#include "render/platform/stop_signals.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/virtual_key.h"
 #include "render/platform/window.h"
+#include "render/platform_error.h"
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
 #include "spatial/virtual_camera.h"
@@ -99,6 +105,8 @@ void FrmMain::BuildWorld() {
 }
 
 void FrmMain::MainLoop() {
+    if (platform_.pacer != nullptr) platform_.pacer->Start();
+    const auto loopStart = std::chrono::steady_clock::now();
     while (running_) {
         ++pass_;
         PassTimes times;
@@ -122,6 +130,8 @@ void FrmMain::MainLoop() {
         times.draw = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
+        // The frames turn whether the window is shown or not; only a shown one is drawn into.
+        D3dRMm::RetainedRoot->SetDrawing(platform_.window->IsShown());
         D3dRMm::RetainedRoot->Tick(1.0f);
         times.render = MillisecondsSince(start);
 
@@ -129,8 +139,14 @@ void FrmMain::MainLoop() {
         D3dRMm::PrimarySurface->Flip(nullptr, 1);
         times.flip = MillisecondsSince(start);
 
+        // The pace: the rest of this pass's share of the second is slept, minimised or not.
+        if (platform_.pacer != nullptr) {
+            times.wait = std::chrono::duration<double, std::milli>(platform_.pacer->PassEnded()).count();
+        }
+
         platform_.clock->PassEnded();
         times_.push_back(times);
+        loopSeconds_ = MillisecondsSince(loopStart) / 1000.0;
     }
 }
 
@@ -147,13 +163,28 @@ void FrmMain::DeliverEvents() {
         }
     }
     for (const InputEvent& event : platform_.events->Drain()) {
+        if (event.kind == InputEvent::Kind::KeyDown && event.key == VirtualKey::kF12) SaveShownFrame();
         if (event.kind == InputEvent::Kind::KeyDown) KeyDown(event.key);
         if (event.kind == InputEvent::Kind::KeyUp) KeyUp(event.key);
     }
     if (platform_.events->QuitRequested() && running_) Unload();
+    if (StopSignals::Received() != 0) running_ = false;  // Ctrl+C or kill: as Escape
     const std::int64_t now = platform_.clock->Milliseconds();
     if (timer1_.Step(now)) Timer1Tick();
     if (timer2_.Step(now)) Timer2Tick();
+}
+
+// F12: the frame on the screen goes into the pictures folder and its path onto stdout. A
+// screenshot that cannot be written is reported and the game goes on.
+void FrmMain::SaveShownFrame() {
+    try {
+        const auto path = ScreenshotPlace::NewFile(ScreenshotPlace::Folder(), std::time(nullptr));
+        platform_.window->SaveScreenshot(path.string());
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    } catch (const PlatformError& error) {
+        std::fprintf(stderr, "walker: F12: %s\n", error.what());
+    }
 }
 
 // The window system closed the main window: the cursor is shown again and the game ends
@@ -184,9 +215,9 @@ void FrmMain::KeyDown(int keyCode) {
         return;
     }
     switch (keyCode) {
-        case VirtualKey::kLeft: PlayerBody().TurnLeft(-0.017f); break;
+        case VirtualKey::kLeft: TurnByKey(-0.017f); break;
         case VirtualKey::kUp: timer1_.SetEnabled(true, platform_.clock->Milliseconds()); break;
-        case VirtualKey::kRight: PlayerBody().TurnLeft(0.017f); break;
+        case VirtualKey::kRight: TurnByKey(0.017f); break;
         case VirtualKey::kDown: worldOn_ = !worldOn_; break;
         case 'C': MainCamera().PludArcxZ(-0.1); break;
         case 'F': MainCamera().PludArcxY(-0.1); break;
@@ -207,7 +238,20 @@ void FrmMain::KeyDown(int keyCode) {
 void FrmMain::KeyUp(int /*keyCode*/) {
     PlayerBody().BayStop(1);
     PlayerBody().StopTurnLeft();
+    turnSource_ = TurnSource::None;
     timer1_.SetEnabled(false, platform_.clock->Milliseconds());
+}
+
+// An arrow key's turn lasts until a key is released, the mouse look turns or the other arrow
+// is pressed; the mouse look's rest rule leaves it alone.
+void FrmMain::TurnByKey(float rate) {
+    PlayerBody().TurnLeft(rate);
+    turnSource_ = TurnSource::Keys;
+}
+
+void FrmMain::TurnByMouse(float rate) {
+    PlayerBody().TurnLeft(rate);
+    turnSource_ = TurnSource::MouseLook;
 }
 
 void FrmMain::SpawnBody() {
@@ -226,11 +270,11 @@ void FrmMain::Timer2Tick() {
     const int centreX = static_cast<int>(std::lround(cx));
     const int centreY = static_cast<int>(std::lround(cy));
     if (x > cx) {
-        PlayerBody().TurnLeft(static_cast<float>((x - cx) / 800.0));
+        TurnByMouse(static_cast<float>((x - cx) / 800.0));
         platform_.cursor->SetCursorPos(centreX, y);
     }
     if (x < cx) {
-        PlayerBody().TurnLeft(static_cast<float>((cx - x) / -800.0));
+        TurnByMouse(static_cast<float>((cx - x) / -800.0));
         platform_.cursor->SetCursorPos(centreX, y);
     }
     if (y > cy) {
@@ -241,6 +285,10 @@ void FrmMain::Timer2Tick() {
         MainCamera().PludArcxY(0.05);
         platform_.cursor->SetCursorPos(x, centreY);
     }
-    if (x == cx) PlayerBody().StopTurnLeft();
+    // The cursor at rest ends the mouse look's own turn, never one an arrow key holds.
+    if (x == cx && turnSource_ != TurnSource::Keys) {
+        PlayerBody().StopTurnLeft();
+        turnSource_ = TurnSource::None;
+    }
     D3dRMm::SetMainCaption(std::to_string(x));
 }

@@ -6,7 +6,9 @@
 // renders and flips. It owns the members the game gives the main form (the camera, the arrow,
 // the cube, the terrain, the spawned bodies, WorldOn), each made at its first use, and the
 // two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
-// (1 ms, always on, the mouse look).
+// (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
+// released or the mouse turns the man; the mouse look's "cursor at rest" ends only its own turn.
+// F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
 
 #include <cstdint>
 #include <memory>
@@ -23,13 +25,14 @@ class Gora;
 class InputScript;
 class Kub;
 class NpcBody;
+class PassPacer;
 class VirtualCamera;
 class VirtualCursor;
 class Window;
 
 // What one pass cost, for --stats.
 struct PassTimes {
-    double events = 0, world = 0, draw = 0, render = 0, flip = 0;  // milliseconds
+    double events = 0, world = 0, draw = 0, render = 0, flip = 0, wait = 0;  // milliseconds
 };
 
 class FrmMain {
@@ -41,6 +44,7 @@ public:
         VirtualCursor* cursor = nullptr;
         const InputScript* script = nullptr;     // scripted input, or none
         std::optional<std::int64_t> passLimit;   // end after this many passes
+        PassPacer* pacer = nullptr;              // waits out each pass's share of the second, or none
     };
 
     explicit FrmMain(Platform platform);
@@ -68,15 +72,24 @@ public:
     Gora& WorldTerrain();
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
     const std::vector<PassTimes>& Times() const { return times_; }
+    // Wall-clock seconds from the start of the main loop to the end of its last pass.
+    double LoopSeconds() const { return loopSeconds_; }
 
 private:
     void BuildWorld();
     void MainLoop();
     void DeliverEvents();
     void SpawnBody();
+    void SaveShownFrame();
+    void TurnByKey(float rate);
+    void TurnByMouse(float rate);
     void Unload();
 
+    // Who started the man's present turn: the mouse look's rest rule ends only its own.
+    enum class TurnSource { None, Keys, MouseLook };
+
     Platform platform_;
+    TurnSource turnSource_ = TurnSource::None;
     bool running_ = false;
     bool worldOn_ = false;
     std::string infoText1_;
@@ -90,4 +103,5 @@ private:
     Timer timer2_;
     std::int64_t pass_ = 0;
     std::vector<PassTimes> times_;
+    double loopSeconds_ = 0;
 };

@@ -21,7 +21,10 @@
 #include "render/platform/display_available.h"
 #include "render/platform/event_queue.h"
 #include "render/platform/message_box.h"
+#include "render/platform/pass_pacer.h"
 #include "render/platform/program_folder.h"
+#include "render/platform/steady_pace_clock.h"
+#include "render/platform/stop_signals.h"
 #include "render/platform/video_subsystem.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/window.h"
@@ -42,12 +45,15 @@ void PrintStatistics(const FrmMain& form) {
         }
         std::fprintf(stderr, "  %-8s mean %8.3f ms   max %8.3f ms\n", name, sum / double(times.size()), worst);
     };
-    std::fprintf(stderr, "walker: %zu passes\n", times.size());
+    const double seconds = form.LoopSeconds();
+    std::fprintf(stderr, "walker: %zu passes in %.3f s, %.1f passes/s\n", times.size(), seconds,
+                 seconds > 0 ? double(times.size()) / seconds : 0.0);
     report("events", &PassTimes::events);
     report("world", &PassTimes::world);
     report("draw", &PassTimes::draw);
     report("render", &PassTimes::render);
     report("flip", &PassTimes::flip);
+    report("wait", &PassTimes::wait);
 }
 
 // The driver dialog: its choice feeds the display initialisation.
@@ -60,6 +66,7 @@ void ChooseDriver() {
 }
 
 int Run(const CommandLine& options) {
+    StopSignals::Install();  // before SDL starts, so that Ctrl+C and kill come to us
     if (!options.headless && !DisplayAvailable()) {
         throw PlatformError("walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
                             "to play without one");
@@ -90,15 +97,20 @@ int Run(const CommandLine& options) {
     VirtualCursor cursor;
     EventQueue events(cursor, session.Live());
 
-    FrmMain form(
-        {window, clock.get(), &session.Events(events), &cursor, script ? &*script : nullptr, session.PassLimit()});
+    // The pace of a real run; a headless run's virtual clock never waits.
+    SteadyPaceClock paceClock;
+    std::optional<PassPacer> pacer;
+    if (!options.headless) pacer.emplace(paceClock, options.fps);
+
+    FrmMain form({window, clock.get(), &session.Events(events), &cursor, script ? &*script : nullptr,
+                  session.PassLimit(), pacer ? &*pacer : nullptr});
     form.Load();
     session.Finish();
 
     if (!options.screenshot.empty()) window->SaveScreenshot(options.screenshot);
     if (!options.dump.empty()) StateDump::Write(form, options.dump);
     if (options.stats) PrintStatistics(form);
-    return 0;
+    return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Rasterizer frame rate on a scene the size of the game's world, built directly as camera-space
-// triangles: an 8,064-triangle textured heightfield filling most of the 640 x 480 view (seen from
+// triangles (BM_ReferenceDevice, BM_ThreadedDevice): an 8,064-triangle textured heightfield filling most of the 640 x 480 view (seen from
 // 110 units above and behind, looking 20 degrees down), 30 textured trees of 96 triangles, 50
 // small cubes and a dozen body parts. Targets: the reference device at least 300 frames/s on
 // one core; the threaded device at least 3 times that with every core of an 8-core machine.
+//
+// And the game's own world from its data files (BM_GameWorld), drawn as a pass draws it (the
+// camera placed, the scene gathered and rasterized) on each device: the first frame, with the
+// man high above the hills, and the view after his first step has put him on the ground.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +18,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench/support/standard_world.h"
+#include "characters/man.h"
+#include "render/d3drmm.h"
+#include "render/platform/window.h"
+#include "render/raster/device_guids.h"
 #include "render/raster/render_pipeline.h"
+#include "render/scene/viewport.h"
 
 namespace {
 
@@ -180,5 +190,22 @@ void BM_ThreadedDevice(benchmark::State& state) {
     RenderFrames(state, pipeline);
 }
 BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Argument 0: the reference device, 1: the threaded one. Argument 1: 0 the first frame, 1 the
+// view after landing.
+void BM_GameWorld(benchmark::State& state) {
+    D3dRMm::DeviceGuid = std::string(state.range(0) == 0 ? kReferenceDeviceGuid : kThreadedDeviceGuid);
+    const auto window = std::make_shared<Window>(WindowMode::Headless);
+    StandardWorld world(0, window);
+    if (state.range(1) == 1) PlayerBody().LeftBedro_Turn();  // the first step lands him
+    for (auto _ : state) world.Draw();
+    const RenderStatistics& statistics = D3dRMm::MainViewport->LastStatistics();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = double(statistics.trianglesIn);
+    state.counters["drawn"] = double(statistics.drawn);
+    D3dRMm::ReleaseDisplay();
+}
+BENCHMARK(BM_GameWorld)->ArgNames({"threaded", "landed"})->ArgsProduct({{0, 1}, {0, 1}})->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace

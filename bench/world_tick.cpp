@@ -15,99 +15,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "characters/man.h"
+#include "bench/support/standard_world.h"
 #include "characters/npc_body.h"
-#include "characters/step_desk.h"
-#include "render/d3drmm.h"
-#include "render/scene/root.h"
-#include "spatial/functions.h"
-#include "world/arrow.h"
-#include "world/global2.h"
-#include "world/gora.h"
-#include "world/haus.h"
-#include "world/items.h"
-#include "world/kub.h"
-#include "world/shared_random.h"
 
 namespace {
 
 constexpr int kFirstHungryTick = 90;
 constexpr int kLastMeasuredTick = 300;  // then the world is built afresh
-
-// The standard world and its spawned bodies, built in the order of the world set-up.
-class StandardWorld {
-public:
-    explicit StandardWorld(int bodyCount) {
-        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
-        D3dRMm::InitSceneOnly(true);
-        ResetPlayerBody();
-        ResetWorldItems();
-        ResetWorldHouse();
-        ResetWorldConstants();
-        ResetGaitTable();
-        SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
-        SharedRandom::Instance().Seed(7);
-
-        arrow_ = std::make_unique<Arrow>();
-        arrow_->SetCenter(7, 10, 0);
-        PlayerBody().GEG(0, 500, 0);
-        SharedRandom::Instance().Randomize();
-        terrain_ = std::make_unique<Gora>();
-        terrain_->GEG(0, 0, 200);
-        kub_ = std::make_unique<Kub>();
-        kub_->SetPos(D3dRMm::SceneFrame, 100, 500, 100);
-        WorldItems().CreateItems(50);
-        WorldConstants().t = -10;
-        WorldHouse().GEG(10, 400, 10, "World");
-        GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
-        GaitTable().EnsureWalkCycle();
-
-        // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
-        // random draws stay those of the game), each with its torso 13 above the ground.
-        std::uint32_t scatter = 12345;
-        auto next = [&scatter] {
-            scatter = scatter * 1664525u + 1013904223u;
-            return 50.0f + 900.0f * static_cast<float>(scatter >> 8) / static_cast<float>(1u << 24);
-        };
-        for (int i = 0; i < bodyCount; ++i) {
-            const float x = next();
-            const float z = next();
-            const float ground = Functions::GetHeight(x, 5000, z, 0, -1, 0, "World");
-            if (ground == -1.0f) {
-                throw std::runtime_error("no terrain under a body at " + std::to_string(x) + ", " + std::to_string(z));
-            }
-            bodies_.push_back(std::make_unique<NpcBody>());
-            bodies_.back()->GEG(x, ground + 5, z);
-        }
-    }
-
-    // One world tick in the main form's order, then the scene tick's rotations.
-    void Tick() {
-        arrow_->Turn();
-        kub_->Turn();
-        WorldItems().Turn();
-        PlayerBody().Turn();
-        for (auto& body : bodies_) body->Turn();
-        PlayerBody().Falien();
-        WorldHouse().Turn();
-        D3dRMm::RetainedRoot->Tick(1.0f);
-        ++ticks_;
-    }
-
-    int Ticks() const { return ticks_; }
-    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return bodies_; }
-
-private:
-    std::unique_ptr<Arrow> arrow_;
-    std::unique_ptr<Gora> terrain_;
-    std::unique_ptr<Kub> kub_;
-    std::vector<std::unique_ptr<NpcBody>> bodies_;
-    int ticks_ = 0;
-};
 
 std::unique_ptr<StandardWorld> HungryWorld(int bodyCount) {
     auto world = std::make_unique<StandardWorld>(bodyCount);

@@ -48,11 +48,17 @@ void BodyMotion::Step() {
 
     const FramePtr& tors = frames_.Tors();
     const FramePtr& probe = D3dRMm::ProbeFrame;
+    probe->SetPosition(tors, 0.0f, 0.0f, -2.0f * kStepProbe);
+    const Vector beyond = probe->GetPosition(D3dRMm::SceneFrame);
     probe->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
     const Vector ahead = probe->GetPosition(D3dRMm::SceneFrame);
     const float ground = GroundBelow(ahead);
     if (ground == kNoGround) return;  // the legs have moved, the body stays
     const float height = ground + kTorsoHeight;
+    // The step ends 5 beyond the probe, at the new height: with no ground below that point
+    // the body would walk off the terrain and sink, so it stays as for a probe off it.
+    const Vector end(beyond.x, height + (beyond.y - ahead.y), beyond.z);
+    if (GroundBelow(end) == kNoGround) return;
     tors->SetPosition(D3dRMm::SceneFrame, ahead.x, height, ahead.z);
     tors->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
 }

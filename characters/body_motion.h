@@ -23,8 +23,8 @@ public:
     // The pose numbers of a freshly built body: leg 1 at pose 1, leg 2 at pose 5.
     void ResetPoses();
     // One walking step: both legs to their next pose; then, when terrain lies below the point
-    // 5 ahead of the torso, the torso to 13 above it and 5 further on. Throws PlatformError
-    // when the gait table lacks the pose.
+    // 5 ahead of the torso and below the step's end 5 further on, the torso to 13 above the
+    // first and on to the end. Throws PlatformError when the gait table lacks the pose.
     void Step();
     // Both legs into pose 1; the pose numbers stay, so the next step continues the cycle.
     void StandingPose();

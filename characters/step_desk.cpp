@@ -7,8 +7,10 @@
 #include <memory>
 #include <sstream>
 
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
 #include "render/scene/case_insensitive_path.h"
 
 namespace {
@@ -150,11 +152,50 @@ void StepDesk::AppendText(std::string_view text, const std::string& sourceName) 
 
 void StepDesk::EnsureWalkCycle() const {
     constexpr std::int32_t kNeeded = kNumbersPerPose * kWalkCyclePoses;
-    if (Count() >= kNeeded) return;
     const std::string source = lastSource_.empty() ? std::string("the gait table (no file read)") : lastSource_;
-    throw PlatformError(source + ": the gait table holds " + std::to_string(Count()) +
-                        " numbers; the walk cycle needs at least " + std::to_string(kNeeded) + " (" +
-                        std::to_string(kWalkCyclePoses) + " poses of " + std::to_string(kNumbersPerPose) + ")");
+    if (Count() < kNeeded) {
+        throw PlatformError(source + ": the gait table holds " + std::to_string(Count()) +
+                            " numbers; the walk cycle needs at least " + std::to_string(kNeeded) + " (" +
+                            std::to_string(kWalkCyclePoses) + " poses of " + std::to_string(kNumbersPerPose) + ")");
+    }
+    // The pairs the bodies orient a lower leg and a thigh by: each vector must have a length, and
+    // the up vector must not lie along the direction, or the leg's turn is not defined.
+    struct Pair {
+        int first;  // offset of the direction in the record; the up vector follows it
+        const char* direction;
+        const char* up;
+    };
+    constexpr Pair kUsedPairs[] = {{0, "Golen1Dir", "Golen1Up"}, {12, "Noga1Dir", "Noga1Up"}};
+    constexpr double kShortest = 1e-12;  // a vector shorter than this is taken as zero
+    constexpr double kLeastSine = 1e-6;  // of the angle between direction and up
+    for (std::int32_t pose = 1; pose <= kWalkCyclePoses; ++pose) {
+        const float* record = values_.data() + static_cast<std::size_t>(pose - 1) * kNumbersPerPose;
+        for (const Pair& pair : kUsedPairs) {
+            const glm::dvec3 dir(record[pair.first], record[pair.first + 1], record[pair.first + 2]);
+            const glm::dvec3 up(record[pair.first + 3], record[pair.first + 4], record[pair.first + 5]);
+            // offset: where the field starts in the record.
+            auto fail = [&](int offset, const char* field, const std::string& reason) {
+                throw PlatformError(source + ": pose record " + std::to_string(pose) + ", " + field + " (numbers " +
+                                    std::to_string(offset + 1) + " to " + std::to_string(offset + 3) +
+                                    " of the record): " + reason);
+            };
+            struct Field {
+                glm::dvec3 vector;
+                int offset;
+                const char* name;
+            };
+            for (const Field& field : {Field{dir, pair.first, pair.direction}, Field{up, pair.first + 3, pair.up}}) {
+                const glm::dvec3& v = field.vector;
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                    fail(field.offset, field.name, "the vector is not finite");
+                }
+                if (glm::length(v) < kShortest) fail(field.offset, field.name, "the vector is zero");
+            }
+            if (glm::length(glm::cross(dir, up)) <= kLeastSine * glm::length(dir) * glm::length(up)) {
+                fail(pair.first + 3, pair.up, std::string("the up vector is parallel to ") + pair.direction);
+            }
+        }
+    }
 }
 
 void StepDesk::GetSKon(std::int32_t index, Vector& golen1Dir, Vector& golen1Up, Vector& noga1Dir, Vector& noga1Up,

@@ -34,7 +34,9 @@ public:
     void ReadDesk(const std::string& fileName);
     // As ReadDesk, for text already in memory; sourceName stands for the file in errors.
     void AppendText(std::string_view text, const std::string& sourceName);
-    // Throws PlatformError unless the table holds the eight poses of the walk cycle.
+    // Throws PlatformError unless the table holds the eight poses of the walk cycle, each with a
+    // usable direction and up vector for the lower leg and the thigh (finite, not zero, not
+    // parallel); the message names the file, the pose record and the field.
     void EnsureWalkCycle() const;
 
     // Copies pose record index (1-based) into the eight vectors. Throws PlatformError when the

@@ -323,6 +323,11 @@ def rotation_y(angle):
     return ((c, 0, -s), (0, 1, 0), (s, 0, c))
 
 
+def row_times(v, linear):
+    """The row vector v times a 3 x 3 matrix (rows are the images of x, y, z)."""
+    return tuple(sum(v[k] * linear[k][i] for k in range(3)) for i in range(3))
+
+
 def scale(sx, sy, sz):
     return ((sx, 0, 0), (0, sy, 0), (0, 0, sz))
 
@@ -383,11 +388,19 @@ def single_mesh_file(mesh, file_name):
 
 TERRAIN_SCALE = 15.0
 TERRAIN_ORIGIN_Z = 200.0
-TERRAIN_CELLS = 40
-TERRAIN_STEP = 2.1                       # model units per cell (31.5 scene units)
+TERRAIN_CELLS = 40                       # the play area's even grid, in cells per side
+TERRAIN_STEP = 2.1                       # model units per cell there (31.5 scene units)
 TERRAIN_X0, TERRAIN_Z0 = -12.0, -25.5    # covers model x -10..70, z -23.333..56.667
+# Beyond the play area the grid lines spread out, each gap this much wider than the one
+# before, until the ground reaches this far from the man's start (scene 0, 0) in every
+# direction: the view's depth of 3000 and more, so that a long walk stays on the ground.
+TERRAIN_GROWTH = 1.25
+TERRAIN_REACH = 8000.0                   # scene units
+MIN_REACH = 3000.0                       # scene units: the view's depth
+MAX_TRIANGLES = 20000
 TERRAIN_TOP = 4.0                        # model height of the highest hill (60 scene units)
 MAX_SLOPE_DEGREES = 25.0
+PLAY_AREA_STEEPEST = 19.64  # degrees: the steepest face of the play area's hills
 # Flat ground around the man's start (scene 0, 0) and the house (scene 10, 10).
 FLAT_CENTRE = (5.0 / TERRAIN_SCALE, (5.0 - TERRAIN_ORIGIN_Z) / TERRAIN_SCALE)
 FLAT_RADIUS, BLEND_RADIUS = 4.5, 16.0    # model units: 67 and 240 scene units
@@ -395,27 +408,79 @@ FLAT_RADIUS, BLEND_RADIUS = 4.5, 16.0    # model units: 67 and 240 scene units
 HILLS = [(1.00, 36.0, 0.35, 0.4), (0.75, 27.0, 2.10, 1.9), (0.55, 21.0, 4.05, 3.3), (0.45, 32.0, 5.30, 5.1)]
 
 
-def hills(x, z):
+# Beyond the play area: the hills fade out over this many model units (150 scene) into swells
+# of wavelengths 3,000 to 6,000 scene units.
+HILLS_FADE = 10.0
+SWELLS = [(1.2, 400.0, 0.8, 0.3), (0.8, 260.0, 2.6, 1.7), (0.5, 200.0, 4.4, 4.0)]
+
+
+def waves(table, x, z):
+    """A sum of long sines: (amplitude, wavelength, direction, phase) in model units."""
     h = 0.0
-    for amplitude, wavelength, direction, phase in HILLS:
+    for amplitude, wavelength, direction, phase in table:
         along = x * math.cos(direction) + z * math.sin(direction)
         h += amplitude * math.sin(2 * math.pi * along / wavelength + phase)
     return h
 
 
-def terrain_heights():
+def hills(x, z):
+    return waves(HILLS, x, z)
+
+
+def grid_lines(start, low_reach, high_reach):
+    """Model coordinates of the grid lines along one axis: the play area's even lines from
+    start, then gaps growing by TERRAIN_GROWTH on both sides until low_reach and high_reach
+    (model units) are passed. Returns the lines and the index of the first even one."""
+    even = [start + i * TERRAIN_STEP for i in range(TERRAIN_CELLS + 1)]
+    below, gap = [], TERRAIN_STEP
+    while (below[-1] if below else even[0]) > low_reach:
+        gap *= TERRAIN_GROWTH
+        below.append((below[-1] if below else even[0]) - gap)
+    above, gap = [], TERRAIN_STEP
+    while (above[-1] if above else even[-1]) < high_reach:
+        gap *= TERRAIN_GROWTH
+        above.append((above[-1] if above else even[-1]) + gap)
+    return below[::-1] + even + above, len(below)
+
+
+def terrain_grid():
+    """The tensor grid's lines in model x and z, and where the play area's lines begin."""
+    reach = TERRAIN_REACH / TERRAIN_SCALE
+    xs, first_x = grid_lines(TERRAIN_X0, -reach, reach)
+    zs, first_z = grid_lines(TERRAIN_Z0, -reach - TERRAIN_ORIGIN_Z / TERRAIN_SCALE,
+                             reach - TERRAIN_ORIGIN_Z / TERRAIN_SCALE)
+    return xs, zs, first_x, first_z
+
+
+def outside_play_area(x, z):
+    """How far (model units) a point lies outside the play area's even grid; 0 inside."""
+    x1, z1 = TERRAIN_X0 + TERRAIN_CELLS * TERRAIN_STEP, TERRAIN_Z0 + TERRAIN_CELLS * TERRAIN_STEP
+    return math.hypot(max(TERRAIN_X0 - x, 0.0, x - x1), max(TERRAIN_Z0 - z, 0.0, z - z1))
+
+
+def swells(x, z):
+    """The land beyond the hills: long, low waves that the coarse cells out there can follow."""
+    return waves(SWELLS, x, z)
+
+
+def raw_height(x, z, flat_level):
+    r = math.hypot(x - FLAT_CENTRE[0], z - FLAT_CENTRE[1])
+    m = smoothstep(FLAT_RADIUS, BLEND_RADIUS, r)
+    near = flat_level + m * (hills(x, z) - flat_level)
+    # Outside the play area the hills give way to the swells before the cells grow too coarse
+    # to follow them (their wavelengths would alias into ridges on the long cells).
+    w = smoothstep(0.0, HILLS_FADE, outside_play_area(x, z))
+    return near + w * (flat_level + swells(x, z) - near)
+
+
+def terrain_heights(xs, zs, first_x, first_z):
+    """Heights on the grid. They are scaled so that the play area's hills span 0 to
+    TERRAIN_TOP; the same hills go on outside it."""
     flat_level = hills(*FLAT_CENTRE)
-    raw = []
-    for j in range(TERRAIN_CELLS + 1):
-        row = []
-        for i in range(TERRAIN_CELLS + 1):
-            x, z = TERRAIN_X0 + i * TERRAIN_STEP, TERRAIN_Z0 + j * TERRAIN_STEP
-            r = math.hypot(x - FLAT_CENTRE[0], z - FLAT_CENTRE[1])
-            m = smoothstep(FLAT_RADIUS, BLEND_RADIUS, r)
-            row.append(flat_level + m * (hills(x, z) - flat_level))
-        raw.append(row)
-    low = min(min(r) for r in raw)
-    high = max(max(r) for r in raw)
+    raw = [[raw_height(x, z, flat_level) for x in xs] for z in zs]
+    play = [row[first_x:first_x + TERRAIN_CELLS + 1] for row in raw[first_z:first_z + TERRAIN_CELLS + 1]]
+    low = min(min(r) for r in play)
+    high = max(max(r) for r in play)
     return [[TERRAIN_TOP * (h - low) / (high - low) for h in row] for row in raw]
 
 
@@ -427,21 +492,27 @@ TERRAIN_SHADE_LEVELS = 32    # shades are rounded to this many steps, so the fil
 
 
 def make_terrain(file_name):
-    heights = terrain_heights()
+    xs, zs, first_x, first_z = terrain_grid()
+    heights = terrain_heights(xs, zs, first_x, first_z)
     mesh = Mesh("Terrain", closed=False)
-    index = [[mesh.add_vertex((TERRAIN_X0 + i * TERRAIN_STEP, heights[j][i], TERRAIN_Z0 + j * TERRAIN_STEP))
-              for i in range(TERRAIN_CELLS + 1)] for j in range(TERRAIN_CELLS + 1)]
-    for j in range(TERRAIN_CELLS):
-        for i in range(TERRAIN_CELLS):
+    index = [[mesh.add_vertex((x, heights[j][i], z)) for i, x in enumerate(xs)] for j, z in enumerate(zs)]
+    in_play_area = []
+    for j in range(len(zs) - 1):
+        for i in range(len(xs) - 1):
             a, b, c, d = index[j][i], index[j + 1][i], index[j + 1][i + 1], index[j][i + 1]
-            # a (x, z), b (x, z + 1), c (x + 1, z + 1), d (x + 1, z); alternate the diagonal.
-            if (i + j) % 2 == 0:
+            # a (x, z), b (x, z + 1), c (x + 1, z + 1), d (x + 1, z); alternate the diagonal,
+            # counted from the play area's first line so that its faces stay as they were.
+            if (i - first_x + j - first_z) % 2 == 0:
                 mesh.add_face((a, b, c))
                 mesh.add_face((a, c, d))
             else:
                 mesh.add_face((a, b, d))
                 mesh.add_face((b, c, d))
+            inside = first_x <= i < first_x + TERRAIN_CELLS and first_z <= j < first_z + TERRAIN_CELLS
+            in_play_area += [inside, inside]
     check_mesh(mesh, file_name)
+    require(len(mesh.faces) < MAX_TRIANGLES, file_name,
+            f"{len(mesh.faces)} triangles, the limit is {MAX_TRIANGLES}")
     slopes = []
     for number, corners in enumerate(mesh.faces):
         n = normalize(face_normal([mesh.vertices[i] for i in corners]))
@@ -459,21 +530,39 @@ def make_terrain(file_name):
     steepest = max(slopes)
     require(steepest < MAX_SLOPE_DEGREES, file_name,
             f"the steepest face rises {steepest:.2f} degrees (limit {MAX_SLOPE_DEGREES})")
-    xs = [v[0] for v in mesh.vertices]
-    zs = [v[2] for v in mesh.vertices]
-    need = (-150.0, 1050.0)  # scene x and z the ground must cover
-    require(min(xs) * TERRAIN_SCALE <= need[0] and max(xs) * TERRAIN_SCALE >= need[1], file_name, "x footprint too small")
-    require(min(zs) * TERRAIN_SCALE + TERRAIN_ORIGIN_Z <= need[0] and
-            max(zs) * TERRAIN_SCALE + TERRAIN_ORIGIN_Z >= need[1], file_name, "z footprint too small")
+    steepest_in_play_area = max(slope for slope, inside in zip(slopes, in_play_area) if inside)
+    require(steepest_in_play_area <= PLAY_AREA_STEEPEST, file_name,
+            f"the steepest face of the play area rises {steepest_in_play_area:.3f} degrees, "
+            f"more than the {PLAY_AREA_STEEPEST} of its hills")
+    scene_x = (xs[0] * TERRAIN_SCALE, xs[-1] * TERRAIN_SCALE)
+    scene_z = (zs[0] * TERRAIN_SCALE + TERRAIN_ORIGIN_Z, zs[-1] * TERRAIN_SCALE + TERRAIN_ORIGIN_Z)
+    # The ground reaches the view's depth from the man's start (scene 0, 0) every way.
+    for name, (low, high) in (("x", scene_x), ("z", scene_z)):
+        require(low <= -MIN_REACH and high >= MIN_REACH, file_name,
+                f"the ground spans scene {name} {low:.1f}..{high:.1f}, less than {MIN_REACH} either way from 0")
     ys = [v[1] for v in mesh.vertices]
     summary = {
         "faces": len(mesh.faces),
-        "scene x": (min(xs) * TERRAIN_SCALE, max(xs) * TERRAIN_SCALE),
-        "scene z": (min(zs) * TERRAIN_SCALE + TERRAIN_ORIGIN_Z, max(zs) * TERRAIN_SCALE + TERRAIN_ORIGIN_Z),
+        "scene x": scene_x,
+        "scene z": scene_z,
         "scene heights": (min(ys) * TERRAIN_SCALE, max(ys) * TERRAIN_SCALE),
         "max slope (degrees)": steepest,
+        "max slope in the play area (degrees)": steepest_in_play_area,
     }
     return x_file(meshes=[mesh]), summary
+
+
+def terrain_height_at(scene_x, scene_z):
+    """The terrain's scene height at a point of the play area, from the same heights the
+    mesh has (bilinear on its cells: near enough for the checks of what stands on it)."""
+    xs, zs, first_x, first_z = terrain_grid()
+    heights = terrain_heights(xs, zs, first_x, first_z)
+    x, z = scene_x / TERRAIN_SCALE, (scene_z - TERRAIN_ORIGIN_Z) / TERRAIN_SCALE
+    i = max(k for k in range(len(xs) - 1) if xs[k] <= x)
+    j = max(k for k in range(len(zs) - 1) if zs[k] <= z)
+    u, v = (x - xs[i]) / (xs[i + 1] - xs[i]), (z - zs[j]) / (zs[j + 1] - zs[j])
+    h = lerp(lerp(heights[j][i], heights[j][i + 1], u), lerp(heights[j + 1][i], heights[j + 1][i + 1], u), v)
+    return h * TERRAIN_SCALE
 
 
 # ---------------------------------------------------------------------------
@@ -517,7 +606,17 @@ def tree_leaf_line(mesh, trunk_vertices, file_name):
 
 # ---------------------------------------------------------------------------
 # The house: frames House > Walls, Roof, Door, Chimney. Scene units (the game does
-# not scale it); origin at the middle of the floor; the door on the -z side.
+# not scale it). The game stands the model's origin on the ground at scene (10, 10), right
+# where the man lands, so the House frame moves the building off it: half a turn (the door,
+# on the building's own -z side, faces +z, towards the camera behind the man) and a shift to
+# the man's left and ahead of him, on the flat ground around the start.
+
+HOUSE_ORIGIN = (10.0, 10.0)              # scene x, z where the game stands the model
+HOUSE_TURN = rotation_y(math.pi)
+HOUSE_SHIFT = (-45.0, 0.0, -70.0)        # the building's floor centre from the model's origin
+LANDING = (0.0, 0.0)                     # scene x, z where the man comes down
+LANDING_CLEARANCE = 10.0                 # the least distance from the landing to a wall
+HOUSE_LEVEL_TOLERANCE = 3.0              # how far the ground under a corner may lie from the origin's
 
 HOUSE_WIDTH, HOUSE_DEPTH, WALL_HEIGHT = 40.0, 30.0, 20.0
 ROOF_HEIGHT, ROOF_OVERHANG = 10.0, 2.0
@@ -527,14 +626,36 @@ SUN = normalize((-0.45, 0.8, -0.4))  # baked shading: the scene light is ambient
 
 
 def shaded(base, to_house=lambda n: n):
-    """colour_of for add_loft: darkens a face by its normal in house coordinates."""
+    """colour_of for add_loft: darkens a face by its normal in house coordinates, as the
+    house stands turned in the scene."""
     def colour_of(normal):
-        n = normalize(to_house(normal))
+        n = normalize(row_times(to_house(normal), HOUSE_TURN))
         light = 0.6 + 0.4 * max(0.0, dot(n, SUN))
         if n[1] < -0.5:
             light = 0.45
         return tuple(c * light for c in base)
     return colour_of
+
+
+def check_house_place(w, d, file_name):
+    """The man lands outside the walls, and the ground under the walls' corners is level
+    with the ground under the model's origin, where the game stands it."""
+    corners = []
+    for x, z in ((-w, -d), (w, -d), (w, d), (-w, d)):
+        turned = row_times((x, 0.0, z), HOUSE_TURN)
+        corners.append((HOUSE_ORIGIN[0] + HOUSE_SHIFT[0] + turned[0], HOUSE_ORIGIN[1] + HOUSE_SHIFT[2] + turned[2]))
+    xs, zs = [c[0] for c in corners], [c[1] for c in corners]
+    gap_x = max(min(xs) - LANDING[0], LANDING[0] - max(xs), 0.0)
+    gap_z = max(min(zs) - LANDING[1], LANDING[1] - max(zs), 0.0)
+    require(math.hypot(gap_x, gap_z) >= LANDING_CLEARANCE, file_name,
+            f"the man lands at scene {LANDING}, within {LANDING_CLEARANCE} of the walls "
+            f"(x {min(xs):.1f}..{max(xs):.1f}, z {min(zs):.1f}..{max(zs):.1f})")
+    base = terrain_height_at(*HOUSE_ORIGIN)
+    for x, z in corners:
+        below = terrain_height_at(x, z)
+        require(abs(below - base) <= HOUSE_LEVEL_TOLERANCE, file_name,
+                f"the ground under the wall corner at scene ({x:.1f}, {z:.1f}) lies at {below:.2f}, "
+                f"{below - base:+.2f} from the {base:.2f} where the house stands")
 
 
 def make_house(file_name):
@@ -556,7 +677,7 @@ def make_house(file_name):
     roof_turn = rotation_y(math.pi / 2)
 
     def roof_to_house(n):
-        return tuple(sum(n[k] * roof_turn[k][i] for k in range(3)) for i in range(3))
+        return row_times(n, roof_turn)
 
     roof = Mesh("RoofMesh")
     half_span, half_length = d + ROOF_OVERHANG, w + ROOF_OVERHANG
@@ -581,7 +702,8 @@ def make_house(file_name):
 
     for mesh in (walls, roof, door, chimney):
         check_mesh(mesh, file_name)
-    house = Frame("House", matrix(), children=[
+    check_house_place(w, d, file_name)
+    house = Frame("House", matrix(HOUSE_TURN, HOUSE_SHIFT), children=[
         Frame("Walls", matrix(), [walls]),
         Frame("Roof", matrix(roof_turn, (0.0, WALL_HEIGHT, 0.0)), [roof]),
         Frame("Door", matrix(translation=(0.0, 0.0, -d)), [door]),

@@ -1,5 +1,6 @@
 #include "render/dialog/run_driver_dialog.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cassert>
@@ -7,7 +8,16 @@
 #include <utility>
 
 #include "render/dialog/driver_dialog_view.h"
+#include "render/platform/stop_signals.h"
 #include "render/platform_error.h"
+
+namespace {
+
+// Ctrl+C or `kill` while the dialog (or its question box) is open ends the program at once:
+// nothing has been chosen or started yet.
+gboolean OnStopSignal(gint, GIOCondition, gpointer) { std::exit(StopSignals::ExitStatus()); }
+
+}  // namespace
 
 DriverChoice RunDriverDialog(DriverDialogModel::ListDrivers listDrivers, DriverDialogModel::ListDevices listDevices) {
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -25,8 +35,11 @@ DriverChoice RunDriverDialog(DriverDialogModel::ListDrivers listDrivers, DriverD
         [] { std::exit(0); });
     model.Load();
 
+    const guint signalWatch =
+        StopSignals::WakeFd() >= 0 ? g_unix_fd_add(StopSignals::WakeFd(), G_IO_IN, OnStopSignal, nullptr) : 0;
     DriverDialogView dialog(model);
     view = &dialog;
     dialog.Run();
+    if (signalWatch != 0) g_source_remove(signalWatch);
     return model.Choice();
 }

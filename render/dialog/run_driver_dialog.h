@@ -7,6 +7,7 @@
 #include "render/dialog/driver_dialog_model.h"
 
 // Returns the GUIDs for OK, both empty when the window was closed by its frame; Cancel
-// answered Yes ends the program with exit status 0. Throws PlatformError when no display can
-// be opened, and passes on what the enumerations throw.
+// answered Yes ends the program with exit status 0, SIGINT or SIGTERM (once StopSignals are
+// installed) with 130 or 143. Throws PlatformError when no display can be opened, and passes
+// on what the enumerations throw.
 DriverChoice RunDriverDialog(DriverDialogModel::ListDrivers listDrivers, DriverDialogModel::ListDevices listDevices);

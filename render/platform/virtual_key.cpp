@@ -16,6 +16,7 @@ int FromSdl(int keycode, int scancode) {
         case SDL_SCANCODE_LEFTBRACKET: return kLeftBracket;
         case SDL_SCANCODE_BACKSLASH: return kBackslash;
         case SDL_SCANCODE_RIGHTBRACKET: return kRightBracket;
+        case SDL_SCANCODE_F12: return kF12;
         default: break;
     }
     // By the layout's letter or digit.

@@ -14,6 +14,7 @@ inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kDigit0 = 48;  // kDigit0 + d for the digit d on the main row
 inline constexpr int kLetterA = 65; // kLetterA + n for the n-th letter, up to 90 for Z
+inline constexpr int kF12 = 123;    // not one of the game's keys: it saves a screenshot
 inline constexpr int kMinus = 189;
 inline constexpr int kLeftBracket = 219;
 inline constexpr int kBackslash = 220;

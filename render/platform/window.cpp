@@ -111,6 +111,10 @@ const std::string& Window::Caption() const { return impl_->caption; }
 
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
 
+bool Window::IsShown() const {
+    return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 int Window::DisplayIndex() const {
     const int index = SDL_GetWindowDisplayIndex(impl_->window);
     if (index < 0) ThrowSdl("SDL_GetWindowDisplayIndex");
@@ -140,6 +144,9 @@ void Window::Present(const ColorBuffer& frame) {
     Impl& s = *impl_;
     s.lastFrame.Pixels() = frame.Pixels();
     s.hasFrame = true;
+    // A minimised or hidden window shows nothing: presenting would only cost the time of the
+    // scaling (and no display paces it), so the frame is just kept until the window is back.
+    if (!IsShown()) return;
     if (SDL_UpdateTexture(s.texture, nullptr, frame.Pixels().data(), kDisplayWidth * int(sizeof(Rgb565))) != 0) {
         ThrowSdl("SDL_UpdateTexture");
     }

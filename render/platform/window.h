@@ -34,6 +34,8 @@ public:
     void SetCaption(const std::string& text);
     const std::string& Caption() const;
     bool IsMinimized() const;
+    // Whether the window is on the screen: neither minimised nor hidden (unmapped).
+    bool IsShown() const;
     // The size in pixels of the display mode the game sees: 640 x 480 (centre 320, 240).
     int ScreenWidth() const { return kDisplayWidth; }
     int ScreenHeight() const { return kDisplayHeight; }
@@ -44,7 +46,8 @@ public:
     void MoveToDisplay(int displayIndex);
 
     // Shows frame (640 x 480, else PlatformError naming its size), waiting for vsync where there
-    // is a real display, and keeps a copy of it.
+    // is a real display, and keeps a copy of it. While the window is minimised or hidden the
+    // frame is only kept.
     void Present(const ColorBuffer& frame);
     bool HasPresentedFrame() const;
     // The last presented frame; all black before the first Present.

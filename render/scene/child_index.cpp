@@ -8,7 +8,22 @@
 
 namespace {
 constexpr int kLargeCells = 16;  // a box more than this many cells across goes to the large list
+// Cell numbers stay within +-kMaxCell (about 1e9 units each way), far inside int: a box reaching
+// beyond goes to the large list, and a ray starting beyond is tested against every child.
+constexpr int kMaxCell = 1 << 24;
+constexpr float kMaxCoordinate = float(kMaxCell) * ChildIndex::kCellSize;
+
+// The cell that coordinate lies in, clamped in floating point before it becomes an int (NaN
+// gives the lowest cell).
+int CellOf(float coordinate) {
+    const float cell = std::floor(coordinate / ChildIndex::kCellSize);
+    if (!(cell > float(-kMaxCell))) return -kMaxCell;
+    if (cell > float(kMaxCell)) return kMaxCell;
+    return int(cell);
 }
+
+bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinate; }
+}  // namespace
 
 ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
@@ -40,12 +55,12 @@ void ChildIndex::Flush() {
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
         if (!box.Empty()) {
-            x0 = int(std::floor(box.min.x / kCellSize));
-            z0 = int(std::floor(box.min.z / kCellSize));
-            x1 = int(std::floor(box.max.x / kCellSize));
-            z1 = int(std::floor(box.max.z / kCellSize));
-            large = !std::isfinite(box.min.x) || !std::isfinite(box.max.x) || !std::isfinite(box.min.z) ||
-                    !std::isfinite(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
+            x0 = CellOf(box.min.x);
+            z0 = CellOf(box.min.z);
+            x1 = CellOf(box.max.x);
+            z1 = CellOf(box.max.z);
+            large = !WithinCells(box.min.x) || !WithinCells(box.max.x) || !WithinCells(box.min.z) ||
+                    !WithinCells(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
         if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) continue;
         Unplace(slot);
@@ -96,16 +111,19 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
                            std::vector<const Frame*>& out) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
-    for (const std::uint32_t slot : it->second) {
-        Entry& entry = entries_[slot];
-        if (entry.visited == stamp) continue;
-        entry.visited = stamp;
-        // The child's box is up to date here: a ray that misses it is not offered at all.
-        float enter = 0.0f;
-        float leave = 0.0f;
-        if (entry.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
-            out.push_back(entry.child);
-        }
+    for (const std::uint32_t slot : it->second) Offer(slot, stamp, origin, inverseDir, out);
+}
+
+void ChildIndex::Offer(std::uint32_t slot, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+                       std::vector<const Frame*>& out) {
+    Entry& entry = entries_[slot];
+    if (entry.visited == stamp) return;
+    entry.visited = stamp;
+    // The child's box is up to date here: a ray that misses it is not offered at all.
+    float enter = 0.0f;
+    float leave = 0.0f;
+    if (entry.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
+        out.push_back(entry.child);
     }
 }
 
@@ -114,6 +132,16 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
     const glm::vec3 inverseDir = 1.0f / dir;
     for (const std::uint32_t slot : large_) out.push_back(entries_[slot].child);
     if (smallBounds_.Empty()) return;
+    auto offerAll = [&] {
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            if (!entries_[slot].large) Offer(slot, stamp, origin, inverseDir, out);
+        }
+    };
+    // From far out the walk over the cells cannot be sure to start in the right one.
+    if (!WithinCells(origin.x) || !WithinCells(origin.z) || !std::isfinite(dir.x) || !std::isfinite(dir.z)) {
+        offerAll();
+        return;
+    }
     // The stretch of the ray over the cells' extent in x and z (y does not matter).
     float tEnter = 0.0f;
     float tLeave = std::numeric_limits<float>::max();
@@ -129,11 +157,18 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
         tLeave = std::min(tLeave, far);
     }
     if (tEnter > tLeave) return;
+    // A walk over more cells than there are children costs more than testing every child.
+    const double cellsCrossed =
+        (double(tLeave) - double(tEnter)) * (std::abs(double(dir.x)) + std::abs(double(dir.z))) / kCellSize;
+    if (!(cellsCrossed <= 4.0 * double(entries_.size()) + 16.0)) {
+        offerAll();
+        return;
+    }
     // Walk the cells the ray's shadow on the x-z plane crosses, from tEnter to tLeave.
     const float startX = origin.x + dir.x * tEnter;
     const float startZ = origin.z + dir.z * tEnter;
-    int x = int(std::floor(startX / kCellSize));
-    int z = int(std::floor(startZ / kCellSize));
+    int x = CellOf(startX);
+    int z = CellOf(startZ);
     const int stepX = dir.x > 0 ? 1 : (dir.x < 0 ? -1 : 0);
     const int stepZ = dir.z > 0 ? 1 : (dir.z < 0 ? -1 : 0);
     const float inf = std::numeric_limits<float>::max();

@@ -50,6 +50,9 @@ private:
     }
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
                    std::vector<const Frame*>& out);
+    // Offers the child in slot once per query (stamp) when the ray meets its box.
+    void Offer(std::uint32_t slot, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+               std::vector<const Frame*>& out);
     void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out);
 
     std::vector<Entry> entries_;

@@ -215,14 +215,15 @@ bool Frame::IsAncestorOf(const Frame* frame) const {
     return false;
 }
 
-void Frame::AddChild(const FramePtr& child) {
+void Frame::AddChild(const FramePtr& given) {
+    // given may refer into the child list erased from below: hold the frame itself.
+    const FramePtr child = given;
     if (!child) throw PlatformError("Frame.AddChild: no frame given");
     if (child->parent_ == this) return;
     if (child->IsAncestorOf(this)) {
         throw PlatformError("Frame.AddChild: a frame cannot become a child of itself or of a frame below it");
     }
     const glm::mat4 childWorld = child->WorldMatrix();
-    FramePtr keep = child;
     if (child->parent_ != nullptr) {
         Frame* old = child->parent_;
         old->children_.erase(std::find(old->children_.begin(), old->children_.end(), child));
@@ -234,7 +235,9 @@ void Frame::AddChild(const FramePtr& child) {
     ChildrenChanged();
 }
 
-void Frame::DeleteChild(const FramePtr& child) {
+void Frame::DeleteChild(const FramePtr& given) {
+    // given may refer into children_, and children_ may be the frame's only owner.
+    const FramePtr child = given;
     const auto it = std::find(children_.begin(), children_.end(), child);
     if (!child || it == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
     children_.erase(it);
@@ -273,6 +276,8 @@ void Frame::AddLight(const LightPtr& light) {
 
 void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
     const auto data = ModelCache::Instance().Load(path, "Frame.LoadFromFile");
+    // A model that shows nothing is a broken file, not an empty place in the world.
+    if (data->FaceCount() == 0) throw PlatformError("Frame.LoadFromFile: " + path + ": the file holds no mesh with faces");
     for (const auto& mesh : data->meshes) {
         auto builder = std::make_shared<MeshBuilder>();
         builder->SetName(mesh.name);

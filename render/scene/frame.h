@@ -84,7 +84,8 @@ public:
     glm::vec3 GetColor() const { return color_; }
 
     // Puts the X file's frames (with their transforms and names) and meshes below this frame.
-    // Throws PlatformError naming the path when the file is missing or bad.
+    // Throws PlatformError naming the path when the file is missing or bad, or shows nothing
+    // (no mesh with faces).
     void LoadFromFile(const std::string& path, int id = 0, int flags = 0);
 
     // Casts ray (in ref's coordinates) into this frame and those below it. Hits are sorted

@@ -10,7 +10,8 @@
 #include "render/scene/child_index.h"
 
 FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name)
-    : rayInRef_(ray),
+    : ref_(ref.get()),
+      rayInRef_(ray),
       refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
       origin_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.pos, 1.0f)) : ray.pos),
       dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
@@ -22,10 +23,22 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const s
 }
 
 PickArrayPtr FramePicker::Pick(const Frame& root) {
-    if (glm::dot(dir_, dir_) > 0.0f) {
-        const glm::mat4& inverse = root.InverseWorldMatrix();
-        Visit(root, glm::vec3(inverse * glm::vec4(origin_, 1.0f)), glm::vec3(inverse * glm::vec4(dir_, 0.0f)));
+    // When ref is root or above it, the ray comes down through the local transforms between
+    // them only: a pick in a frame's own coordinates then carries no rounding from the way out
+    // to the scene and back.
+    glm::mat4 refToRoot(1.0f);
+    rootToRef_ = glm::mat4(1.0f);
+    const Frame* above = &root;
+    while (above != nullptr && above != ref_) {
+        rootToRef_ = above->LocalMatrix() * rootToRef_;
+        refToRoot = refToRoot * above->InverseLocalMatrix();
+        above = above->parent_;
     }
+    refAboveRoot_ = ref_ != nullptr && above == ref_;
+    const glm::mat4& toRoot = refAboveRoot_ ? refToRoot : root.InverseWorldMatrix();
+    const glm::vec3 origin(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.pos : origin_, 1.0f));
+    const glm::vec3 dir(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.dir : dir_, 0.0f));
+    if (glm::dot(dir, dir) > 0.0f) Visit(root, origin, dir);
     // Nearest first; equally near hits keep the order in which they were found. A pick has a
     // handful of hits, which an insertion sort orders without the buffer stable_sort takes.
     auto nearer = [](const PickHit& a, const PickHit& b) { return a.t < b.t; };
@@ -148,14 +161,18 @@ void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float
         const MeshTriangle& tri = geometry.triangles[static_cast<std::size_t>(triangle)];
         const glm::vec2 uv = tri.uv[0] * (1.0f - b1 - b2) + tri.uv[1] * b1 + tri.uv[2] * b2;
         // The corners in the reference coordinates give the normal (right under any scale) and
-        // the hit point on the face itself, so a level face reports its own height exactly.
-        const glm::mat4 meshToRef = refInverseWorld_ * frame.WorldMatrix();
+        // the hit point on the face itself.
+        glm::mat4 meshToRef = refAboveRoot_ ? rootToRef_ : refInverseWorld_ * frame.WorldMatrix();
+        if (refAboveRoot_) {
+            for (std::size_t i = 1; i < path_.size(); ++i) meshToRef = meshToRef * path_[i]->LocalMatrix();
+        }
         const glm::vec3 a(meshToRef * glm::vec4(tri.corner[0], 1.0f));
         const glm::vec3 b(meshToRef * glm::vec4(tri.corner[1], 1.0f));
         const glm::vec3 c(meshToRef * glm::vec4(tri.corner[2], 1.0f));
         const glm::vec3 inRef = glm::cross(b - a, c - a);
-        const glm::vec3 onFace = tri.corner[0] * (1.0f - b1 - b2) + tri.corner[1] * b1 + tri.corner[2] * b2;
-        hit.desc.position = glm::vec3(meshToRef * glm::vec4(onFace, 1.0f));
+        // From one corner along the two edges: where the corners agree (a level face) the
+        // edges are zero there and the hit takes the corners' value exactly.
+        hit.desc.position = a + b1 * (b - a) + b2 * (c - a);
         hit.desc.faceIndex = static_cast<std::int32_t>(tri.face);
         hit.desc.groupIndex = 0;
         hit.desc.u = uv.x;

@@ -26,8 +26,11 @@ private:
                     const glm::vec3& dir);
     void AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1, float b2);
 
+    const Frame* ref_;  // null: scene coordinates
     Ray rayInRef_;
     glm::mat4 refInverseWorld_;
+    bool refAboveRoot_ = false;  // ref is the picked root or above it: local transforms only
+    glm::mat4 rootToRef_{1.0f};  // then: the root's coordinates into ref's
     glm::vec3 origin_;  // scene coordinates
     glm::vec3 dir_;
     int flags_;

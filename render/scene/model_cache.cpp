@@ -65,3 +65,8 @@ std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, s
     byPathText_.emplace(gamePath, parsed);
     return parsed;
 }
+
+void ModelCache::Clear() {
+    models_.clear();
+    byPathText_.clear();
+}

@@ -25,6 +25,10 @@ public:
     // Throws PlatformError naming call and the path (and line) when the file is missing,
     // unreadable, too large or not a model this reader accepts.
     std::shared_ptr<const XFileData> Load(const std::string& gamePath, std::string_view call);
+    // Forgets every model read, so that the next Load reads its file again (for a fuzzer that
+    // writes a new model to the same path for every input). Frames and meshes built from the
+    // models keep their own copies.
+    void Clear();
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const XFileData>> models_;  // by canonical path

@@ -29,7 +29,11 @@ MeshBuilderPtr Root::CreateMeshBuilder() { return std::make_shared<MeshBuilder>(
 
 FacePtr Root::CreateFace() { return std::make_shared<Face>(); }
 
-TexturePtr Root::LoadTexture(const std::string& path) { return Texture::LoadFromFile(path, "LoadTexture"); }
+TexturePtr Root::LoadTexture(const std::string& path) {
+    TexturePtr texture = Texture::LoadFromFile(path, "LoadTexture", Texture::kMaxSetPixels - texturePixels_);
+    texturePixels_ += texture->Texels().size();
+    return texture;
+}
 
 WrapPtr Root::CreateWrap(int type, const FramePtr& ref, float ox, float oy, float oz, float dx, float dy, float dz,
                          float ux, float uy, float uz, float ou, float ov, float su, float sv) {
@@ -63,6 +67,7 @@ std::shared_ptr<Viewport> Root::CreateViewport(const std::shared_ptr<Device>& de
 
 void Root::Tick(float delta) {
     registry_->MoveAll(delta);
+    if (!drawing_) return;
     std::erase_if(viewports_, [](const std::weak_ptr<Viewport>& weak) { return weak.expired(); });
     for (const auto& weak : viewports_) {
         if (const auto viewport = weak.lock()) viewport->Render();

@@ -33,7 +33,8 @@ public:
     LightPtr CreateLight(int type, std::uint32_t color);
     MeshBuilderPtr CreateMeshBuilder();
     FacePtr CreateFace();
-    // Throws PlatformError naming the path when the bitmap is missing or bad.
+    // Throws PlatformError naming the path when the bitmap is missing or bad, or when it would
+    // take this root's textures past Texture::kMaxSetPixels.
     TexturePtr LoadTexture(const std::string& path);
     // type 1 cylinder, 2 sphere (see Wrap). ref must be nullptr: the wrap's vectors are in the
     // mesh's own coordinates. Throws PlatformError otherwise.
@@ -49,12 +50,19 @@ public:
     std::shared_ptr<Viewport> CreateViewport(const std::shared_ptr<Device>& device, const FramePtr& camera, int left,
                                              int top, int width, int height);
 
-    // Turns every rotating frame by its angle times delta, then renders every viewport.
+    // Turns every rotating frame by its angle times delta, then renders every viewport (unless
+    // drawing is off).
     void Tick(float delta);
+    // Off while nothing would show the pictures (a minimised or hidden window): Tick then only
+    // moves the frames, and the surfaces keep their last picture. On at creation.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool IsDrawing() const { return drawing_; }
 
 private:
     std::shared_ptr<FrameRegistry> registry_;
+    std::size_t texturePixels_ = 0;  // the pixels of every texture loaded so far
     std::vector<std::weak_ptr<Viewport>> viewports_;  // held by their owners, not by the root
+    bool drawing_ = true;
 };
 
 using RootPtr = std::shared_ptr<Root>;

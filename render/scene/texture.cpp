@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,15 +14,17 @@
 
 namespace {
 
-constexpr int kMaxSide = 8192;
 constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 std::uint32_t Read32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t Read16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
-// Checks the BMP header before the decoder sees it, so that a damaged or hostile header cannot
-// make it allocate a huge image: the magic, a known header size, a size of at most kMaxSide.
-void CheckBitmapHeader(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* call) {
+// Checks the BMP header before the decoder sees it, so that a damaged or hostile header (a few
+// bytes of run-length data can stand for a huge image) cannot make it allocate one: the magic,
+// a known header size, at most kMaxSide each way and at most pixelsLeft pixels.
+void CheckBitmapHeader(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* call,
+                       std::size_t pixelsLeft) {
+    constexpr int kMaxSide = Texture::kMaxSide;
     auto fail = [&](const std::string& reason) { throw PlatformError(std::string(call) + ": " + name + ": " + reason); };
     if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') fail("not a BMP file");
     const std::uint32_t headerSize = Read32(bytes + 14);
@@ -37,8 +40,17 @@ void CheckBitmapHeader(const std::uint8_t* bytes, std::size_t size, const std::s
     } else {
         fail("unknown BMP header size " + std::to_string(headerSize));
     }
-    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide || height < -kMaxSide) {
-        fail("a bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is not supported");
+    const std::string dimensions = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height == 0) fail("a bitmap of " + dimensions + " pixels is not supported");
+    if (width > kMaxSide || height > kMaxSide || height < -kMaxSide) {
+        fail("a bitmap of " + dimensions + " pixels is larger than the " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
+             " a texture may have");
+    }
+    if (std::size_t(width) * std::size_t(std::abs(height)) > pixelsLeft) {
+        constexpr std::size_t kMiB = 1024 * 1024 / sizeof(std::uint32_t);  // pixels in a MiB
+        fail("a bitmap of " + dimensions + " pixels would take the textures past " + std::to_string(Texture::kMaxSetPixels / kMiB) +
+             " MiB of pixels (" + std::to_string((Texture::kMaxSetPixels - pixelsLeft) / kMiB) +
+             " MiB are loaded already)");
     }
 }
 
@@ -52,7 +64,7 @@ Texture::Texture(int width, int height, std::vector<std::uint32_t> texels)
     }
 }
 
-std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const char* call) {
+std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const char* call, std::size_t pixelsLeft) {
     const std::filesystem::path resolved = ResolveCaseInsensitive(path, call);
     std::ifstream file(resolved, std::ios::binary);
     if (!file) throw PlatformError(std::string(call) + ": " + path + ": cannot open the file");
@@ -66,12 +78,12 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const ch
     file.seekg(0);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw PlatformError(std::string(call) + ": " + path + ": cannot read the file");
-    return FromBitmap(bytes.data(), bytes.size(), path, call);
+    return FromBitmap(bytes.data(), bytes.size(), path, call, pixelsLeft);
 }
 
 std::shared_ptr<Texture> Texture::FromBitmap(const void* bytes, std::size_t size, const std::string& name,
-                                             const char* call) {
-    CheckBitmapHeader(static_cast<const std::uint8_t*>(bytes), size, name, call);
+                                             const char* call, std::size_t pixelsLeft) {
+    CheckBitmapHeader(static_cast<const std::uint8_t*>(bytes), size, name, call, pixelsLeft);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (stream == nullptr) throw PlatformError(std::string(call) + ": " + name + ": " + SDL_GetError());
     SDL_Surface* loaded = IMG_LoadBMP_RW(stream);

@@ -1,6 +1,6 @@
 #pragma once
 // TriangleBvh: a bounding volume hierarchy over a triangle list, for ray picks against large
-// meshes (the terrain). It keeps only indices into the caller's triangle list; the caller
+// meshes (the terrain) and for skipping the parts of them that lie outside a view. It keeps only indices into the caller's triangle list; the caller
 // passes the same list to every query.
 
 #include <cstdint>
@@ -51,6 +51,27 @@ public:
                 stack[top++] = node.Right();
                 stack[top++] = node.first;
             }
+        }
+    }
+
+    // Calls visit(triangleIndex) for every triangle in each leaf whose box keep(box) accepts,
+    // as does the box of every node above it (a rejected node's subtree is skipped).
+    template <typename Keep, typename Visit>
+    void VisitWhere(Keep&& keep, Visit&& visit) const {
+        if (nodes_.empty()) return;
+        std::uint32_t stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = nodes_[stack[--top]];
+            if (!keep(node.box)) continue;
+            if (node.IsLeaf()) {
+                const std::uint32_t end = node.first + node.Count();
+                for (std::uint32_t i = node.first; i < end; ++i) visit(order_[i]);
+                continue;
+            }
+            stack[top++] = node.Right();
+            stack[top++] = node.first;
         }
     }
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr float kFront = 1.0f;
+constexpr float kSideMargin = 1.01f;
 
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
@@ -55,10 +56,22 @@ void Viewport::Render() {
     ambient_ = glm::vec3(0.0f);
     SumAmbient(scene, ambient_);
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
+    // The sides of the view (focal length = width), widened a little against rounding.
+    halfWidth_ = 0.5f * kSideMargin;
+    halfHeight_ = 0.5f * static_cast<float>(height_) / static_cast<float>(width_) * kSideMargin;
     Gather(scene, camera_->InverseWorldMatrix());
     const Projection projection{left_, top_, width_, height_, kFront, back_, static_cast<float>(width_)};
     statistics_ = device_->Pipeline().Render(std::span<const CameraTriangle>(triangles_), projection,
                                              device_->Target(), device_->GetDither());
+}
+
+// Whether some of a camera-space box may lie in the view: not wholly behind the front plane,
+// beyond the back plane or outside one of the four sides (|x| <= halfWidth z, |y| <= halfHeight z).
+bool Viewport::MayBeSeen(const Box& box) const {
+    if (box.max.z < kFront || box.min.z > back_) return false;
+    const float sideX = halfWidth_ * box.max.z;
+    const float sideY = halfHeight_ * box.max.z;
+    return box.min.x <= sideX && box.max.x >= -sideX && box.min.y <= sideY && box.max.y >= -sideY;
 }
 
 void Viewport::Gather(const Frame& frame, const glm::mat4& view) {
@@ -66,11 +79,9 @@ void Viewport::Gather(const Frame& frame, const glm::mat4& view) {
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
         if (geometry.triangles.empty()) continue;
-        // Skip a visual whose box lies wholly behind the front plane or beyond the back plane.
-        const Box box = geometry.box.Transformed(toCamera);
-        if (box.max.z < kFront || box.min.z > back_) continue;
+        if (!MayBeSeen(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
-        for (const MeshTriangle& source : geometry.triangles) {
+        const auto add = [&](const MeshTriangle& source) {
             CameraTriangle triangle;
             for (int i = 0; i < 3; ++i) {
                 triangle.corner[i].position = glm::vec3(toCamera * glm::vec4(source.corner[i], 1.0f));
@@ -79,7 +90,18 @@ void Viewport::Gather(const Frame& frame, const glm::mat4& view) {
             triangle.color = geometry.faceColors[source.face] * ambient_;
             triangle.texture = texture;
             triangles_.push_back(triangle);
+        };
+        if (geometry.bvh.Empty()) {
+            for (const MeshTriangle& source : geometry.triangles) add(source);
+            continue;
         }
+        // A large mesh (the terrain): only the parts whose hierarchy boxes may be seen, in the
+        // mesh's own order, so that the picture is the one all its triangles would give.
+        seen_.clear();
+        geometry.bvh.VisitWhere([&](const Box& box) { return MayBeSeen(box.Transformed(toCamera)); },
+                                [&](std::uint32_t index) { seen_.push_back(index); });
+        std::sort(seen_.begin(), seen_.end());
+        for (const std::uint32_t index : seen_) add(geometry.triangles[index]);
     }
     for (const auto& child : frame.Children()) Gather(*child, view);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Viewport: a rectangle of a device's surface that shows the scene through a camera frame.
 // Each render gathers every visual of the camera's scene (the tree the camera frame belongs
-// to), lights it with the scene's ambient lights, moves its triangles into the camera's
-// coordinates and hands them to the device's rasterizer. Front plane 1, back plane SetBack;
+// to) that may lie in the view (of a large mesh, the parts whose hierarchy boxes may), lights
+// it with the scene's ambient lights, moves its triangles into the camera's coordinates and
+// hands them to the device's rasterizer. Front plane 1, back plane SetBack;
 // the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,12 +34,15 @@ public:
 
 private:
     void Gather(const Frame& frame, const glm::mat4& view);
+    bool MayBeSeen(const Box& cameraBox) const;
 
     DevicePtr device_;
     FramePtr camera_;
     int left_, top_, width_, height_;
     float back_ = 3000.0f;
     std::vector<CameraTriangle> triangles_;
+    std::vector<std::uint32_t> seen_;  // a large mesh's triangles that may be in the view
+    float halfWidth_ = 0.5f, halfHeight_ = 0.375f;  // the view's sides: |x| <= halfWidth z, ...
     glm::vec3 ambient_{0.0f};
     RenderStatistics statistics_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/platform_error.h"
+#include "render/raster/triangle_setup.h"
 
 // How the reader sees the text format. A file is the 16-byte header followed by data
 // objects: `Kind [name] { values... children... }`. Values are numbers, each followed by a
@@ -26,6 +28,8 @@ namespace {
 constexpr int kMaxDepth = 64;            // braces nested deeper than this are refused
 constexpr std::size_t kHeaderSize = 16;  // "xof 0302txt 0032"
 constexpr float kAffineTolerance = 1e-4f;
+// A model's coordinates must stay drawable: the rasterizer refuses anything farther out.
+constexpr float kMaxCoordinate = TriangleSetup::kMaxCoordinate;
 
 enum class TokenKind { Word, OpenBrace, CloseBrace, Semicolon, Comma, String, Guid, End };
 
@@ -112,10 +116,39 @@ public:
                 SkipObject(token.text);
             }
         }
+        for (const auto& mesh : data.meshes) CheckPlacedVertices(mesh, glm::mat4(1.0f));
+        for (const auto& frame : data.frames) CheckPlacedFrame(frame, glm::mat4(1.0f));
         return data;
     }
 
 private:
+    static std::string FormatLimit() {
+        std::ostringstream text;
+        text << kMaxCoordinate;
+        return text.str();
+    }
+
+    // The vertices where the file's own frame transforms put them must be drawable too.
+    void CheckPlacedFrame(const XFrame& frame, const glm::mat4& parent) const {
+        const glm::mat4 placed = parent * frame.transform;
+        for (const auto& mesh : frame.meshes) CheckPlacedVertices(mesh, placed);
+        for (const auto& child : frame.children) CheckPlacedFrame(child, placed);
+    }
+
+    void CheckPlacedVertices(const XMesh& mesh, const glm::mat4& placed) const {
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const glm::vec3 p(placed * glm::vec4(mesh.vertices[i], 1.0f));
+            if (std::abs(p.x) < kMaxCoordinate && std::abs(p.y) < kMaxCoordinate && std::abs(p.z) < kMaxCoordinate) {
+                continue;
+            }
+            std::ostringstream where;
+            where << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+            const std::string which = mesh.name.empty() ? "an unnamed mesh" : "mesh " + Quoted(mesh.name);
+            Fail(mesh.line, "the frame transforms put vertex " + std::to_string(i) + " of " + which + " at " + where.str() + ": coordinates must be smaller than " +
+                                FormatLimit() + " in magnitude");
+        }
+    }
+
     // ---- errors ------------------------------------------------------------------------------
 
     [[noreturn]] void Fail(int line, const std::string& reason) const {
@@ -365,6 +398,23 @@ private:
         return count;
     }
 
+    // A vertex: three numbers, each of a magnitude the scene can draw.
+    glm::vec3 Position() {
+        glm::vec3 position;
+        for (int axis = 0; axis < 3; ++axis) {
+            const Token& token = Peek();
+            const int line = token.line;
+            const std::string text(token.text);
+            position[axis] = Number();
+            if (!(std::abs(position[axis]) < kMaxCoordinate)) {
+                Fail(line, "the vertex coordinate " + Quoted(text) + " is too large: coordinates must be smaller than " +
+                               FormatLimit() + " in magnitude");
+            }
+        }
+        EndElement();
+        return position;
+    }
+
     glm::vec3 Vector3() {
         const float x = Number();
         const float y = Number();
@@ -422,11 +472,12 @@ private:
 
     XMesh ParseMesh() {
         XMesh mesh;
+        mesh.line = Peek().line;
         mesh.name = OptionalName();
         Open("Mesh", mesh.name);
         const std::uint32_t vertexCount = Count("vertex", 3);
         mesh.vertices.reserve(vertexCount);
-        for (std::uint32_t i = 0; i < vertexCount; ++i) mesh.vertices.push_back(Vector3());
+        for (std::uint32_t i = 0; i < vertexCount; ++i) mesh.vertices.push_back(Position());
         if (vertexCount == 0) EndElement();
 
         const std::uint32_t faceCount = Count("face", 4);

@@ -25,6 +25,7 @@ struct XMaterial {
 
 struct XMesh {
     std::string name;
+    int line = 0;  // where the mesh starts in its file, for messages
     std::vector<glm::vec3> vertices;
     // Corner indices into vertices, in the file's order; each face has at least 3 corners.
     std::vector<std::vector<std::uint32_t>> faces;

@@ -118,6 +118,33 @@ TEST_F(BodyMotionTest, EightStepsOnFlatGroundMove80AlongTheFacing) {
     }
 }
 
+// Ground at a height whose corner blend rounds differently from point to point: the step
+// puts the torso exactly 13 above it, so the fall that follows lowers it by 2 every time.
+TEST_F(BodyMotionTest, StepsOnLevelGroundAlternateWithTheFallTheSameWayEachTime) {
+    UseShippedGait();
+    // As the terrain's plateau: a level face at 1.610947 in a frame scaled by 15.
+    const float ground = 15.0f * 1.610947f;
+    auto setup = [] {
+        const FramePtr terrain = AddFlatGround(1.610947f, 40);
+        terrain->AddScale(Combine::Replace, 15, 15, 15);
+    };
+    ForBothBodies(setup, 3, ground + 13, 7, [&](auto& body, const std::string& kind) {
+        const FramePtr& tors = body.GetTorsFrame();
+        float firstFall = 0.0f;
+        for (int step = 1; step <= 8; ++step) {
+            body.LeftBedro_Turn();
+            const float afterStep = TorsPosition(tors).y;
+            body.Falien();
+            const float afterFall = TorsPosition(tors).y;
+            if (step == 1) firstFall = afterFall;
+            const std::string what = kind + " step " + std::to_string(step);
+            EXPECT_EQ(afterStep, ground + 13.0f) << what;
+            EXPECT_EQ(afterFall, firstFall) << what;
+            EXPECT_NEAR(afterFall, ground + 11.0f, 1e-4f) << what;
+        }
+    });
+}
+
 TEST_F(BodyMotionTest, AStepWithNoGroundAheadPosesTheLegsButLeavesTheTorso) {
     UseDistinctGait();
     struct Case {
@@ -127,6 +154,7 @@ TEST_F(BodyMotionTest, AStepWithNoGroundAheadPosesTheLegsButLeavesTheTorso) {
     };
     const std::vector<Case> cases = {
         {"the probe beyond the edge", "World", -47},
+        {"the probe on the ground, the step's end beyond the edge", "World", -42},
         {"ground whose name differs in letter case", "world", 0},
     };
     for (const auto& c : cases) {

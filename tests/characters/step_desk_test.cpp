@@ -214,6 +214,44 @@ TEST_F(GaitFileTest, FewerThan192NumbersDoNotMakeAWalkCycle) {
     }
 }
 
+// The walk cycle is refused at start-up, with the file, the record and the field named, when a
+// leg could not be turned by a pose: a zero or parallel direction and up vector.
+TEST_F(GaitFileTest, AWalkCycleWithAnUnusableLegVectorIsRefusedNamingRecordAndField) {
+    struct Case {
+        const char* what;
+        int record;
+        int offset;  // of the first number changed, in the record
+        std::vector<float> numbers;
+        const char* message;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"a zero thigh up vector", 3, 15, {0, 0, 0}, "pose record 3, Noga1Up (numbers 16 to 18 of the record): the vector is zero"},
+        {"a zero lower-leg direction", 1, 0, {0, 0, 0}, "pose record 1, Golen1Dir (numbers 1 to 3 of the record): the vector is zero"},
+        {"a vanishing thigh direction", 5, 12, {1e-20f, 0, 0}, "pose record 5, Noga1Dir (numbers 13 to 15 of the record): the vector is zero"},
+        {"an up vector along the direction", 8, 3, {338, 340, 342},
+         "pose record 8, Golen1Up (numbers 4 to 6 of the record): the up vector is parallel to Golen1Dir"},
+        {"an up vector against the direction", 2, 15, {-37, -38, -39},
+         "pose record 2, Noga1Up (numbers 16 to 18 of the record): the up vector is parallel to Noga1Dir"},
+        {"zeros in the vectors no body uses", 4, 6, {0, 0, 0, 0, 0, 0}, ""},
+        {"zeros in the records behind the walk cycle", 9, 0, {0, 0, 0, 0, 0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> values;
+        for (int i = 1; i <= 216; ++i) values.push_back(float(i));
+        std::copy(c.numbers.begin(), c.numbers.end(), values.begin() + (c.record - 1) * 24 + c.offset);
+        std::string text;
+        for (const float value : values) text += std::to_string(value) + "\n";
+        StepDesk desk;
+        desk.AppendText(text, "desk.txt");
+        try {
+            desk.EnsureWalkCycle();
+            EXPECT_EQ(std::string(c.message), "") << c.what << ": accepted";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("desk.txt: ") + c.message) << c.what;
+        }
+    }
+}
+
 TEST_F(GaitFileTest, GetSKonBeyondTheNumbersReadThrows) {
     struct Case {
         int numbers;

@@ -20,6 +20,11 @@ void ExpectVector(const Json& actual, double x, double y, double z, double toler
     EXPECT_NEAR(double(actual[2]), z, tolerance) << actual;
 }
 
+// The man's facing (his torso's z axis) after turning by angle about +y from (0, 0, 1).
+void ExpectTurnedBy(const Json& dump, double angle) {
+    ExpectVector(dump["man"]["dir"], std::sin(angle), 0, std::cos(angle));
+}
+
 struct Case {
     const char* name;
     const char* script;
@@ -52,10 +57,25 @@ const Case kCases[] = {
      }},
     {"ReleasingAKeyWithoutAnActionStopsWalking", "1 down 38\n4 up 65\n", 8,
      [](const Json& d) { EXPECT_NEAR(double(d["man"]["tors"][2]), -20, 1e-3); }},
-    {"LeftTurnsForOneTickUntilTheMouseLookStopsIt", "1 down 37\n", 6,
-     [](const Json& d) { ExpectVector(d["man"]["dir"], std::sin(-0.017), 0, std::cos(0.017)); }},
-    {"RightTurnsTheOtherWay", "1 down 39\n", 6,
-     [](const Json& d) { ExpectVector(d["man"]["dir"], std::sin(0.017), 0, std::cos(0.017)); }},
+    // An arrow key's turn lasts while the key is held: the cursor at rest does not end it.
+    // Pressed in pass 1 and released in pass 31, it turns in the Ticks of passes 1 to 30.
+    {"LeftHeldForThirtyPassesTurnsThirtySteps", "1 down 37\n31 up 37\n", 40,
+     [](const Json& d) { ExpectTurnedBy(d, 30 * -0.017); }},
+    {"LeftRepeatingWhileHeldTurnsTheSame", "1 down 37\n8 down 37\n15 down 37\n22 down 37\n29 down 37\n31 up 37\n", 40,
+     [](const Json& d) { ExpectTurnedBy(d, 30 * -0.017); }},
+    {"RightHeldForThirtyPassesTurnsTheOtherWay", "1 down 39\n31 up 39\n", 40,
+     [](const Json& d) { ExpectTurnedBy(d, 30 * 0.017); }},
+    {"TheOtherArrowReplacesTheTurn", "1 down 37\n11 down 39\n31 up 39\n", 40,
+     [](const Json& d) { ExpectTurnedBy(d, 10 * -0.017 + 20 * 0.017); }},
+    // A cursor move in pass 11 replaces the key's turn with the mouse's (0.1 for 80 pixels) for
+    // one Tick; the cursor at rest in pass 12 ends the mouse's turn.
+    {"ACursorMoveReplacesTheArrowsTurn", "1 down 37\n11 cursor 400 240\n31 up 37\n", 40,
+     [](const Json& d) { ExpectTurnedBy(d, 10 * -0.017 + 0.1); }},
+    // The key's next repeat (pass 12, before the mouse look runs) takes the turn back.
+    {"TheNextRepeatAfterACursorMoveTurnsAgain", "1 down 37\n11 cursor 400 240\n12 down 37\n31 up 37\n", 40,
+     [](const Json& d) { ExpectTurnedBy(d, 10 * -0.017 + 0.1 + 19 * -0.017); }},
+    {"ReleasingAnyKeyEndsTheArrowsTurn", "1 down 37\n6 up 65\n", 20,
+     [](const Json& d) { ExpectTurnedBy(d, 5 * -0.017); }},
     {"ACursorEightyPixelsRightTurnsByATenth", "1 cursor 400 240\n", 6,
      [](const Json& d) {
          ExpectVector(d["man"]["dir"], std::sin(0.1), 0, std::cos(0.1));
@@ -100,6 +120,18 @@ const Case kCases[] = {
      [](const Json& d) { EXPECT_EQ(d["caption"], "320"); }},
     {"TheCaptionIsTheArrowsSelfPickOnceTheWorldIsOn", "1 down 40\n", 3,
      [](const Json& d) { EXPECT_EQ(d["caption"], "0   0.09   0"); }},
+    {"TheSelfPickCaptionStaysExactAfterEightRollsAndSinking",
+     "1 down 40\n2 down 189\n3 down 220\n4 down 220\n5 down 220\n6 down 220\n7 down 220\n8 down 220\n9 down 220\n"
+     "10 down 220\n",
+     40, [](const Json& d) { EXPECT_EQ(d["caption"], "0   0.09   0"); }},
+    {"WalkingToTheTerrainsEdgeStopsThereOnTheGround", "1 down 40\n2 down 38\n", 60,
+     [](const Json& d) {
+         // The terrain ends at z -182.5 ahead of the man: he stops before it, 13 above it.
+         const double z = d["man"]["tors"][2];
+         EXPECT_GT(z, -182.5);
+         EXPECT_LT(z, -170.0);
+         EXPECT_GT(double(d["man"]["tors"][1]), 25.0);
+     }},
     {"EscapeLeavesWalkingAsItIsAndEndsAfterThePass", "1 down 38\n3 down 27\n", 50,
      [](const Json& d) {
          EXPECT_EQ(d["pass"], 3);

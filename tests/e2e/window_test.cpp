@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/child_process.h"
@@ -41,6 +48,30 @@ protected:
     static inline std::unique_ptr<XSession> session_;
     static inline std::string whyNot_;
 };
+
+// The CPU time (user and system) process pid has used so far, in seconds.
+double CpuSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));  // after the command name
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field && index <= 15; ++index) {
+        if (index >= 14) ticks += std::stod(field);  // utime, stime
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// "walker: N passes in T s, R passes/s" from --stats.
+struct PaceReport {
+    int passes = 0;
+    double seconds = 0;
+};
+std::optional<PaceReport> ReadPace(const std::string& errors) {
+    std::smatch match;
+    if (!std::regex_search(errors, match, std::regex(R"(walker: (\d+) passes in ([0-9.]+) s)"))) return std::nullopt;
+    return PaceReport{std::stoi(match[1]), std::stod(match[2])};
+}
 
 // The game window's caption is "Form1" until the mouse look writes the cursor's x into it.
 bool IsGameCaption(const std::string& caption) {
@@ -133,6 +164,87 @@ TEST_F(WindowTest, AnErrorIsShownInABoxThenTheProgramEndsWithStatusOne) {
     EXPECT_EQ(session_->Xdotool({"key", "Return"}), 0);
     EXPECT_EQ(walker.Wait(20s), 1);
     EXPECT_NE(walker.Errors().find("papa.bmp"), std::string::npos) << walker.Errors();
+}
+
+// The main loop keeps the pace it is given whatever the display does: at 60 passes a second
+// three seconds show 170 to 190 passes. At 30, slower than the display's own refresh, the
+// pace is the loop's and not the display's.
+TEST_F(WindowTest, AWindowKeepsThePaceItIsGiven) {
+    for (const int fps : {60, 30}) {
+        ChildProcess walker = StartWalker({"--no-dialog", "--windowed", "--fps", std::to_string(fps), "--stats"});
+        ASSERT_FALSE(session_->WaitForMainLoop(walker.Pid()).empty()) << walker.Errors();
+        std::this_thread::sleep_for(3s);
+        kill(walker.Pid(), SIGTERM);
+        EXPECT_EQ(walker.Wait(20s), 128 + SIGTERM) << walker.Errors();
+        const auto pace = ReadPace(walker.Errors());
+        ASSERT_TRUE(pace) << walker.Errors();
+        ASSERT_GE(pace->seconds, 3.0) << walker.Errors();
+        const double perThreeSeconds = 3.0 * pace->passes / pace->seconds;
+        EXPECT_GE(perThreeSeconds, fps * 3 * 17 / 18) << "--fps " << fps << ": " << walker.Errors();
+        EXPECT_LE(perThreeSeconds, fps * 3 * 19 / 18) << "--fps " << fps << ": " << walker.Errors();
+    }
+}
+
+// A hidden (unmapped) window sleeps out its passes instead of drawing or presenting them: under
+// a tenth of a core over three seconds. The world goes on meanwhile, at the same pace.
+TEST_F(WindowTest, AHiddenWindowSleepsButKeepsThePace) {
+    ChildProcess walker = StartWalker({"--no-dialog", "--windowed", "--stats"});
+    const std::string window = session_->WaitForMainLoop(walker.Pid());
+    ASSERT_FALSE(window.empty()) << walker.Errors();
+    EXPECT_EQ(session_->Xdotool({"windowunmap", "--sync", window}), 0);
+    std::this_thread::sleep_for(500ms);
+    const double before = CpuSeconds(walker.Pid());
+    std::this_thread::sleep_for(3s);
+    const double used = CpuSeconds(walker.Pid()) - before;
+    EXPECT_LT(used, 0.3) << "CPU seconds in 3 s while hidden";
+    kill(walker.Pid(), SIGTERM);
+    EXPECT_EQ(walker.Wait(20s), 128 + SIGTERM) << walker.Errors();
+    const auto pace = ReadPace(walker.Errors());
+    ASSERT_TRUE(pace) << walker.Errors();
+    EXPECT_NEAR(pace->passes / pace->seconds, 60.0, 4.0) << walker.Errors();
+}
+
+TEST_F(WindowTest, F12WritesTheShownFrameAsA640By480Png) {
+    const auto home = std::filesystem::temp_directory_path() / ("walker-window-f12-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / "Pictures");
+    std::vector<std::string> argv{std::string(WALKER_BINARY_DIR) + "/walker", "--no-dialog"};
+    auto environment = session_->Environment();
+    environment.push_back("HOME=" + home.string());
+    environment.push_back("XDG_CONFIG_HOME=" + home.string());
+    environment.push_back("XDG_PICTURES_DIR=" + (home / "Pictures").string());
+    ChildProcess walker = ChildProcess::Exec(argv, environment);
+    const std::string window = session_->WaitForMainLoop(walker.Pid());
+    ASSERT_FALSE(window.empty()) << walker.Errors();
+    session_->Focus(window);
+    EXPECT_EQ(session_->Xdotool({"key", "F12"}), 0);
+    ASSERT_TRUE(walker.PumpUntil([&] { return walker.Output().find(".png\n") != std::string::npos; }, 10s))
+        << walker.Errors();
+    const std::filesystem::path saved = walker.Output().substr(0, walker.Output().find('\n'));
+    EXPECT_EQ(saved.parent_path(), home / "Pictures");
+    const Picture shot(saved);
+    EXPECT_EQ(shot.Width(), 640);
+    EXPECT_EQ(shot.Height(), 480);
+    EXPECT_EQ(session_->Xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
+    std::filesystem::remove_all(home);
+}
+
+// Ctrl+C (SIGINT) and kill (SIGTERM) end the program within a second, from the dialog as from
+// the game, with the status a shell expects of them.
+TEST_F(WindowTest, SignalsEndTheDialogAndTheGameWithinASecond) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        ChildProcess inDialog = StartWalker({});
+        ASSERT_FALSE(session_->FindWindow(kDialogCaption).empty()) << inDialog.Errors();
+        kill(inDialog.Pid(), signal);
+        EXPECT_EQ(inDialog.Wait(1s), 128 + signal) << "the dialog, signal " << signal << ": " << inDialog.Errors();
+        ASSERT_TRUE(session_->WaitUntilGone(kDialogCaption));
+
+        ChildProcess inGame = StartWalker({"--no-dialog"});
+        ASSERT_FALSE(session_->WaitForMainLoop(inGame.Pid()).empty()) << inGame.Errors();
+        kill(inGame.Pid(), signal);
+        EXPECT_EQ(inGame.Wait(1s), 128 + signal) << "the game, signal " << signal << ": " << inGame.Errors();
+    }
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ TEST(VirtualKeyTest, GameKeysOnSeveralLayouts) {
         {"Russian ha on the [ place", 0x0445, SDL_SCANCODE_LEFTBRACKET, 219},
         // Others: a code of their own, none of the game's.
         {"F1", SDLK_F1, SDL_SCANCODE_F1, 0x10000 + SDL_SCANCODE_F1},
+        {"F12, the screenshot key", SDLK_F12, SDL_SCANCODE_F12, 123},
         {"Space", ' ', SDL_SCANCODE_SPACE, 0x10000 + SDL_SCANCODE_SPACE},
         {"AZERTY comma on the M place", ',', SDL_SCANCODE_M, 0x10000 + SDL_SCANCODE_M},
         {"Keypad 8", SDLK_KP_8, SDL_SCANCODE_KP_8, 0x10000 + SDL_SCANCODE_KP_8},
@@ -73,8 +74,8 @@ TEST(VirtualKeyTest, GameKeysOnSeveralLayouts) {
     }
 }
 
-// With SDL's own (US) keymap, no two keys share a code, and the game's codes come only from
-// the keys that are meant to give them.
+// With SDL's own (US) keymap, no two keys share a code, and the codes below kOtherKey (the
+// game's and F12's) come only from the keys that are meant to give them.
 TEST(VirtualKeyTest, EveryKeyOfTheDefaultKeymapHasADistinctCode) {
     const VideoSubsystem video(VideoDriver::Dummy);
     std::map<int, int> scancodeOfCode;
@@ -88,7 +89,7 @@ TEST(VirtualKeyTest, EveryKeyOfTheDefaultKeymapHasADistinctCode) {
         const bool letterOrDigit = (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_0);
         const bool named = scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_MINUS ||
                            scancode == SDL_SCANCODE_LEFTBRACKET || scancode == SDL_SCANCODE_RIGHTBRACKET ||
-                           scancode == SDL_SCANCODE_BACKSLASH ||
+                           scancode == SDL_SCANCODE_BACKSLASH || scancode == SDL_SCANCODE_F12 ||
                            (scancode >= SDL_SCANCODE_RIGHT && scancode <= SDL_SCANCODE_UP);
         EXPECT_EQ(gameCode, letterOrDigit || named) << "scancode " << scancode << " gives " << code;
     }

@@ -84,6 +84,51 @@ TEST_F(FrameTest, DeleteChildDropsTheFrameFromTheScene) {
     EXPECT_THROW(scene->DeleteChild(child), PlatformError);
 }
 
+
+// The argument may be a reference into the very list the call erases from: the call must act
+// on the frame it was given, not on whatever slides into that place, and never on freed memory
+// (ASan reports that when the list was the frame's only owner).
+TEST_F(FrameTest, DeleteChildOfAReferenceIntoItsOwnChildListDropsThatFrame) {
+    const FramePtr second = root.CreateFrame(scene);
+    const Frame* last = root.CreateFrame(scene).get();  // held only by the scene's child list
+    ASSERT_EQ(scene->Children().size(), 2u);
+    ASSERT_EQ(scene->Children().back().get(), last);
+
+    scene->DeleteChild(scene->Children().back());
+    ASSERT_EQ(scene->Children().size(), 1u);
+    EXPECT_EQ(scene->Children().front().get(), second.get());
+    EXPECT_EQ(second->GetParent().get(), scene.get());
+
+    const FramePtr third = root.CreateFrame(scene);  // [second, third]
+    scene->DeleteChild(scene->Children().front());
+    EXPECT_EQ(second->GetParent(), nullptr);
+    EXPECT_EQ(third->GetParent().get(), scene.get());
+    ASSERT_EQ(scene->Children().size(), 1u);
+    EXPECT_EQ(scene->Children().front().get(), third.get());
+}
+
+TEST_F(FrameTest, AddChildOfAReferenceIntoTheOldParentsListMovesThatFrame) {
+    const FramePtr other = root.CreateFrame(scene);
+    const FramePtr newParent = root.CreateFrame(scene);
+    const FramePtr stays = root.CreateFrame(other);
+    {
+        const FramePtr moving = root.CreateFrame(other);
+        moving->SetName("moving");
+        moving->SetPosition(scene, 1, 2, 3);
+        other->DeleteChild(stays);
+        other->AddChild(stays);  // [moving, stays]; the list is moving's only owner below
+    }
+    newParent->SetPosition(scene, 10, 0, 0);
+    newParent->AddChild(other->Children().front());
+    ASSERT_EQ(newParent->Children().size(), 1u);
+    const FramePtr moved = newParent->Children().front();
+    EXPECT_EQ(moved->GetName(), "moving");
+    EXPECT_EQ(moved->GetParent().get(), newParent.get());
+    ExpectNear(moved->GetPosition(scene), {1, 2, 3});
+    ASSERT_EQ(other->Children().size(), 1u);
+    EXPECT_EQ(other->Children().front().get(), stays.get());
+    EXPECT_EQ(stays->GetParent().get(), other.get());
+}
 TEST_F(FrameTest, GetOrientationIsUnitLengthEvenUnderScale) {
     auto frame = root.CreateFrame(scene);
     frame->AddScale(Combine::Replace, 15, 15, 15);

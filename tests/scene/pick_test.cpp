@@ -192,6 +192,17 @@ std::vector<std::pair<float, const Frame*>> Hits(const PickArray& picks) {
     return hits;
 }
 
+// The hits of picking each child of scene on its own, sorted as Hits sorts them.
+std::vector<std::pair<float, const Frame*>> EachChildAlone(const FramePtr& scene, const Ray& ray, int flags) {
+    std::vector<std::pair<float, const Frame*>> expected;
+    for (const auto& child : scene->Children()) {
+        const auto alone = Hits(*child->RayPick(scene, ray, flags));
+        expected.insert(expected.end(), alone.begin(), alone.end());
+    }
+    std::sort(expected.begin(), expected.end());
+    return expected;
+}
+
 TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
     Root root;
     auto scene = root.CreateFrame(nullptr);
@@ -221,14 +232,44 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
             const Ray pick{down ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.01f, place(random)),
                            {place(random), 20, place(random)}};
             for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
-                std::vector<std::pair<float, const Frame*>> expected;
-                for (const auto& child : scene->Children()) {
-                    const auto alone = Hits(*child->RayPick(scene, pick, flags));
-                    expected.insert(expected.end(), alone.begin(), alone.end());
-                }
-                std::sort(expected.begin(), expected.end());
-                ASSERT_EQ(Hits(*scene->RayPick(scene, pick, flags)), expected) << "round " << round << " ray " << ray;
+                ASSERT_EQ(Hits(*scene->RayPick(scene, pick, flags)), EachChildAlone(scene, pick, flags))
+                    << "round " << round << " ray " << ray;
             }
+        }
+    }
+}
+
+// Children far wider or farther than the grid of a frame with many children can number its
+// cells (a model scaled by 1e10, one placed at 1e12, rays from 1e30): the pick still finds what
+// searching each child alone finds, with no overflowing cell number on the way.
+TEST(PickAcceleration, HugeAndFarChildrenArePickedAsIfEachWereSearched) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    for (int i = 0; i < 30; ++i) {
+        auto cube = root.CreateFrame(scene);
+        cube->SetPosition(scene, float(i % 6) * 40.0f - 100.0f, 0, float(i / 6) * 40.0f - 100.0f);
+        cube->AddVisual(CubeMesh(root, 3));
+    }
+    auto huge = root.CreateFrame(scene);
+    huge->AddVisual(CubeMesh(root, 2));
+    huge->AddScale(Combine::Replace, 1e10f, 1e10f, 1e10f);
+    huge->SetPosition(scene, 10, -3e10f, 10);
+    auto far = root.CreateFrame(scene);
+    far->AddVisual(CubeMesh(root, 2));
+    far->SetPosition(scene, 1e12f, 0, -1e12f);
+    const Ray rays[] = {
+        {{0, -1, 0}, {-100, 20, -100}},
+        {{1, 0, 0.5f}, {-300, 0, -100}},
+        {{-1, 0, 1}, {1e12f, 0, -1e12f - 5}},
+        {{1, 0, -1}, {-1e30f, 0, 1e30f}},
+        {{0, 0, 1}, {0, 0, -1e38f}},
+        {{1e-30f, -1, 1e-30f}, {-60, 50, -60}},
+        {{1e30f, 0, 1e30f}, {-200, 0, -200}},
+    };
+    for (const Ray& ray : rays) {
+        for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
+            EXPECT_EQ(Hits(*scene->RayPick(scene, ray, flags)), EachChildAlone(scene, ray, flags))
+                << "ray from " << ray.pos.x << ", " << ray.pos.y << ", " << ray.pos.z << " flags " << flags;
         }
     }
 }

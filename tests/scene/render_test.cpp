@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
+#include "render/raster/projection.h"
+#include "render/raster/render_pipeline.h"
 #include "render/scene/device.h"
+#include "render/scene/mesh_builder.h"
+#include "render/scene/mesh_geometry.h"
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
 #include "tests/support/golden_image.h"
@@ -58,6 +65,75 @@ TEST(SceneRender, AFrameRotatedByTickIsDrawnTurned) {
     small.root.Tick(1.0f);
     small.root.Tick(1.0f);
     EXPECT_TRUE(GoldenImage::Matches("scene/frame_rotated_by_tick", *small.pixels));
+}
+
+// A minimised window: Tick goes on turning the frames but leaves the surface as it was; drawn
+// again, the picture shows every turn made meanwhile.
+TEST(SceneRender, WithDrawingOffTickTurnsTheFramesButDrawsNothing) {
+    SmallScene small;
+    auto bar = small.AddBar();
+    bar->SetRotation(bar, 0, 0, 1, 0.4f);
+    small.root.SetDrawing(false);
+    small.root.Tick(1.0f);
+    EXPECT_EQ(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels()) << "drawn while drawing was off";
+    small.root.SetDrawing(true);
+    small.root.Tick(1.0f);
+    SmallScene once;  // the same turn in one drawn Tick
+    auto turnedOnce = once.AddBar();
+    turnedOnce->SetRotation(turnedOnce, 0, 0, 1, 0.8f);
+    once.root.Tick(1.0f);
+    EXPECT_EQ(small.pixels->Pixels(), once.pixels->Pixels());
+    EXPECT_NE(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels());
+}
+
+// A large mesh is gathered by its hierarchy boxes: the parts outside the view are skipped, and
+// the picture is the one its whole triangle list gives when handed to the rasterizer as it is.
+TEST(SceneRender, ALargeMeshOutsideTheViewIsSkippedWithoutChangingThePicture) {
+    struct Case {
+        const char* what;
+        glm::vec3 camera;  // looking along +z at the wall of cells at z = 5
+    };
+    const Case cases[] = {{"the middle of the wall", {0, 0, -10}}, {"near a corner", {33, -35, -10}},
+                          {"a corner seen from close by", {39, 39, 3}}};
+    constexpr int kCells = 20;  // 20 x 20 cells of 4 x 4 units: 800 triangles
+    for (const Case& c : cases) {
+        SmallScene small;
+        auto frame = small.root.CreateFrame(small.scene);
+        auto mesh = small.root.CreateMeshBuilder();
+        for (int j = 0; j < kCells; ++j) {
+            for (int i = 0; i < kCells; ++i) {
+                const float x0 = -40.0f + 4.0f * i, y0 = -40.0f + 4.0f * j;
+                auto face = small.root.CreateFace();
+                face->AddVertex(x0, y0 + 4, 5);
+                face->AddVertex(x0 + 4, y0 + 4, 5);
+                face->AddVertex(x0 + 4, y0, 5);
+                face->AddVertex(x0, y0, 5);
+                face->SetColorRGB(float(i) / kCells, float(j) / kCells, float((i + j) % 3) / 2.0f);
+                mesh->AddFace(face);
+            }
+        }
+        frame->AddVisual(mesh);
+        small.camera->SetPosition(small.scene, c.camera.x, c.camera.y, c.camera.z);
+        small.root.Tick(1.0f);
+
+        // The plain way: every triangle, moved into the camera's coordinates by hand (the camera
+        // is not turned, so that is a shift).
+        const MeshGeometry& geometry = mesh->Geometry();
+        std::vector<CameraTriangle> all;
+        for (const MeshTriangle& source : geometry.triangles) {
+            CameraTriangle triangle;
+            for (int k = 0; k < 3; ++k) triangle.corner[k] = {source.corner[k] - c.camera, source.uv[k]};
+            triangle.color = geometry.faceColors[source.face];
+            all.push_back(triangle);
+        }
+        ColorBuffer plain(kSize, kSize);
+        RenderPipeline pipeline(RasterDevice::Reference);
+        pipeline.Render(all, Projection::ForViewport(0, 0, kSize, kSize), plain, small.device->GetDither());
+
+        EXPECT_EQ(small.pixels->Pixels(), plain.Pixels()) << c.what;
+        EXPECT_NE(plain.Pixels(), ColorBuffer(kSize, kSize).Pixels()) << c.what << ": nothing in view";
+        EXPECT_LT(small.viewport->LastStatistics().trianglesIn, 800 / 4) << c.what;
+    }
 }
 
 TEST(SceneRender, TheColourIsLeftWhereNoFaceIsAndTheDepthIsClearedEachRender) {

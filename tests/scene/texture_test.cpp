@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "render/platform_error.h"
+#include "render/scene/root.h"
 #include "render/scene/texture.h"
+#include "tests/support/test_bitmaps.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ std::vector<std::uint8_t> Bitmap(int width, int height, std::uint32_t (*pixel)(i
         }
     }
     return file;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::uint32_t Gradient(int x, int y) { return (std::uint32_t(x * 60) << 16) | (std::uint32_t(y * 80) << 8) | 0x11; }
@@ -85,12 +91,51 @@ TEST(TextureTest, BadBitmapsAreRefusedNamingTheCallAndThePath) {
     }
 }
 
+TEST(TextureTest, ABitmapLargerThanATextureMayBeIsRefusedBeforeItIsDecoded) {
+    struct Case {
+        int width, height;
+        bool accepted;
+    };
+    for (const Case c : {Case{8192, 8192, false}, Case{4097, 1, false}, Case{1, 4097, false}, Case{4096, 4096, true}}) {
+        const auto bytes = EmptyRunLengthBitmap(c.width, c.height);
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+        try {
+            const auto texture = Texture::FromBitmap(bytes.data(), bytes.size(), "huge.bmp", "LoadTexture");
+            EXPECT_TRUE(c.accepted) << what;
+            EXPECT_EQ(texture->Width(), c.width) << what;
+        } catch (const PlatformError& error) {
+            EXPECT_FALSE(c.accepted) << what << ": " << error.what();
+            EXPECT_EQ(std::string(error.what()), "LoadTexture: huge.bmp: a bitmap of " + what +
+                                                     " pixels is larger than the 4096 x 4096 a texture may have");
+        }
+    }
+}
+
+TEST(TextureTest, TheTexturesOfARootTogetherHoldAtMost64MiBOfPixels) {
+    const auto folder = std::filesystem::temp_directory_path() / ("walker-texture-set-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "half.bmp", EmptyRunLengthBitmap(4096, 2048));
+    WriteFile(folder / "small.bmp", Bitmap(2, 2, Gradient));
+    Root root;
+    EXPECT_EQ(root.LoadTexture((folder / "half.bmp").string())->Height(), 2048);
+    EXPECT_EQ(root.LoadTexture((folder / "half.bmp").string())->Height(), 2048);  // 64 MiB now
+    try {
+        root.LoadTexture((folder / "small.bmp").string());
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(std::string(error.what()), "LoadTexture: " + (folder / "small.bmp").string() +
+                                                 ": a bitmap of 2 x 2 pixels would take the textures past 64 MiB of "
+                                                 "pixels (64 MiB are loaded already)");
+    }
+    Root another;  // another root has a set of its own
+    EXPECT_EQ(another.LoadTexture((folder / "small.bmp").string())->Width(), 2);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(TextureTest, FilesAreFoundWhateverTheLetterCaseAndBackslashes) {
     const auto folder = std::filesystem::temp_directory_path() / ("walker-texture-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Textures");
-    const auto bytes = Bitmap(2, 2, Gradient);
-    std::ofstream(folder / "Textures" / "Papa.BMP", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteFile(folder / "Textures" / "Papa.BMP", Bitmap(2, 2, Gradient));
     const auto texture = Texture::LoadFromFile(folder.string() + "\\textures\\papa.bmp", "LoadTexture");
     EXPECT_EQ(texture->Width(), 2);
     try {

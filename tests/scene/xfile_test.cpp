@@ -304,6 +304,16 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
          "expected a quoted file name, found 'a.bmp'"},
         {"stray separator at the top", kHeader + "\n;", 3, "expected a template name, found ';'"},
         {"an object without braces", kHeader + "Frame Tors\nMesh", 3, "expected '{' after Frame 'Tors', found 'Mesh'"},
+        {"a vertex coordinate of 1e9", kHeader + "Mesh {\n 3; 0;0;0;,\n 1;1e9;0;, 0;1;0;;\n 1; 3;0,1,2;; }", 4,
+         "the vertex coordinate '1e9' is too large: coordinates must be smaller than 1e+09 in magnitude"},
+        {"a vertex coordinate of -2e9", kHeader + "Mesh {\n 3; 0;0;0;, 1;0;0;,\n -2e9;1;0;;\n 1; 3;0,1,2;; }", 4,
+         "the vertex coordinate '-2e9' is too large"},
+        {"frames that scale a mesh past 1e9", kHeader + "Frame {\n FrameTransformMatrix { 1e5,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+         " Frame {\n FrameTransformMatrix { 1e5,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n Mesh Wall {\n"
+         " 3; 0;0;0;, 0.1;0;0;, 0;1;0;;\n 1; 3;0,1,2;; } } }", 6,
+         "the frame transforms put vertex 1 of mesh 'Wall' at (1e+09, 0, 0): coordinates must be smaller than 1e+09"},
+        {"a frame that moves a mesh past 1e9", kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,-1e9,1;; }\n"
+         " Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1; 3;0,1,2;; } }", 4, "the frame transforms put vertex 0 of an unnamed mesh at"},
         {"deep nesting of frames", deepFrames, 66, "nesting deeper than 64 levels"},
         {"deep nesting of skipped braces", deepSkipped, 3, "nesting deeper than 64 levels"},
     };

@@ -72,9 +72,11 @@ WalkerResult RunWalker(const WalkerRunOptions& options) {
     envp.push_back(nullptr);
 
     const auto errorPath = folder / "stderr.txt";
+    const auto outputPath = folder / "stdout.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -94,6 +96,7 @@ WalkerResult RunWalker(const WalkerRunOptions& options) {
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.errorOutput = ReadFile(errorPath);
+    result.output = ReadFile(outputPath);
     if (std::filesystem::exists(folder / "dump.json")) result.dump = nlohmann::json::parse(ReadFile(folder / "dump.json"));
     return result;
 }

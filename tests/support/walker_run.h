@@ -12,6 +12,7 @@
 struct WalkerResult {
     int exitStatus = -1;        // the process's exit status; -1 when it was killed or timed out
     std::string errorOutput;    // stderr
+    std::string output;         // stdout
     nlohmann::json dump;        // empty unless --dump was written
     std::filesystem::path screenshot;  // where --screenshot was asked to go
 };

@@ -74,14 +74,19 @@ TEST_F(ArrowTest, CaptionFromTheSelfPickAtTheStart) {
     EXPECT_EQ(D3dRMm::MainCaption(), "0   0.09   0");
 }
 
+// The self-pick is in the arrow's own coordinates, so no roll or sinking shows in it, not even
+// as a rounding bit.
 TEST_F(ArrowTest, CaptionIsInTheArrowsOwnCoordinatesWhenRolledAndSinking) {
     Arrow arrow;
-    arrow.SetArcxz(1);
     arrow.SetCenter(7, 10, 0);
     arrow.SetSpeed(1);
-    for (int i = 0; i < 3; ++i) {
-        arrow.Turn();
-        EXPECT_EQ(D3dRMm::MainCaption(), "0   0.09   0") << "tick " << i;
+    for (int rolls = 1; rolls <= 8; ++rolls) {
+        arrow.SetArcxz(1);
+        arrow.SetCenter(7, 10, 0);
+        for (int tick = 0; tick < 40; ++tick) {
+            arrow.Turn();
+            ASSERT_EQ(D3dRMm::MainCaption(), "0   0.09   0") << rolls << " rolls, tick " << tick;
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include "render/scene/texture.h"
+#include "spatial/functions.h"
 #include "tests/world/world_fixture.h"
 #include "world/gora.h"
 #include "world/haus.h"
@@ -123,6 +127,28 @@ TEST_F(RealWorldTest, ItemsAndCubeComeToRestOnTheRealTerrain) {
     ASSERT_NE(ground, -1.0f) << "the terrain should lie below (100, 100)";
     EXPECT_GE(cube.y - ground, 1.0f);
     EXPECT_LT(cube.y - ground, 3.0f);
+}
+
+// The terrain has a level plateau at 1.610947 in the model (about 24.16 in the scene, scaled by
+// 15): a face with three equal corner heights answers that height exactly wherever the ray meets
+// it, so "13 above the ground" means the same on every step across it.
+TEST_F(RealWorldTest, ALevelFaceOfTheTerrainAnswersOneHeightBitForBit) {
+    Gora terrain;
+    terrain.GEG(0, 0, 200);
+    const float expected = 15.0f * 1.610947f;
+    std::mt19937 generator(12);
+    // Model x from -3.6 to 2.7 and z from -15 to -12.9 are level faces only.
+    std::uniform_real_distribution<float> x(-3.55f * 15, 2.65f * 15);
+    std::uniform_real_distribution<float> z(200 - 14.95f * 15, 200 - 12.95f * 15);
+    int differing = 0;
+    float firstDifferent = expected;
+    for (int i = 0; i < 1000; ++i) {
+        const float height = Functions::GetHeight(x(generator), 600, z(generator), 0, -1, 0, "World");
+        if (std::bit_cast<std::uint32_t>(height) != std::bit_cast<std::uint32_t>(expected)) {
+            if (differing++ == 0) firstDifferent = height;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of 1000 points; the first gave " << firstDifferent << " for " << expected;
 }
 
 }  // namespace

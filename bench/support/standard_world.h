@@ -1,0 +1,41 @@
+#pragma once
+// StandardWorld: the game's world for the benchmarks, built from the real data in the order
+// of the world set-up: the arrow, the man at (0, 500, 0), the terrain with its 30 trees, the
+// cube, 50 items and the house, with a fixed seed, plus spawned bodies scattered over the
+// terrain. Without a window only the scene is built (no viewport: a Tick draws nothing); with
+// one, the display comes up on it as at the game's start, the viewport sees 3000 deep and the
+// orbit camera follows the man's torso as the world set-up places it.
+
+#include <memory>
+#include <vector>
+
+class Arrow;
+class Gora;
+class Kub;
+class NpcBody;
+class VirtualCamera;
+class Window;
+
+class StandardWorld {
+public:
+    // Throws std::runtime_error when a body would stand where there is no terrain.
+    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr);
+    ~StandardWorld();
+
+    // One world tick in the main form's order, then the scene tick (rotations, and the render
+    // when there is a window).
+    void Tick();
+    // The camera placed for a frame, then the scene tick alone: what a pass draws.
+    void Draw();
+
+    int Ticks() const { return ticks_; }
+    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return bodies_; }
+
+private:
+    std::unique_ptr<Arrow> arrow_;
+    std::unique_ptr<Gora> terrain_;
+    std::unique_ptr<Kub> kub_;
+    std::unique_ptr<VirtualCamera> camera_;
+    std::vector<std::unique_ptr<NpcBody>> bodies_;
+    int ticks_ = 0;
+};
