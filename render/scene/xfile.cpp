@@ -400,7 +400,7 @@ private:
 
     // A vertex: three numbers, each of a magnitude the scene can draw.
     glm::vec3 Position() {
-        glm::vec3 position;
+        glm::vec3 position(0.0f);
         for (int axis = 0; axis < 3; ++axis) {
             const Token& token = Peek();
             const int line = token.line;

@@ -124,12 +124,13 @@ const Case kCases[] = {
      "1 down 40\n2 down 189\n3 down 220\n4 down 220\n5 down 220\n6 down 220\n7 down 220\n8 down 220\n9 down 220\n"
      "10 down 220\n",
      40, [](const Json& d) { EXPECT_EQ(d["caption"], "0   0.09   0"); }},
-    {"WalkingToTheTerrainsEdgeStopsThereOnTheGround", "1 down 40\n2 down 38\n", 60,
+    {"WalkingToTheTerrainsEdgeStopsThereOnTheGround", "1 down 40\n2 down 38\n", 1000,
      [](const Json& d) {
-         // The terrain ends at z -182.5 ahead of the man: he stops before it, 13 above it.
+         // The terrain ends at z -8768 ahead of the man (its model reaches -597.87 at a scale
+         // of 15, placed at z 200): he stops before it, 13 above it, after about 876 steps.
          const double z = d["man"]["tors"][2];
-         EXPECT_GT(z, -182.5);
-         EXPECT_LT(z, -170.0);
+         EXPECT_GT(z, -8768.0);
+         EXPECT_LT(z, -8755.0);
          EXPECT_GT(double(d["man"]["tors"][1]), 25.0);
      }},
     {"EscapeLeavesWalkingAsItIsAndEndsAfterThePass", "1 down 38\n3 down 27\n", 50,
