@@ -43,8 +43,8 @@ void CheckRecording(const RecordingHeader& header, const CommandLine& options, c
 RecordReplay::RecordReplay(const CommandLine& options, const InputScript* script, const std::string& programFolder)
     : seed_(options.seed), passLimit_(options.passes) {
     const bool replaying = script != nullptr && !script->ClockReadings().empty();
+    double startTimeOfDay = StartTimeOfDay(options.seed);  // of the clock's millisecond 0
     if (replaying) {
-        double startTimeOfDay = StartTimeOfDay(options.seed);
         if (const auto& header = script->Header()) {
             CheckRecording(*header, options, programFolder);
             seed_ = header->seed;
@@ -61,15 +61,16 @@ RecordReplay::RecordReplay(const CommandLine& options, const InputScript* script
         clock_ = std::make_shared<ReplayClock>(script->ClockReadings(), startTimeOfDay);
         live_ = LiveInput::QuitOnly;
     } else if (options.headless) {
-        clock_ = std::make_shared<VirtualClock>(options.stepMs, StartTimeOfDay(options.seed));
+        clock_ = std::make_shared<VirtualClock>(options.stepMs, startTimeOfDay);
     } else {
         clock_ = std::make_shared<RealClock>();
+        startTimeOfDay = clock_->TimeOfDay();  // its millisecond 0 is now
     }
     if (!options.record.empty()) {
-        const float startTimeOfDay = clock_->TimeOfDay();
+        const float start = static_cast<float>(startTimeOfDay);
         recorder_ = std::make_unique<SessionRecorder>(
-            options.record, RecordingHeader{ProgramVersion(), DataHash(programFolder), startTimeOfDay, seed_});
-        clock_ = std::make_shared<RecordingClock>(clock_, startTimeOfDay, *recorder_);
+            options.record, RecordingHeader{ProgramVersion(), DataHash(programFolder), start, seed_});
+        clock_ = std::make_shared<RecordingClock>(clock_, start, *recorder_);
     }
 }
 
@@ -77,7 +78,7 @@ RecordReplay::~RecordReplay() = default;
 
 EventSource& RecordReplay::Events(EventQueue& queue) {
     if (!recorder_) return queue;
-    recordingEvents_ = std::make_unique<RecordingEventSource>(queue, *recorder_);
+    if (!recordingEvents_) recordingEvents_ = std::make_unique<RecordingEventSource>(queue, *recorder_);
     return *recordingEvents_;
 }
 

@@ -39,8 +39,8 @@ public:
     std::optional<std::int64_t> PassLimit() const { return passLimit_; }
     // Whether the live keyboard and mouse reach the game (not while a recording replays).
     LiveInput Live() const { return live_; }
-    // The event source the game drains: queue, or a recorder in front of it. queue must
-    // outlive this object.
+    // The event source the game drains: queue, or a recorder in front of it. Call it with one
+    // queue only, which must outlive this object.
     EventSource& Events(EventQueue& queue);
     // The game ended cleanly: the recording gets its end line. Throws PlatformError naming the
     // file when it cannot be written.

@@ -75,12 +75,15 @@ TEST(RecordReplayTest, AHeadlessRecordingReplaysToTheSameDumpWhateverTheStep) {
     EXPECT_NE(text.find("\n150 clock 1043\nend\n"), std::string::npos) << text.substr(text.size() - 200);
     EXPECT_NE(text.find("\n32 down 85\n32 clock 217\n"), std::string::npos);
 
-    const WalkerResult replay = Replay(recorded.recording);
+    // The replay, itself recorded: it reads what the recorded run read, so it writes the same file.
+    const fs::path again = NewFolder() / "again.txt";
+    const WalkerResult replay = Replay(recorded.recording, {"--record", again.string()});
     ASSERT_EQ(replay.exitStatus, 0) << replay.errorOutput;
     EXPECT_EQ(replay.errorOutput, "");
     EXPECT_EQ(replay.dump, recorded.run.dump);
     EXPECT_EQ(replay.dump["pass"], 150);
     EXPECT_EQ(replay.dump["npcs"].size(), 2u);
+    EXPECT_EQ(ReadFile(again), text);
 
     const WalkerResult unrecorded =
         RunWalker({{"--headless", "--seed", "3", "--passes", "150", "--step-ms", "7"}, kPlay});
@@ -248,9 +251,12 @@ TEST_F(LiveRecordingTest, APlayedSessionReplaysToTheSameDump) {
     EXPECT_NE(text.find(" cursor "), std::string::npos) << "no mouse motion was recorded";
     EXPECT_NE(text.find(" down 27\n"), std::string::npos);
 
-    const WalkerResult headless = Replay(recording);
+    // Headless, recorded again: the same dump, and the same file (the real clock's first
+    // reading is seldom 0, so the header's start time of day must not move by it).
+    const WalkerResult headless = Replay(recording, {"--record", (folder / "again.txt").string()});
     ASSERT_EQ(headless.exitStatus, 0) << headless.errorOutput;
     EXPECT_EQ(headless.dump, live);
+    EXPECT_EQ(ReadFile(folder / "again.txt"), text);
 
     // In a window too; the pointer resting on the window changes nothing.
     ChildProcess windowed =
