@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+
 #include "app/version.h"
 #include "render/platform_error.h"
 
@@ -18,9 +20,22 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--step-ms", options.stepMs, "virtual clock step per pass in milliseconds (headless)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--seed", options.seed, "fixed seed for the random generator and the virtual time of day");
-    app.add_option("--script", options.script, "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'");
+    app.add_option("--script", options.script,
+                   "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'; a recording made with "
+                   "--record replays");
     app.add_option("--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
     app.add_option("--dump", options.dump, "write the world state as JSON at the end");
+    app.add_option("--record", options.record,
+                   "write everything the run reads from outside (clock, time of day, input) to FILE, "
+                   "as a script that --script replays")
+        ->check(CLI::Validator(
+            [](const std::string& path) -> std::string {
+                if (path.empty()) return "the file name is empty";
+                if (std::filesystem::is_directory(path)) return "'" + path + "' is a folder, not a file";
+                return "";
+            },
+            ""))
+        ->type_name("FILE");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     app.add_option("--fps", options.fps,
                    "at most N passes per second (default 60; 0 = as fast as the display allows; headless runs never wait)")

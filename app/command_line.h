@@ -18,6 +18,7 @@ struct CommandLine {
     std::string script;                // scripted input file
     std::string screenshot;            // PNG of the last presented frame, written at the end
     std::string dump;                  // JSON state dump, written at the end
+    std::string record;                // the session recorded as a replayable script
     bool stats = false;                // per-pass timings at the end
     int fps = 60;                      // at most this many passes per second; 0 = unpaced
 

@@ -13,7 +13,7 @@
 #include "render/d3drmm.h"
 #include "render/display/surface.h"
 #include "render/platform/clock.h"
-#include "render/platform/event_queue.h"
+#include "render/platform/event_source.h"
 #include "render/platform/pass_pacer.h"
 #include "render/platform/screenshot_place.h"
 #include "render/platform/stop_signals.h"

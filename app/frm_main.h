@@ -20,7 +20,7 @@
 
 class Arrow;
 class Clock;
-class EventQueue;
+class EventSource;
 class Gora;
 class InputScript;
 class Kub;
@@ -40,7 +40,7 @@ public:
     struct Platform {
         std::shared_ptr<Window> window;
         Clock* clock = nullptr;
-        EventQueue* events = nullptr;
+        EventSource* events = nullptr;
         VirtualCursor* cursor = nullptr;
         const InputScript* script = nullptr;     // scripted input, or none
         std::optional<std::int64_t> passLimit;   // end after this many passes

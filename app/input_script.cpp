@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "render/platform_error.h"
@@ -27,6 +28,65 @@ bool ReadNumber(std::string_view word, Number& value) {
     return result.ec == std::errc() && result.ptr == word.data() + word.size();
 }
 
+// Throws the PlatformError of the current line with the reason.
+using Fail = std::function<void(const std::string&)>;
+
+// What the reader keeps of a recorded session while it reads the lines.
+struct RecordingState {
+    std::optional<RecordingHeader> header;
+    std::vector<std::int64_t> clockReadings;  // pass 1's first
+    bool anyLine = false;                     // a line with words came before
+    bool ended = false;                       // the end line was read
+    std::int64_t lastEventPass = 0;           // the highest pass with an event, and its line
+    int lastEventLine = 0;
+
+    // The pass the next lines of a recording belong to: the one after the last closed pass.
+    std::int64_t OpenPass() const { return std::int64_t(clockReadings.size()) + 1; }
+};
+
+void ReadHeader(const std::vector<std::string_view>& words, RecordingState& recording, const Fail& fail) {
+    if (recording.anyLine) fail("the recording header must be the first line");
+    std::string error;
+    recording.header = RecordingHeader::FromWords(words, error);
+    if (!recording.header) fail(error);
+    recording.anyLine = true;
+}
+
+void ReadEnd(RecordingState& recording, const Fail& fail) {
+    if (!recording.header) fail("'end' closes a recording, and this file has no recording header");
+    if (recording.lastEventPass == recording.OpenPass()) {
+        fail("the end line comes before pass " + std::to_string(recording.OpenPass()) + " is closed by its clock line");
+    }
+    recording.ended = true;
+}
+
+// In a recording every line belongs to the open pass.
+void CheckOrder(std::int64_t pass, const RecordingState& recording, const Fail& fail) {
+    if (recording.header && pass != recording.OpenPass()) {
+        fail("pass " + std::to_string(pass) + " is out of order: the lines here belong to pass " +
+             std::to_string(recording.OpenPass()) + ", the one after the last clock line");
+    }
+}
+
+// `PASS clock MS`: the readings come for pass 1, 2, 3, ... and never go backwards.
+void ReadClock(std::int64_t pass, const std::vector<std::string_view>& words, RecordingState& recording,
+               const Fail& fail) {
+    std::int64_t milliseconds = 0;
+    if (words.size() != 3) fail("'clock' takes one number, the clock reading in milliseconds");
+    if (!ReadNumber(words[2], milliseconds) || milliseconds < 0) {
+        fail("the clock reading '" + std::string(words[2]) + "' is not a whole number of milliseconds from 0 on");
+    }
+    if (pass != recording.OpenPass()) {
+        fail("the clock line of pass " + std::to_string(pass) + " is out of order: the next one is pass " +
+             std::to_string(recording.OpenPass()) + "'s");
+    }
+    if (!recording.clockReadings.empty() && milliseconds < recording.clockReadings.back()) {
+        fail("the clock goes backwards: " + std::to_string(milliseconds) + " ms at pass " + std::to_string(pass) +
+             " after " + std::to_string(recording.clockReadings.back()) + " ms at pass " + std::to_string(pass - 1));
+    }
+    recording.clockReadings.push_back(milliseconds);
+}
+
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path) {
@@ -41,6 +101,8 @@ InputScript InputScript::Load(const std::string& path) {
 
 InputScript InputScript::Parse(std::string_view text, const std::string& name) {
     InputScript script;
+    RecordingState recording;
+    const bool lastLineUnterminated = !text.empty() && text.back() != '\n';
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -57,11 +119,28 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
         auto fail = [&](const std::string& reason) -> void {
             throw PlatformError("--script: " + name + ":" + std::to_string(lineNumber) + ": " + reason);
         };
+        const bool endLine = words.size() == 1 && words[0] == "end";
+        if (recording.header && end == text.size() && lastLineUnterminated && !endLine) break;  // written only in part
+        if (recording.ended) fail("a line after the end line of the recording");
+        if (words[0] == "recording") {
+            ReadHeader(words, recording, fail);
+            continue;
+        }
+        recording.anyLine = true;
+        if (endLine) {
+            ReadEnd(recording, fail);
+            continue;
+        }
         std::int64_t pass = 0;
         if (!ReadNumber(words[0], pass) || pass < 1) fail("the pass '" + std::string(words[0]) + "' is not a number from 1 on");
-        if (words.size() < 2) fail("an event (down, up or cursor) is missing after the pass");
+        if (words.size() < 2) fail("an event (down, up, cursor or clock) is missing after the pass");
+        CheckOrder(pass, recording, fail);
         ScriptEvent event;
         const std::string_view kind = words[1];
+        if (kind == "clock") {
+            ReadClock(pass, words, recording, fail);
+            continue;
+        }
         if (kind == "down" || kind == "up") {
             event.kind = kind == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
             if (words.size() != 3) fail("'" + std::string(kind) + "' takes one virtual-key code");
@@ -75,11 +154,31 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
                 fail("the cursor place '" + std::string(words[2]) + " " + std::string(words[3]) + "' is not two whole numbers");
             }
         } else {
-            fail("unknown event '" + std::string(kind) + "' (expected down, up or cursor)");
+            fail("unknown event '" + std::string(kind) + "' (expected down, up, cursor or clock)");
         }
         script.byPass_[pass].push_back(event);
+        if (pass > recording.lastEventPass) {
+            recording.lastEventPass = pass;
+            recording.lastEventLine = lineNumber;
+        }
         if (end == text.size()) break;
     }
+    const std::int64_t whole = std::int64_t(recording.clockReadings.size());
+    if (recording.header && !recording.ended) {
+        // Cut off: the open pass may lack events, so it is left out.
+        script.cutOff_ = true;
+        script.byPass_.erase(script.byPass_.upper_bound(whole), script.byPass_.end());
+    }
+    if (recording.header && whole == 0) {
+        throw PlatformError("--script: " + name + ": the recording holds no whole pass");
+    }
+    if (!recording.header && whole > 0 && recording.lastEventPass > whole) {
+        throw PlatformError("--script: " + name + ":" + std::to_string(recording.lastEventLine) + ": pass " +
+                            std::to_string(recording.lastEventPass) + " comes after the last clock reading (pass " +
+                            std::to_string(whole) + ")");
+    }
+    script.header_ = std::move(recording.header);
+    script.clockReadings_ = std::move(recording.clockReadings);
     return script;
 }
 

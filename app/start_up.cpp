@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/input_script.h"
+#include "app/record_replay.h"
 #include "app/state_dump.h"
 #include "render/d3drmm.h"
 #include "render/dialog/error_box.h"
@@ -16,16 +17,15 @@
 #include "render/display/direct3d.h"
 #include "render/display/direct_draw.h"
 #include "render/dx.h"
+#include "render/platform/clock.h"
 #include "render/platform/display_available.h"
 #include "render/platform/event_queue.h"
 #include "render/platform/message_box.h"
 #include "render/platform/pass_pacer.h"
 #include "render/platform/program_folder.h"
-#include "render/platform/real_clock.h"
 #include "render/platform/steady_pace_clock.h"
 #include "render/platform/stop_signals.h"
 #include "render/platform/video_subsystem.h"
-#include "render/platform/virtual_clock.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/window.h"
 #include "render/platform_error.h"
@@ -33,12 +33,6 @@
 #include "world/shared_random.h"
 
 namespace {
-
-// The virtual time of day of a headless run: from the seed, so that the run repeats; noon
-// without one.
-double StartTimeOfDay(const std::optional<std::uint64_t>& seed) {
-    return seed ? double(*seed % 86400u) : 43200.0;
-}
 
 void PrintStatistics(const FrmMain& form) {
     const auto& times = form.Times();
@@ -80,18 +74,14 @@ int Run(const CommandLine& options) {
     const VideoSubsystem video(options.headless ? VideoDriver::Dummy : VideoDriver::System);
     D3dRMm::ProgramFolder = ProgramFolder();
 
-    std::shared_ptr<Clock> clock;
-    if (options.headless) {
-        clock = std::make_shared<VirtualClock>(options.stepMs, StartTimeOfDay(options.seed));
-    } else {
-        clock = std::make_shared<RealClock>();
-    }
-    // The generator holds the clock it reads, so it never reads one that has gone.
-    SharedRandom::Instance().SetTimeOfDaySource([clock] { return clock->TimeOfDay(); });
-    if (options.seed) SharedRandom::Instance().Seed(*options.seed);
-
     std::optional<InputScript> script;
     if (!options.script.empty()) script = InputScript::Load(options.script);
+    // The clock, the seed and the last pass; a recorded script replays, --record records.
+    RecordReplay session(options, script ? &*script : nullptr, D3dRMm::ProgramFolder);
+    const std::shared_ptr<Clock> clock = session.RunClock();
+    // The generator holds the clock it reads, so it never reads one that has gone.
+    SharedRandom::Instance().SetTimeOfDaySource([clock] { return clock->TimeOfDay(); });
+    if (session.Seed()) SharedRandom::Instance().Seed(*session.Seed());
 
     // The driver and the device: chosen in the dialog, or the primary display and the
     // default device (or the one --device names).
@@ -105,16 +95,17 @@ int Run(const CommandLine& options) {
     auto window = std::make_shared<Window>(mode);
     window->SetCaption("Form1");
     VirtualCursor cursor;
-    EventQueue events(cursor);
+    EventQueue events(cursor, session.Live());
 
     // The pace of a real run; a headless run's virtual clock never waits.
     SteadyPaceClock paceClock;
     std::optional<PassPacer> pacer;
     if (!options.headless) pacer.emplace(paceClock, options.fps);
 
-    FrmMain form({window, clock.get(), &events, &cursor, script ? &*script : nullptr, options.passes,
-                  pacer ? &*pacer : nullptr});
+    FrmMain form({window, clock.get(), &session.Events(events), &cursor, script ? &*script : nullptr,
+                  session.PassLimit(), pacer ? &*pacer : nullptr});
     form.Load();
+    session.Finish();
 
     if (!options.screenshot.empty()) window->SaveScreenshot(options.screenshot);
     if (!options.dump.empty()) StateDump::Write(form, options.dump);

@@ -8,3 +8,5 @@ std::string VersionText() {
     if (!commit.empty()) text += " (commit " + commit + ")";
     return text;
 }
+
+std::string ProgramVersion() { return WALKER_VERSION; }

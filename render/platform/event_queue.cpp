@@ -7,7 +7,7 @@
 #include "render/platform/virtual_key.h"
 #include "render/platform_error.h"
 
-EventQueue::EventQueue(VirtualCursor& cursor) : cursor_(cursor) {
+EventQueue::EventQueue(VirtualCursor& cursor, LiveInput live) : cursor_(cursor), live_(live) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         throw PlatformError(std::string("EventQueue: SDL_InitSubSystem(events): ") + SDL_GetError());
     }
@@ -20,6 +20,13 @@ void EventQueue::Inject(const InputEvent& event) { pending_.push_back(event); }
 void EventQueue::Pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (live_ == LiveInput::QuitOnly) {
+            if (event.type == SDL_KEYDOWN &&
+                VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode) == VirtualKey::kEscape) {
+                quitRequested_ = true;
+            }
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION) continue;
+        }
         switch (event.type) {
             case SDL_KEYDOWN:  // a repeat (event.key.repeat != 0) is another key down
                 pending_.push_back(InputEvent::KeyDown(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
@@ -46,15 +53,17 @@ void EventQueue::Pump() {
 
 std::vector<InputEvent> EventQueue::Drain() {
     Pump();
-    std::vector<InputEvent> keys;
+    std::vector<InputEvent> drained;
     for (const InputEvent& event : pending_) {
         switch (event.kind) {
             case InputEvent::Kind::KeyDown:
-            case InputEvent::Kind::KeyUp: keys.push_back(event); break;
+            case InputEvent::Kind::KeyUp: drained.push_back(event); continue;
             case InputEvent::Kind::CursorTo: cursor_.SetCursorPos(event.x, event.y); break;
             case InputEvent::Kind::CursorBy: cursor_.MoveBy(event.x, event.y); break;
         }
+        const CursorPoint place = cursor_.GetCursorPos();
+        drained.push_back(InputEvent::CursorTo(place.x, place.y));
     }
     pending_.clear();
-    return keys;
+    return drained;
 }

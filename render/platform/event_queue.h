@@ -4,36 +4,43 @@
 // translated (keys to virtual-key codes, relative mouse motion to CursorBy). Drain hands out
 // the key events and moves the virtual cursor as the cursor events come, so a scripted
 // `cursor X Y` and a real motion are applied in their order. A quit request (the window
-// closed by the window manager) is reported apart from the events. SDL types stay in the .cpp.
+// closed by the window manager) is reported apart from the events. While a recorded session
+// is replayed the live keyboard and mouse are left out, so they cannot change the replay;
+// Escape and closing the window then ask the program to end. SDL types stay in the .cpp.
 
 #include <deque>
 #include <vector>
 
-#include "render/platform/input_event.h"
+#include "render/platform/event_source.h"
 #include "render/platform/virtual_cursor.h"
 
-class EventQueue {
+// Whether the live keyboard and mouse reach the game.
+enum class LiveInput { Delivered, QuitOnly };
+
+class EventQueue : public EventSource {
 public:
     // Starts SDL's event subsystem (throws PlatformError naming the call if it cannot).
     // The cursor must outlive the queue.
-    explicit EventQueue(VirtualCursor& cursor);
+    explicit EventQueue(VirtualCursor& cursor, LiveInput live = LiveInput::Delivered);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
     // Appends an event behind those already queued.
-    void Inject(const InputEvent& event);
+    void Inject(const InputEvent& event) override;
     // Moves SDL's pending events into the queue, behind those already there. A key held down
     // gives one KeyDown per auto-repeat.
     void Pump();
-    // Pumps, then empties the queue: cursor events are applied to the cursor in order, the key
-    // events are returned in order (KeyDown and KeyUp only).
-    std::vector<InputEvent> Drain();
-    // Whether the window system asked the program to end (window closed); stays set.
-    bool QuitRequested() const { return quitRequested_; }
+    // Pumps, then empties the queue in order: key events are returned as they are, cursor
+    // events are applied to the cursor and returned as CursorTo(the cursor's new place).
+    std::vector<InputEvent> Drain() override;
+    // Whether the window system asked the program to end (window closed; Escape while the
+    // live input is QuitOnly); stays set.
+    bool QuitRequested() const override { return quitRequested_; }
 
 private:
     VirtualCursor& cursor_;
+    LiveInput live_;
     std::deque<InputEvent> pending_;
     bool quitRequested_ = false;
 };

@@ -14,6 +14,11 @@ public:
     float TimeOfDay() const override;
     void PassEnded() override { milliseconds_ += stepMs_; }
 
+    // The time of day of a clock that started at startTimeOfDay (seconds) and reads
+    // milliseconds (>= 0) now, wrapping at midnight. Every clock whose time of day follows
+    // its millisecond reading (the recording and replaying ones too) uses this.
+    static float TimeOfDayAt(double startTimeOfDay, std::int64_t milliseconds);
+
 private:
     int stepMs_;
     double startTimeOfDay_;

@@ -39,20 +39,6 @@ protected:
         return ChildProcess::Exec(argv, session_->Environment());
     }
 
-    // The game window once its main loop runs (the mouse look writes the cursor's x into the
-    // caption), or "" when that does not happen in time. The window is looked up anew each
-    // time: going full screen may replace the first one.
-    std::string WaitForMainLoop(const ChildProcess& walker) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string window = session_->FindWindowOf(walker.Pid(), 1s);
-            const std::string caption = window.empty() ? "" : session_->NameOf(window);
-            if (!caption.empty() && caption.find_first_not_of("0123456789") == std::string::npos) return window;
-            std::this_thread::sleep_for(50ms);
-        }
-        return "";
-    }
-
     std::filesystem::path ScreenshotPath(const std::string& name) {
         const auto folder = std::filesystem::path(WALKER_BINARY_DIR) / "window_screenshots";
         std::filesystem::create_directories(folder);
@@ -114,7 +100,7 @@ TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     const std::string first = session_->FindWindowOf(walker.Pid());
     ASSERT_FALSE(first.empty()) << walker.Errors();
     EXPECT_TRUE(IsGameCaption(session_->NameOf(first))) << session_->NameOf(first);
-    const std::string window = WaitForMainLoop(walker);
+    const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
     session_->Focus(window);
     const auto before = ScreenshotPath("game_before_walking");
@@ -140,7 +126,7 @@ TEST_F(WindowTest, TheDialogComesFirstAndItsChoiceStartsTheGame) {
     // The focus is on the device list: Down selects the first device, Enter runs OK.
     EXPECT_EQ(session_->Xdotool({"key", "Down", "Return"}), 0);
     ASSERT_TRUE(session_->WaitUntilGone(kDialogCaption)) << "the dialog stays open";
-    const std::string game = WaitForMainLoop(walker);
+    const std::string game = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(game.empty()) << walker.Errors();
     session_->Focus(game);
     EXPECT_EQ(session_->Xdotool({"key", "Escape"}), 0);
@@ -165,7 +151,7 @@ TEST_F(WindowTest, CancelAnsweredYesEndsTheProgramWithoutAGameWindow) {
 
 TEST_F(WindowTest, ClosingTheWindowByItsFrameEndsTheGame) {
     ChildProcess walker = StartWalker({"--no-dialog", "--windowed"});
-    const std::string window = WaitForMainLoop(walker);
+    const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
     EXPECT_EQ(SendCloseRequest(session_->Display(), std::stoul(window)), "");
     EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
@@ -192,7 +178,7 @@ TEST_F(WindowTest, AnErrorIsShownInABoxThenTheProgramEndsWithStatusOne) {
 TEST_F(WindowTest, AWindowKeepsThePaceItIsGiven) {
     for (const int fps : {60, 30}) {
         ChildProcess walker = StartWalker({"--no-dialog", "--windowed", "--fps", std::to_string(fps), "--stats"});
-        ASSERT_FALSE(WaitForMainLoop(walker).empty()) << walker.Errors();
+        ASSERT_FALSE(session_->WaitForMainLoop(walker.Pid()).empty()) << walker.Errors();
         std::this_thread::sleep_for(3s);
         kill(walker.Pid(), SIGTERM);
         EXPECT_EQ(walker.Wait(20s), 128 + SIGTERM) << walker.Errors();
@@ -213,7 +199,7 @@ TEST_F(WindowTest, AWindowKeepsThePaceItIsGiven) {
 // a tenth of a core over three seconds. The world goes on meanwhile, at the same pace.
 TEST_F(WindowTest, AHiddenWindowSleepsButKeepsThePace) {
     ChildProcess walker = StartWalker({"--no-dialog", "--windowed", "--stats"});
-    const std::string window = WaitForMainLoop(walker);
+    const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
     EXPECT_EQ(session_->Xdotool({"windowunmap", "--sync", window}), 0);
     std::this_thread::sleep_for(500ms);
@@ -238,7 +224,7 @@ TEST_F(WindowTest, F12WritesTheShownFrameAsA640By480Png) {
     environment.push_back("XDG_CONFIG_HOME=" + home.string());
     environment.push_back("XDG_PICTURES_DIR=" + (home / "Pictures").string());
     ChildProcess walker = ChildProcess::Exec(argv, environment);
-    const std::string window = WaitForMainLoop(walker);
+    const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
     session_->Focus(window);
     EXPECT_EQ(session_->Xdotool({"key", "F12"}), 0);
@@ -265,7 +251,7 @@ TEST_F(WindowTest, SignalsEndTheDialogAndTheGameWithinASecond) {
         ASSERT_TRUE(session_->WaitUntilGone(kDialogCaption));
 
         ChildProcess inGame = StartWalker({"--no-dialog"});
-        ASSERT_FALSE(WaitForMainLoop(inGame).empty()) << inGame.Errors();
+        ASSERT_FALSE(session_->WaitForMainLoop(inGame.Pid()).empty()) << inGame.Errors();
         kill(inGame.Pid(), signal);
         EXPECT_EQ(inGame.Wait(1s), 128 + signal) << "the game, signal " << signal << ": " << inGame.Errors();
     }

@@ -1,5 +1,5 @@
-// Fuzzes the script reader: any text either gives events with sane values or a PlatformError
-// naming the file and a line.
+// Fuzzes the script reader: any text either gives events with sane values and clock readings a
+// replay can run on, or a PlatformError naming the file and a line.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/input_script.h"
+#include "render/platform/replay_clock.h"
 #include "render/platform_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (event.kind != ScriptEvent::Kind::Cursor && (event.key < 0 || event.key > 0xFFFFF)) __builtin_trap();
             }
         }
+        if (!script.ClockReadings().empty()) {
+            // Throws (and so traps below) if a reading is negative or goes backwards.
+            const double start = script.Header() ? script.Header()->startTimeOfDay : 0.0;
+            ReplayClock clock(script.ClockReadings(), start);
+            if (clock.TimeOfDay() < 0.0f || clock.TimeOfDay() >= 86400.0f) __builtin_trap();
+        }
+        if (script.CutOff() && !script.Header()) __builtin_trap();
     } catch (const PlatformError& error) {
         if (std::string(error.what()).find("fuzz.txt:") == std::string::npos) __builtin_trap();
     }

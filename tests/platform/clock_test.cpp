@@ -1,5 +1,5 @@
-// Clocks: the virtual clock moves only at the end of a pass and repeats exactly; the real
-// clock's time of day is local time.
+// Clocks: the virtual clock moves only at the end of a pass and repeats exactly; the replay
+// clock gives each pass its recorded reading; the real clock's time of day is local time.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/platform/real_clock.h"
+#include "render/platform/replay_clock.h"
 #include "render/platform/virtual_clock.h"
 #include "render/platform_error.h"
 
@@ -57,6 +58,39 @@ TEST(VirtualClockTest, BadStepOrStartIsRefusedWithTheValue) {
     for (const Case& c : cases) {
         try {
             VirtualClock(c.step, c.start);
+            ADD_FAILURE() << c.expected;
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+        }
+    }
+}
+
+// The world set-up reads pass 1's reading, each pass its own, and a read after the last pass
+// keeps the last; the time of day follows the readings exactly as a virtual clock's would.
+TEST(ReplayClockTest, EachPassReadsItsRecordedReading) {
+    ReplayClock clock({3, 3, 20, 1500}, 86399.5);
+    const std::int64_t expected[] = {3, 3, 20, 1500, 1500, 1500};
+    for (std::int64_t reading : expected) {
+        EXPECT_EQ(clock.Milliseconds(), reading);
+        EXPECT_EQ(clock.TimeOfDay(), VirtualClock::TimeOfDayAt(86399.5, reading));
+        clock.PassEnded();
+    }
+    EXPECT_NEAR(clock.TimeOfDay(), 1.0f, 0.001f);  // past midnight
+}
+
+TEST(ReplayClockTest, BadReadingsOrStartAreRefusedWithTheValue) {
+    struct Case {
+        std::vector<std::int64_t> readings;
+        double start;
+        const char* expected;
+    };
+    const Case cases[] = {{{}, 0.0, "no clock readings"},
+                          {{0, 16, 15}, 0.0, "the reading 15 ms of pass 3 goes backwards"},
+                          {{-1}, 0.0, "the reading -1 ms of pass 1 is negative"},
+                          {{0}, 86400.0, "time of day 86400"}};
+    for (const Case& c : cases) {
+        try {
+            ReplayClock(c.readings, c.start);
             ADD_FAILURE() << c.expected;
         } catch (const PlatformError& error) {
             EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();

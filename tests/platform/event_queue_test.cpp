@@ -68,14 +68,17 @@ TEST_F(EventQueueTest, InjectedEventsKeepTheirPlaceAmongRealOnes) {
     EXPECT_EQ(queue.Drain(), expected);
 }
 
-TEST_F(EventQueueTest, CursorEventsMoveTheCursorInOrderAndAreNotHandedOut) {
+TEST_F(EventQueueTest, CursorEventsMoveTheCursorInOrderAndAreHandedOutWhereItEnded) {
     queue.Inject(InputEvent::CursorTo(100, 100));
     PushMotion(30, -20);          // real motion, pumped behind the placement
     queue.Pump();
     queue.Inject(InputEvent::CursorBy(1000, 0));  // clamped at the right edge
     queue.Inject(InputEvent::KeyDown(40));
     queue.Inject(InputEvent::CursorBy(-39, 500));  // from the edge, clamped at the bottom
-    EXPECT_EQ(queue.Drain(), std::vector<InputEvent>{InputEvent::KeyDown(40)});
+    const std::vector<InputEvent> expected{InputEvent::CursorTo(100, 100), InputEvent::CursorTo(130, 80),
+                                           InputEvent::CursorTo(639, 80), InputEvent::KeyDown(40),
+                                           InputEvent::CursorTo(600, 479)};
+    EXPECT_EQ(queue.Drain(), expected);
     EXPECT_EQ(cursor.GetCursorPos(), (CursorPoint{600, 479}));
 }
 
@@ -95,6 +98,24 @@ TEST_F(EventQueueTest, AQuitRequestIsReportedApartAndKeysStillCome) {
     EXPECT_TRUE(queue.QuitRequested());
     queue.Drain();
     EXPECT_TRUE(queue.QuitRequested());  // it stays set
+}
+
+// A replay: the live keyboard and mouse never reach the game, injected events still do, and
+// Escape asks the program to end as closing the window would.
+TEST(EventQueueReplayTest, LiveInputIsLeftOutAndEscapeAsksToEnd) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    VirtualCursor cursor;
+    EventQueue queue(cursor, LiveInput::QuitOnly);
+    PushKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
+    PushMotion(40, 0);
+    queue.Inject(InputEvent::KeyDown(85));
+    PushKey(SDL_KEYUP, SDLK_UP, SDL_SCANCODE_UP);
+    EXPECT_EQ(queue.Drain(), std::vector<InputEvent>{InputEvent::KeyDown(85)});
+    EXPECT_EQ(cursor.GetCursorPos(), (CursorPoint{320, 240}));
+    EXPECT_FALSE(queue.QuitRequested());
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(queue.Drain().empty());
+    EXPECT_TRUE(queue.QuitRequested());
 }
 
 }  // namespace

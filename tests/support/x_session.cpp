@@ -59,6 +59,17 @@ std::string XSession::FindWindowOf(int pid, std::chrono::seconds timeout) const 
     return Search(*this, {"search", "--onlyvisible", "--pid", std::to_string(pid)}, timeout);
 }
 
+std::string XSession::WaitForMainLoop(int pid, std::chrono::seconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string window = FindWindowOf(pid, std::chrono::seconds(1));
+        const std::string caption = window.empty() ? "" : NameOf(window);
+        if (!caption.empty() && caption.find_first_not_of("0123456789") == std::string::npos) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
 bool XSession::WaitUntilGone(const std::string& title, std::chrono::seconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {

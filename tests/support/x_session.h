@@ -23,6 +23,10 @@ public:
     std::string FindWindow(const std::string& title, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
     // The id of a visible window of process pid, or "" when none appears in time.
     std::string FindWindowOf(int pid, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
+    // The game window of process pid once its main loop runs (the mouse look writes the
+    // cursor's x into the caption), or "" when that does not happen in time. The window is
+    // looked up anew each time: going full screen may replace the first one.
+    std::string WaitForMainLoop(int pid, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
     // The title of window.
     std::string NameOf(const std::string& window) const;
     // Waits until no visible window has exactly this title; false when one is still there in time.
