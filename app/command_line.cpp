@@ -1,8 +1,12 @@
 #include "app/command_line.h"
 
+#include <limits>
+
 #include <CLI/CLI.hpp>
 
+#include "app/option_values.h"
 #include "render/platform_error.h"
+#include "render/printable_text.h"
 
 std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     CommandLine options;
@@ -12,14 +16,16 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--device", options.device, "the 3D device, without the dialog")
         ->check(CLI::IsMember({"reference", "threaded"}));
     app.add_flag("--headless", options.headless, "no window (SDL's dummy video driver), no dialog, virtual clock");
-    app.add_option("--passes", options.passes, "end after N passes, as if Escape were pressed in pass N")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--step-ms", options.stepMs, "virtual clock step per pass in milliseconds (headless)")
-        ->check(CLI::Range(1, 1000));
-    app.add_option("--seed", options.seed, "fixed seed for the random generator and the virtual time of day");
-    app.add_option("--script", options.script, "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'");
-    app.add_option("--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
-    app.add_option("--dump", options.dump, "write the world state as JSON at the end");
+    AddWholeNumberOption<std::int64_t>(app, "--passes", options.passes, 1, std::numeric_limits<std::int32_t>::max(),
+                                       "end after N passes, as if Escape were pressed in pass N");
+    AddWholeNumberOption<int>(app, "--step-ms", options.stepMs, 1, 1000,
+                              "virtual clock step per pass in milliseconds (headless)");
+    AddWholeNumberOption<std::uint64_t>(app, "--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+                                        "fixed seed for the random generator and the virtual time of day");
+    AddFileOption(app, "--script", options.script,
+                  "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'");
+    AddFileOption(app, "--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
+    AddFileOption(app, "--dump", options.dump, "write the world state as JSON at the end");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     try {
         app.parse(argc, argv);
@@ -27,7 +33,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
         std::printf("%s", app.help().c_str());
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
-        throw PlatformError(std::string("command line: ") + error.what() + " (see walker --help)");
+        // The message may quote an argument: shown without its control bytes.
+        throw PlatformError("command line: " + PrintableText(error.what(), 400) + " (see walker --help)");
     }
     if (options.headless) options.noDialog = true;
     if (!options.device.empty()) options.noDialog = true;
