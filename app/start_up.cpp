@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/frm_main.h"
@@ -65,7 +67,25 @@ void ChooseDriver() {
     D3dRMm::DeviceGuid = choice.deviceGuid;
 }
 
-int Run(const CommandLine& options) {
+// The end of a run: the screenshot, the dump and the statistics the options ask for, each
+// written even when another could not be. Returns what failed, one message each.
+std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, FrmMain& form) {
+    std::vector<std::string> failures;
+    const auto attempt = [&failures](const auto& write) {
+        try {
+            write();
+        } catch (const std::exception& error) {
+            failures.emplace_back(error.what());
+        }
+    };
+    if (!options.screenshot.empty()) attempt([&] { window.SaveScreenshot(options.screenshot); });
+    if (!options.dump.empty()) attempt([&] { StateDump::Write(form, options.dump); });
+    if (options.stats) PrintStatistics(form);
+    return failures;
+}
+
+// Runs the game; returns the failures of its last writes (an error before throws).
+std::vector<std::string> Run(const CommandLine& options) {
     if (!options.headless && !DisplayAvailable()) {
         throw PlatformError("walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
                             "to play without one");
@@ -103,10 +123,17 @@ int Run(const CommandLine& options) {
     FrmMain form({window, clock.get(), &events, &cursor, script ? &*script : nullptr, options.passes});
     form.Load();
 
-    if (!options.screenshot.empty()) window->SaveScreenshot(options.screenshot);
-    if (!options.dump.empty()) StateDump::Write(form, options.dump);
-    if (options.stats) PrintStatistics(form);
-    return 0;
+    return WriteResults(options, *window, form);
+}
+
+// Errors on stderr, one line each, and together in one box where there is a display to show it.
+void Report(const std::vector<std::string>& messages, bool headless) {
+    std::string all;
+    for (const std::string& message : messages) {
+        std::fprintf(stderr, "walker: %s\n", message.c_str());
+        all += (all.empty() ? "" : "\n") + message;
+    }
+    if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", all)) MessageBox("Walker", all);
 }
 
 }  // namespace
@@ -117,10 +144,12 @@ int StartUp(int argc, char** argv) {
         const auto options = CommandLine::Parse(argc, argv);
         if (!options) return 0;  // --help
         headless = options->headless;
-        return Run(*options);
+        const std::vector<std::string> failures = Run(*options);
+        if (failures.empty()) return 0;
+        Report(failures, headless);
+        return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "walker: %s\n", error.what());
-        if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", error.what())) MessageBox("Walker", error.what());
+        Report({error.what()}, headless);
         return 1;
     }
 }
