@@ -130,7 +130,7 @@ void FrmMain::MainLoop() {
         times.flip = MillisecondsSince(start);
 
         platform_.clock->PassEnded();
-        times_.push_back(times);
+        times_.Add(times);
     }
 }
 

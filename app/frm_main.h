@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pass_statistics.h"
 #include "render/platform/timer.h"
 
 class Arrow;
@@ -26,11 +27,6 @@ class NpcBody;
 class VirtualCamera;
 class VirtualCursor;
 class Window;
-
-// What one pass cost, for --stats.
-struct PassTimes {
-    double events = 0, world = 0, draw = 0, render = 0, flip = 0;  // milliseconds
-};
 
 class FrmMain {
 public:
@@ -67,7 +63,7 @@ public:
     Kub& Kubb();
     Gora& WorldTerrain();
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
-    const std::vector<PassTimes>& Times() const { return times_; }
+    const PassStatistics& Times() const { return times_; }
 
 private:
     void BuildWorld();
@@ -89,5 +85,5 @@ private:
     Timer timer1_;
     Timer timer2_;
     std::int64_t pass_ = 0;
-    std::vector<PassTimes> times_;
+    PassStatistics times_;
 };

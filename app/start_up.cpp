@@ -1,6 +1,5 @@
 #include "app/start_up.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -40,22 +39,18 @@ double StartTimeOfDay(const std::optional<std::uint64_t>& seed) {
 }
 
 void PrintStatistics(const FrmMain& form) {
-    const auto& times = form.Times();
-    if (times.empty()) return;
-    auto report = [&times](const char* name, double PassTimes::*field) {
-        double sum = 0, worst = 0;
-        for (const auto& t : times) {
-            sum += t.*field;
-            worst = std::max(worst, t.*field);
-        }
-        std::fprintf(stderr, "  %-8s mean %8.3f ms   max %8.3f ms\n", name, sum / double(times.size()), worst);
+    const PassStatistics& times = form.Times();
+    if (times.Passes() == 0) return;
+    auto report = [](const char* name, const RunningStatistics& phase) {
+        std::fprintf(stderr, "  %-8s mean %8.3f ms   median %8.3f ms   99%% %8.3f ms   max %8.3f ms\n", name,
+                     phase.Mean(), phase.Percentile(0.5), phase.Percentile(0.99), phase.Max());
     };
-    std::fprintf(stderr, "walker: %zu passes\n", times.size());
-    report("events", &PassTimes::events);
-    report("world", &PassTimes::world);
-    report("draw", &PassTimes::draw);
-    report("render", &PassTimes::render);
-    report("flip", &PassTimes::flip);
+    std::fprintf(stderr, "walker: %llu passes\n", static_cast<unsigned long long>(times.Passes()));
+    report("events", times.events);
+    report("world", times.world);
+    report("draw", times.draw);
+    report("render", times.render);
+    report("flip", times.flip);
 }
 
 // The driver dialog: its choice feeds the display initialisation.
@@ -131,7 +126,8 @@ void Report(const std::vector<std::string>& messages, bool headless) {
     std::string all;
     for (const std::string& message : messages) {
         std::fprintf(stderr, "walker: %s\n", message.c_str());
-        all += (all.empty() ? "" : "\n") + message;
+        if (!all.empty()) all += '\n';
+        all += message;
     }
     if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", all)) MessageBox("Walker", all);
 }
