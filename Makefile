@@ -23,10 +23,17 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.5 || exit 1; done
 
+# Leak detection is on, with the library leaks of tests/lsan.supp suppressed. Under Xvfb, GL
+# unloads its software driver when a window closes, and whatever only the driver's own data
+# pointed to then looks leaked: loading the driver at start keeps it mapped until the leak check
+# (ASan then need not come first among the loaded libraries).
+GL_DRIVER_PRELOAD = $(wildcard /usr/lib/$(shell gcc -print-multiarch)/dri/swrast_dri.so)
+
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWALKER_SANITIZE=ON -DWALKER_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && LD_PRELOAD="$(GL_DRIVER_PRELOAD)" ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWALKER_FUZZ=ON -DWALKER_BENCH=OFF
