@@ -18,6 +18,7 @@
 #include "render/display/direct_draw.h"
 #include "render/dx.h"
 #include "render/platform/display_available.h"
+#include "render/platform/display_loss.h"
 #include "render/platform/event_queue.h"
 #include "render/platform/message_box.h"
 #include "render/platform/program_folder.h"
@@ -86,6 +87,7 @@ std::vector<std::string> Run(const CommandLine& options) {
                             "to play without one");
     }
     const VideoSubsystem video(options.headless ? VideoDriver::Dummy : VideoDriver::System);
+    EndOnDisplayLoss("walker");
     D3dRMm::ProgramFolder = ProgramFolder();
 
     std::shared_ptr<Clock> clock;
