@@ -2,10 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench asan fuzz clean
+.PHONY: deps build run test bench asan fuzz soak tsan clean
 
 deps:
 	@bash scripts/deps.sh
@@ -44,5 +45,19 @@ fuzz: deps
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_BUILD)/corpus/$$name $$corpus || exit 1; \
 	done
 
+# The Release binary headless for 100,000 passes while bodies keep coming; fails when its
+# resident memory grows after the warm-up (not part of `make test`: it runs for minutes).
+soak: build
+	python3 tools/soak.py --binary $(BUILD)/walker
+
+# ThreadSanitizer (clang): the rasterizer and scene tests, then 1,000 headless passes on the
+# threaded device.
+tsan: deps
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWALKER_TSAN=ON -DWALKER_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_raster test_scene walker
+	cd $(TSAN_BUILD) && export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_VIDEODRIVER=dummy && \
+	  ./tests/test_raster --gtest_brief=1 && ./tests/test_scene --gtest_brief=1 && \
+	  ./walker --headless --device threaded --passes 1000 --seed 1
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
