@@ -87,7 +87,6 @@ std::vector<std::string> Run(const CommandLine& options) {
                             "to play without one");
     }
     const VideoSubsystem video(options.headless ? VideoDriver::Dummy : VideoDriver::System);
-    EndOnDisplayLoss("walker");
     D3dRMm::ProgramFolder = ProgramFolder();
 
     std::shared_ptr<Clock> clock;
@@ -112,6 +111,8 @@ std::vector<std::string> Run(const CommandLine& options) {
     WindowMode mode = WindowMode::FullScreen;
     if (options.windowed) mode = WindowMode::Windowed;
     if (options.headless) mode = WindowMode::Headless;
+    // After the dialog: GTK puts in its own ending when it opens the display.
+    EndOnDisplayLoss("walker");
     auto window = std::make_shared<Window>(mode);
     window->SetCaption("Form1");
     VirtualCursor cursor;
