@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,15 +14,18 @@
 
 namespace {
 
-std::filesystem::path Scratch(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() / ("walker-output-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto path = folder / name;
-    std::filesystem::remove(path);
-    return path;
-}
+// A folder of this test's own, removed when the test ends.
+class Output : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(folder_); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::filesystem::path Scratch(const std::string& name) const { return folder_ / name; }
 
-TEST(Output, AFailedWriteIsReportedAndTheOtherOutputIsStillWritten) {
+    const std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("walker-output-" + std::to_string(::getpid()));
+};
+
+TEST_F(Output, AFailedWriteIsReportedAndTheOtherOutputIsStillWritten) {
     const auto png = Scratch("shot.png");
     const auto json = Scratch("dump.json");
     struct Case {
@@ -54,7 +59,7 @@ TEST(Output, AFailedWriteIsReportedAndTheOtherOutputIsStillWritten) {
     }
 }
 
-TEST(Output, WritesThatSucceedEndWithStatusZero) {
+TEST_F(Output, WritesThatSucceedEndWithStatusZero) {
     const auto png = Scratch("good.png");
     const auto json = Scratch("good.json");
     const auto run = RunWalker({{"--headless", "--passes", "2", "--screenshot", png.string(), "--dump", json.string()},
