@@ -4,12 +4,13 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
-.PHONY: deps deps-run deps-test deps-fuzz build run test bench asan fuzz install uninstall package format clean
+.PHONY: deps deps-run deps-test deps-fuzz build run test bench asan fuzz soak tsan install uninstall package format clean
 
 deps-run deps-test deps-fuzz:
 	@bash scripts/deps.sh $(@:deps-%=%)
@@ -36,9 +37,16 @@ bench: deps-test
 	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.5 || exit 1; done
 
+# Leak detection is on, with the library leaks of tests/lsan.supp suppressed. Under Xvfb, GL
+# unloads its software driver when a window closes, and whatever only the driver's own data
+# pointed to then looks leaked: loading the driver at start keeps it mapped until the leak check
+# (ASan then need not come first among the loaded libraries).
+GL_DRIVER_PRELOAD = $(wildcard /usr/lib/$(shell gcc -print-multiarch)/dri/swrast_dri.so)
+
 asan: deps-test
 	$(call configure-and-build,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DWALKER_SANITIZE=ON -DWALKER_BENCH=OFF)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && LD_PRELOAD="$(GL_DRIVER_PRELOAD)" ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWALKER_FUZZ=ON -DWALKER_BENCH=OFF
@@ -68,5 +76,19 @@ package: build
 	  depends=$$(dpkg-deb -f $$deb Depends); echo "$$deb: Depends: $$depends"; \
 	  if echo "$$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then echo "package: $$deb depends on a -dev package" >&2; exit 1; fi
 
+# The Release binary headless for 100,000 passes while bodies keep coming; fails when its
+# resident memory grows after the warm-up (not part of `make test`: it runs for minutes).
+soak: build
+	python3 tools/soak.py --binary $(BUILD)/walker
+
+# ThreadSanitizer (clang): the rasterizer and scene tests, then 1,000 headless passes on the
+# threaded device.
+tsan: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWALKER_TSAN=ON -DWALKER_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_raster test_scene walker
+	cd $(TSAN_BUILD) && export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_VIDEODRIVER=dummy && \
+	  ./tests/test_raster --gtest_brief=1 && ./tests/test_scene --gtest_brief=1 && \
+	  ./walker --headless --device threaded --passes 1000 --seed 1
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -1,11 +1,15 @@
 #include "app/command_line.h"
 
+#include <limits>
+
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 
+#include "app/option_values.h"
 #include "app/version.h"
 #include "render/platform_error.h"
+#include "render/printable_text.h"
 
 std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     CommandLine options;
@@ -15,31 +19,30 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     app.add_option("--device", options.device, "the 3D device, without the dialog")
         ->check(CLI::IsMember({"reference", "threaded"}));
     app.add_flag("--headless", options.headless, "no window (SDL's dummy video driver), no dialog, virtual clock");
-    app.add_option("--passes", options.passes, "end after N passes, as if Escape were pressed in pass N")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--step-ms", options.stepMs, "virtual clock step per pass in milliseconds (headless)")
-        ->check(CLI::Range(1, 1000));
-    app.add_option("--seed", options.seed, "fixed seed for the random generator and the virtual time of day");
-    app.add_option("--script", options.script,
-                   "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'; a recording made with "
-                   "--record replays");
-    app.add_option("--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
-    app.add_option("--dump", options.dump, "write the world state as JSON at the end");
-    app.add_option("--record", options.record,
-                   "write everything the run reads from outside (clock, time of day, input) to FILE, "
-                   "as a script that --script replays")
+    AddWholeNumberOption<std::int64_t>(app, "--passes", options.passes, 1, std::numeric_limits<std::int32_t>::max(),
+                                       "end after N passes, as if Escape were pressed in pass N");
+    AddWholeNumberOption<int>(app, "--step-ms", options.stepMs, 1, 1000,
+                              "virtual clock step per pass in milliseconds (headless)");
+    AddWholeNumberOption<std::uint64_t>(app, "--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+                                        "fixed seed for the random generator and the virtual time of day");
+    AddFileOption(app, "--script", options.script,
+                  "scripted input: lines 'PASS down VK', 'PASS up VK', 'PASS cursor X Y'; a recording made with "
+                  "--record replays");
+    AddFileOption(app, "--screenshot", options.screenshot, "write the last presented frame as PNG at the end");
+    AddFileOption(app, "--dump", options.dump, "write the world state as JSON at the end");
+    AddFileOption(app, "--record", options.record,
+                  "write everything the run reads from outside (clock, time of day, input) to FILE, "
+                  "as a script that --script replays")
         ->check(CLI::Validator(
             [](const std::string& path) -> std::string {
-                if (path.empty()) return "the file name is empty";
-                if (std::filesystem::is_directory(path)) return "'" + path + "' is a folder, not a file";
+                if (std::filesystem::is_directory(path)) return "'" + PrintableText(path, 200) + "' is a folder, not a file";
                 return "";
             },
-            ""))
-        ->type_name("FILE");
+            ""));
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
-    app.add_option("--fps", options.fps,
-                   "at most N passes per second (default 60; 0 = as fast as the display allows; headless runs never wait)")
-        ->check(CLI::Range(0, 1000));
+    AddWholeNumberOption<int>(app, "--fps", options.fps, 0, 1000,
+                              "at most N passes per second (default 60; 0 = as fast as the display allows; headless "
+                              "runs never wait)");
     app.set_version_flag("--version", VersionText(), "print the version and exit");
     try {
         app.parse(argc, argv);
@@ -50,7 +53,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
         std::printf("%s\n", VersionText().c_str());
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
-        throw PlatformError(std::string("command line: ") + error.what() + " (see walker --help)");
+        // The message may quote an argument: shown without its control bytes.
+        throw PlatformError("command line: " + PrintableText(error.what(), 400) + " (see walker --help)");
     }
     if (options.headless) options.noDialog = true;
     if (!options.device.empty()) options.noDialog = true;

@@ -145,7 +145,7 @@ void FrmMain::MainLoop() {
         }
 
         platform_.clock->PassEnded();
-        times_.push_back(times);
+        times_.Add(times);
         loopSeconds_ = MillisecondsSince(loopStart) / 1000.0;
     }
 }

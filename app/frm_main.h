@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pass_statistics.h"
 #include "render/platform/timer.h"
 
 class Arrow;
@@ -29,11 +30,6 @@ class PassPacer;
 class VirtualCamera;
 class VirtualCursor;
 class Window;
-
-// What one pass cost, for --stats.
-struct PassTimes {
-    double events = 0, world = 0, draw = 0, render = 0, flip = 0, wait = 0;  // milliseconds
-};
 
 class FrmMain {
 public:
@@ -71,7 +67,7 @@ public:
     Kub& Kubb();
     Gora& WorldTerrain();
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
-    const std::vector<PassTimes>& Times() const { return times_; }
+    const PassStatistics& Times() const { return times_; }
     // Wall-clock seconds from the start of the main loop to the end of its last pass.
     double LoopSeconds() const { return loopSeconds_; }
 
@@ -102,6 +98,6 @@ private:
     Timer timer1_;
     Timer timer2_;
     std::int64_t pass_ = 0;
-    std::vector<PassTimes> times_;
+    PassStatistics times_;
     double loopSeconds_ = 0;
 };

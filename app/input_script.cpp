@@ -1,12 +1,16 @@
 #include "app/input_script.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
+#include "render/printable_text.h"
 
 namespace {
 
@@ -90,13 +94,14 @@ void ReadClock(std::int64_t pass, const std::vector<std::string_view>& words, Re
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw PlatformError("--script: " + path + ": no such file");
+    const std::string shown = ShownPath(path);
+    if (const std::string why = WhyNotARegularFile(path); !why.empty()) throw PlatformError("--script: " + shown + ": " + why);
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw PlatformError("--script: " + path + ": cannot open the file");
+    if (!file) throw PlatformError("--script: " + shown + ": cannot open the file (" + std::strerror(errno) + ")");
     std::ostringstream text;
     text << file.rdbuf();
-    return Parse(text.str(), path);
+    if (file.bad()) throw PlatformError("--script: " + shown + ": cannot read the file");
+    return Parse(text.str(), shown);
 }
 
 InputScript InputScript::Parse(std::string_view text, const std::string& name) {
@@ -132,7 +137,9 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
             continue;
         }
         std::int64_t pass = 0;
-        if (!ReadNumber(words[0], pass) || pass < 1) fail("the pass '" + std::string(words[0]) + "' is not a number from 1 on");
+        if (!ReadNumber(words[0], pass) || pass < 1) {
+            fail("the pass '" + PrintableText(words[0], 40) + "' is not a number from 1 on");
+        }
         if (words.size() < 2) fail("an event (down, up, cursor or clock) is missing after the pass");
         CheckOrder(pass, recording, fail);
         ScriptEvent event;
@@ -143,18 +150,19 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
         }
         if (kind == "down" || kind == "up") {
             event.kind = kind == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
-            if (words.size() != 3) fail("'" + std::string(kind) + "' takes one virtual-key code");
+            if (words.size() != 3) fail("'" + PrintableText(kind, 40) + "' takes one virtual-key code");
             if (!ReadNumber(words[2], event.key) || event.key < 0 || event.key > 0xFFFFF) {
-                fail("the key code '" + std::string(words[2]) + "' is not a number from 0 to 1048575");
+                fail("the key code '" + PrintableText(words[2], 40) + "' is not a number from 0 to 1048575");
             }
         } else if (kind == "cursor") {
             event.kind = ScriptEvent::Kind::Cursor;
             if (words.size() != 4) fail("'cursor' takes two numbers, X and Y");
             if (!ReadNumber(words[2], event.x) || !ReadNumber(words[3], event.y)) {
-                fail("the cursor place '" + std::string(words[2]) + " " + std::string(words[3]) + "' is not two whole numbers");
+                fail("the cursor place '" + PrintableText(words[2], 40) + " " + PrintableText(words[3], 40) +
+                     "' is not two whole numbers");
             }
         } else {
-            fail("unknown event '" + std::string(kind) + "' (expected down, up, cursor or clock)");
+            fail("unknown event '" + PrintableText(kind, 40) + "' (expected down, up, cursor or clock)");
         }
         script.byPass_[pass].push_back(event);
         if (pass > recording.lastEventPass) {

@@ -1,10 +1,11 @@
 #include "app/start_up.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/frm_main.h"
@@ -19,6 +20,7 @@
 #include "render/dx.h"
 #include "render/platform/clock.h"
 #include "render/platform/display_available.h"
+#include "render/platform/display_loss.h"
 #include "render/platform/event_queue.h"
 #include "render/platform/message_box.h"
 #include "render/platform/pass_pacer.h"
@@ -35,25 +37,22 @@
 namespace {
 
 void PrintStatistics(const FrmMain& form) {
-    const auto& times = form.Times();
-    if (times.empty()) return;
-    auto report = [&times](const char* name, double PassTimes::*field) {
-        double sum = 0, worst = 0;
-        for (const auto& t : times) {
-            sum += t.*field;
-            worst = std::max(worst, t.*field);
-        }
-        std::fprintf(stderr, "  %-8s mean %8.3f ms   max %8.3f ms\n", name, sum / double(times.size()), worst);
+    const PassStatistics& times = form.Times();
+    if (times.Passes() == 0) return;
+    auto report = [](const char* name, const RunningStatistics& phase) {
+        std::fprintf(stderr, "  %-8s mean %8.3f ms   median %8.3f ms   99%% %8.3f ms   max %8.3f ms\n", name,
+                     phase.Mean(), phase.Percentile(0.5), phase.Percentile(0.99), phase.Max());
     };
     const double seconds = form.LoopSeconds();
-    std::fprintf(stderr, "walker: %zu passes in %.3f s, %.1f passes/s\n", times.size(), seconds,
-                 seconds > 0 ? double(times.size()) / seconds : 0.0);
-    report("events", &PassTimes::events);
-    report("world", &PassTimes::world);
-    report("draw", &PassTimes::draw);
-    report("render", &PassTimes::render);
-    report("flip", &PassTimes::flip);
-    report("wait", &PassTimes::wait);
+    const auto passes = static_cast<unsigned long long>(times.Passes());
+    std::fprintf(stderr, "walker: %llu passes in %.3f s, %.1f passes/s\n", passes, seconds,
+                 seconds > 0 ? double(passes) / seconds : 0.0);
+    report("events", times.events);
+    report("world", times.world);
+    report("draw", times.draw);
+    report("render", times.render);
+    report("flip", times.flip);
+    report("wait", times.wait);
 }
 
 // The driver dialog: its choice feeds the display initialisation.
@@ -65,7 +64,25 @@ void ChooseDriver() {
     D3dRMm::DeviceGuid = choice.deviceGuid;
 }
 
-int Run(const CommandLine& options) {
+// The end of a run: the screenshot, the dump and the statistics the options ask for, each
+// written even when another could not be. Returns what failed, one message each.
+std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, FrmMain& form) {
+    std::vector<std::string> failures;
+    const auto attempt = [&failures](const auto& write) {
+        try {
+            write();
+        } catch (const std::exception& error) {
+            failures.emplace_back(error.what());
+        }
+    };
+    if (!options.screenshot.empty()) attempt([&] { window.SaveScreenshot(options.screenshot); });
+    if (!options.dump.empty()) attempt([&] { StateDump::Write(form, options.dump); });
+    if (options.stats) PrintStatistics(form);
+    return failures;
+}
+
+// Runs the game; returns the failures of its last writes (an error before throws).
+std::vector<std::string> Run(const CommandLine& options) {
     StopSignals::Install();  // before SDL starts, so that Ctrl+C and kill come to us
     if (!options.headless && !DisplayAvailable()) {
         throw PlatformError("walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
@@ -92,6 +109,8 @@ int Run(const CommandLine& options) {
     WindowMode mode = WindowMode::FullScreen;
     if (options.windowed) mode = WindowMode::Windowed;
     if (options.headless) mode = WindowMode::Headless;
+    // After the dialog: GTK puts in its own ending when it opens the display.
+    EndOnDisplayLoss("walker");
     auto window = std::make_shared<Window>(mode);
     window->SetCaption("Form1");
     VirtualCursor cursor;
@@ -107,10 +126,18 @@ int Run(const CommandLine& options) {
     form.Load();
     session.Finish();
 
-    if (!options.screenshot.empty()) window->SaveScreenshot(options.screenshot);
-    if (!options.dump.empty()) StateDump::Write(form, options.dump);
-    if (options.stats) PrintStatistics(form);
-    return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0;
+    return WriteResults(options, *window, form);
+}
+
+// Errors on stderr, one line each, and together in one box where there is a display to show it.
+void Report(const std::vector<std::string>& messages, bool headless) {
+    std::string all;
+    for (const std::string& message : messages) {
+        std::fprintf(stderr, "walker: %s\n", message.c_str());
+        if (!all.empty()) all += '\n';
+        all += message;
+    }
+    if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", all)) MessageBox("Walker", all);
 }
 
 }  // namespace
@@ -121,10 +148,12 @@ int StartUp(int argc, char** argv) {
         const auto options = CommandLine::Parse(argc, argv);
         if (!options) return 0;  // --help, --version
         headless = options->headless;
-        return Run(*options);
+        const std::vector<std::string> failures = Run(*options);
+        if (failures.empty()) return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0;
+        Report(failures, headless);
+        return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "walker: %s\n", error.what());
-        if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", error.what())) MessageBox("Walker", error.what());
+        Report({error.what()}, headless);
         return 1;
     }
 }

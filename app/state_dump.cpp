@@ -1,12 +1,10 @@
 #include "app/state_dump.h"
 
-#include <fstream>
-
 #include "app/frm_main.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "render/d3drmm.h"
-#include "render/platform_error.h"
+#include "render/platform/output_file.h"
 #include "render/scene/frame.h"
 #include "spatial/virtual_camera.h"
 #include "world/arrow.h"
@@ -124,11 +122,7 @@ nlohmann::json Build(FrmMain& form) {
 }
 
 void Write(FrmMain& form, const std::string& path) {
-    const nlohmann::json state = Build(form);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw PlatformError("--dump: " + path + ": cannot write the file");
-    file << state.dump(2) << '\n';
-    if (!file) throw PlatformError("--dump: " + path + ": writing failed");
+    WriteOutputFile(path, Build(form).dump(2) + "\n", "--dump");
 }
 
 }  // namespace StateDump

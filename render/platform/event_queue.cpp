@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "render/platform/sdl_library.h"
 #include "render/platform/virtual_key.h"
 #include "render/platform_error.h"
 
@@ -13,7 +14,10 @@ EventQueue::EventQueue(VirtualCursor& cursor, LiveInput live) : cursor_(cursor),
     }
 }
 
-EventQueue::~EventQueue() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+EventQueue::~EventQueue() {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    QuitSdlWhenUnused();
+}
 
 void EventQueue::Inject(const InputEvent& event) { pending_.push_back(event); }
 

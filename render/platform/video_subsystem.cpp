@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "render/platform/sdl_library.h"
 #include "render/platform_error.h"
 
 VideoSubsystem::VideoSubsystem(VideoDriver driver) {
@@ -24,7 +25,10 @@ VideoSubsystem::VideoSubsystem(VideoDriver driver) {
     }
 }
 
-VideoSubsystem::~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+VideoSubsystem::~VideoSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    QuitSdlWhenUnused();
+}
 
 std::string VideoSubsystem::DriverName() const {
     const char* name = SDL_GetCurrentVideoDriver();

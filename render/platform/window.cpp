@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "render/platform/output_file.h"
 #include "render/platform/video_subsystem.h"
 #include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
@@ -25,6 +27,38 @@ void CheckDisplayIndex(int displayIndex, const char* call) {
                             " is outside 0.." + std::to_string(count - 1));
     }
 }
+
+// An SDL stream that writes into a growing byte buffer, so that an encoder's output reaches the
+// file through one checked write.
+struct MemoryOutput {
+    std::vector<char> bytes;
+    std::size_t position = 0;
+
+    static MemoryOutput& Of(SDL_RWops* stream) { return *static_cast<MemoryOutput*>(stream->hidden.unknown.data1); }
+    static Sint64 Size(SDL_RWops* stream) { return static_cast<Sint64>(Of(stream).bytes.size()); }
+    static Sint64 Seek(SDL_RWops* stream, Sint64 offset, int whence) {
+        MemoryOutput& out = Of(stream);
+        Sint64 base = 0;
+        if (whence == RW_SEEK_CUR) base = static_cast<Sint64>(out.position);
+        if (whence == RW_SEEK_END) base = static_cast<Sint64>(out.bytes.size());
+        if (base + offset < 0) return SDL_SetError("MemoryOutput: seek before the start");
+        out.position = static_cast<std::size_t>(base + offset);
+        return static_cast<Sint64>(out.position);
+    }
+    static std::size_t Read(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
+    static std::size_t Write(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+        MemoryOutput& out = Of(stream);
+        const std::size_t total = size * count;
+        if (out.bytes.size() < out.position + total) out.bytes.resize(out.position + total);
+        std::copy_n(static_cast<const char*>(data), total, out.bytes.begin() + static_cast<std::ptrdiff_t>(out.position));
+        out.position += total;
+        return count;
+    }
+    static int Close(SDL_RWops* stream) {
+        SDL_FreeRW(stream);
+        return 0;
+    }
+};
 
 // 8-bit channel from a 5- or 6-bit one, so that full intensity stays 255.
 std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
@@ -175,9 +209,22 @@ void Window::SaveScreenshot(const std::string& path) const {
             out[3 * x + 2] = Expand5(p & 0x1F);
         }
     }
-    const int result = IMG_SavePNG(rgb, path.c_str());
+    MemoryOutput png;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        SDL_FreeSurface(rgb);
+        ThrowSdl("SaveScreenshot: SDL_AllocRW");
+    }
+    stream->size = MemoryOutput::Size;
+    stream->seek = MemoryOutput::Seek;
+    stream->read = MemoryOutput::Read;
+    stream->write = MemoryOutput::Write;
+    stream->close = MemoryOutput::Close;
+    stream->hidden.unknown.data1 = &png;
+    const int result = IMG_SavePNG_RW(rgb, stream, 1);
     SDL_FreeSurface(rgb);
-    if (result != 0) throw PlatformError("SaveScreenshot: " + path + ": IMG_SavePNG: " + IMG_GetError());
+    if (result != 0) throw PlatformError("SaveScreenshot: " + path + ": IMG_SavePNG_RW: " + IMG_GetError());
+    WriteOutputFile(path, std::string_view(png.bytes.data(), png.bytes.size()), "SaveScreenshot");
 }
 
 void Window::ShowCursor(bool show) {

@@ -4,7 +4,9 @@
 #include <system_error>
 #include <vector>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
+#include "render/printable_text.h"
 
 namespace fs = std::filesystem;
 
@@ -40,17 +42,21 @@ std::vector<std::string> Components(const std::string& path) {
 }  // namespace
 
 fs::path ResolveCaseInsensitive(const std::string& path, std::string_view call) {
-    const auto fail = [&](const std::string& reason) -> PlatformError {
-        return PlatformError(std::string(call) + ": " + path + ": " + reason);
-    };
     const std::vector<std::string> components = Components(path);
+    const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    fs::path current = absolute ? fs::path("/") : fs::path();
+    std::size_t resolved = 0;  // how many components current holds
+    // Messages show the path as far as it was found, the rest as given, all joined with '/'.
+    const auto fail = [&](const std::string& reason) -> PlatformError {
+        fs::path shown = current;
+        for (std::size_t i = resolved; i < components.size(); ++i) shown /= components[i];
+        return PlatformError(std::string(call) + ": " + ShownPath(shown.empty() ? fs::path(path) : shown) + ": " + reason);
+    };
     if (components.empty()) throw fail("no such file");
 
-    const bool absolute = path[0] == '/' || path[0] == '\\';
-    fs::path current = absolute ? fs::path("/") : fs::path();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const std::string& name = components[i];
-        const bool last = i + 1 == components.size();
+    for (; resolved < components.size(); ++resolved) {
+        const std::string& name = components[resolved];
+        const bool last = resolved + 1 == components.size();
         const fs::path folder = current.empty() ? fs::path(".") : current;
         std::error_code error;
         fs::file_status status = fs::status(current / name, error);
@@ -59,30 +65,42 @@ fs::path ResolveCaseInsensitive(const std::string& path, std::string_view call) 
         } else {
             std::vector<std::string> matches;
             fs::directory_iterator entries(folder, error);
-            if (error) throw fail("no such file (cannot list '" + folder.string() + "': " + error.message() + ")");
+            if (error) throw fail("no such file (cannot list '" + ShownPath(folder) + "': " + error.message() + ")");
             for (; entries != fs::directory_iterator(); entries.increment(error)) {
                 if (error) break;
                 const std::string candidate = entries->path().filename().string();
                 if (EqualIgnoringAsciiCase(candidate, name)) matches.push_back(candidate);
             }
-            if (error) throw fail("no such file (cannot list '" + folder.string() + "': " + error.message() + ")");
+            if (error) throw fail("no such file (cannot list '" + ShownPath(folder) + "': " + error.message() + ")");
             std::sort(matches.begin(), matches.end());
-            // The first match that exists (a dangling link does not).
+            // The first match that exists (a dangling link or a loop of links does not).
             const auto found = std::find_if(matches.begin(), matches.end(), [&](const std::string& candidate) {
                 std::error_code statusError;
                 status = fs::status(current / candidate, statusError);
                 return fs::exists(status);
             });
             if (found == matches.end()) {
-                throw fail("no such file (nothing named '" + name + "' in '" + folder.string() + "')");
+                // A name that is there but leads nowhere is called what it is.
+                if (!matches.empty()) {
+                    current /= matches.front();
+                    ++resolved;
+                    throw fail(WhyNotARegularFile(current));
+                }
+                throw fail("no such file (nothing named '" + PrintableText(name) + "' in '" + ShownPath(folder) + "')");
             }
             current /= *found;
         }
         if (!last && !fs::is_directory(status)) {
-            throw fail("no such file ('" + current.string() + "' is not a folder)");
+            const fs::path notFolder = current;
+            ++resolved;
+            throw fail("no such file ('" + ShownPath(notFolder) + "' is not a folder)");
         }
-        if (last && fs::is_directory(status)) throw fail("is a folder, not a file");
-        if (last && !fs::is_regular_file(status)) throw fail("is not a regular file");
+        if (last) {
+            if (const std::string why = WhyNotARegularFile(current); !why.empty()) {
+                ++resolved;
+                throw fail(why);
+            }
+        }
     }
     return current;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 #include "render/scene/case_insensitive_path.h"
 #include "render/scene/xfile.h"
@@ -52,7 +53,9 @@ std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, s
     const fs::path resolved = ResolveCaseInsensitive(gamePath, call);
     std::error_code error;
     const fs::path canonical = fs::canonical(resolved, error);
-    if (error) throw PlatformError(std::string(call) + ": " + gamePath + ": cannot resolve (" + error.message() + ")");
+    if (error) {
+        throw PlatformError(std::string(call) + ": " + ShownPath(resolved) + ": cannot resolve (" + error.message() + ")");
+    }
     const std::string key = canonical.string();
     if (const auto cached = models_.find(key); cached != models_.end()) {
         byPathText_.emplace(gamePath, cached->second);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 #include "render/scene/case_insensitive_path.h"
 
@@ -66,19 +67,20 @@ Texture::Texture(int width, int height, std::vector<std::uint32_t> texels)
 
 std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const char* call, std::size_t pixelsLeft) {
     const std::filesystem::path resolved = ResolveCaseInsensitive(path, call);
+    const std::string shown = ShownPath(resolved);  // messages name the file found, not the game's text
     std::ifstream file(resolved, std::ios::binary);
-    if (!file) throw PlatformError(std::string(call) + ": " + path + ": cannot open the file");
+    if (!file) throw PlatformError(std::string(call) + ": " + shown + ": cannot open the file");
     file.seekg(0, std::ios::end);
     const auto size = static_cast<std::uintmax_t>(file.tellg());
     if (size > kMaxFileBytes) {
-        throw PlatformError(std::string(call) + ": " + path + ": the file is larger than " +
+        throw PlatformError(std::string(call) + ": " + shown + ": the file is larger than " +
                             std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
     }
     std::vector<char> bytes(static_cast<std::size_t>(size));
     file.seekg(0);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw PlatformError(std::string(call) + ": " + path + ": cannot read the file");
-    return FromBitmap(bytes.data(), bytes.size(), path, call, pixelsLeft);
+    if (!file) throw PlatformError(std::string(call) + ": " + shown + ": cannot read the file");
+    return FromBitmap(bytes.data(), bytes.size(), shown, call, pixelsLeft);
 }
 
 std::shared_ptr<Texture> Texture::FromBitmap(const void* bytes, std::size_t size, const std::string& name,

@@ -13,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/platform_error.h"
+#include "render/printable_text.h"
 #include "render/raster/triangle_setup.h"
 
 // How the reader sees the text format. A file is the 16-byte header followed by data
@@ -44,24 +45,7 @@ bool IsSpace(char c) {
 }
 
 // Quotes text for a message: printable ASCII as it is, other bytes as \xNN, long texts cut.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t kMaxShown = 40;
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        }
-    }
-    if (text.size() > kMaxShown) out += "...";
-    out += "'";
-    return out;
-}
+std::string Quoted(std::string_view text) { return "'" + PrintableText(text, 40) + "'"; }
 
 std::string Describe(const Token& token) {
     switch (token.kind) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/input_script.h"
 #include "render/platform_error.h"
 
@@ -160,12 +165,49 @@ TEST(InputScriptTest, BadRecordingsAreRefusedWithFileAndLine) {
     }
 }
 
-TEST(InputScriptTest, AMissingFileIsNamed) {
+TEST(InputScriptTest, WhatStandsInPlaceOfTheFileIsNamed) {
+    const auto folder = std::filesystem::temp_directory_path() / ("walker-script-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "a folder");
+    std::filesystem::create_symlink("loop.txt", folder / "loop.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/nonexistent/walk.txt", "--script: /nonexistent/walk.txt: no such file"},
+        {(folder / "a folder").string(), "a folder: is a folder, not a file"},
+        {(folder / "loop.txt").string(), "loop.txt: is a loop of symbolic links"},
+        {(folder / "pipe.txt").string(), "pipe.txt: is a named pipe (FIFO), not a file"},
+        {(folder / "new\nline.txt").string(), "new\\x0Aline.txt: no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            InputScript::Load(c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(InputScriptTest, BytesThatAreNotTextAreShownEscaped) {
     try {
-        InputScript::Load("/nonexistent/walk.txt");
+        InputScript::Parse("1 do\x1b[2Jwn 38\n", "walk.txt");
         FAIL() << "no error";
     } catch (const PlatformError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/walk.txt"), std::string::npos);
+        const std::string message = error.what();
+        EXPECT_NE(message.find("unknown event 'do\\x1B[2Jwn'"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\x1b'), std::string::npos);
+    }
+    try {
+        InputScript::Parse("1 down \xff\xfe\n", "walk.txt");
+        FAIL() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("the key code '\\xFF\\xFE'"), std::string::npos) << error.what();
     }
 }
 

@@ -96,7 +96,7 @@ TEST(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunNamingIt) {
         std::string path;
         std::string expected;
     } cases[] = {
-        {"", "--record: the file name is empty"},
+        {"", "--record needs a file name (it was given '')"},
         {folder.string(), "--record: '" + folder.string() + "' is a folder, not a file"},
         {(folder / "missing" / "session.txt").string(), "--record: " + (folder / "missing" / "session.txt").string() +
                                                             ": cannot create the file (No such file or directory)"},

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "render/platform_error.h"
 #include "render/scene/case_insensitive_path.h"
 #include "render/scene/model_cache.h"
@@ -85,26 +87,41 @@ TEST_F(CaseInsensitivePathTest, PrefersTheExactNameThenTheFirstInByteOrder) {
     EXPECT_EQ(ResolveCaseInsensitive(Game("\\dup\\b.x"), "c"), root_ / "dup" / "B.x");
 }
 
-TEST_F(CaseInsensitivePathTest, NamesTheCallAndThePathWhenNothingFits) {
+// A message shows the path as far as it was found, with '/' throughout, and says what is there.
+TEST_F(CaseInsensitivePathTest, NamesTheCallThePathAndWhatIsThereWhenNothingFits) {
     struct Case {
         const char* name;
         std::string path;
+        std::string shown;
         const char* reason;
     };
+    const std::string root = root_.string();
     fs::create_directories(root_ / "Objects" / "Nested.x");
+    fs::create_symlink("loop.x", root_ / "Objects" / "loop.x");
+    fs::create_symlink("gone.x", root_ / "Objects" / "dangling.x");
+    ASSERT_EQ(::mkfifo((root_ / "Objects" / "pipe.x").c_str(), 0600), 0);
     const std::vector<Case> cases = {
-        {"missing file", Game("\\objects\\nope.x"), "no such file"},
-        {"missing folder", Game("\\models\\tors.x"), "no such file"},
-        {"a file used as a folder", Game("\\objects\\tors.x\\more.x"), "no such file"},
-        {"a folder", Game("\\OBJECTS"), "is a folder, not a file"},
-        {"a folder found by case", Game("\\objects\\nested.X"), "is a folder, not a file"},
-        {"empty", "", "no such file"},
+        {"missing file", Game("\\objects\\nope.x"), root + "/Objects/nope.x", "no such file (nothing named 'nope.x'"},
+        {"missing folder", Game("\\models\\tors.x"), root + "/models/tors.x", "no such file"},
+        {"a file used as a folder", Game("\\objects\\tors.x\\more.x"), root + "/Objects/Tors.x/more.x",
+         "is not a folder"},
+        {"a folder", Game("\\OBJECTS"), root + "/Objects", "is a folder, not a file"},
+        {"a folder found by case", Game("\\objects\\nested.X"), root + "/Objects/Nested.x", "is a folder, not a file"},
+        {"a loop of links", Game("\\objects\\LOOP.x"), root + "/Objects/loop.x", "is a loop of symbolic links"},
+        {"a link to nothing", Game("\\objects\\dangling.x"), root + "/Objects/dangling.x",
+         "is a symbolic link to 'gone.x', which does not exist"},
+        {"a named pipe", Game("\\objects\\pipe.x"), root + "/Objects/pipe.x", "is a named pipe (FIFO), not a file"},
+        {"a device", "/dev/null", "/dev/null", "is a character device, not a file"},
+        {"a name with a control byte", Game("\\objects\\bad\x1b.x"), root + "/Objects/bad\\x1B.x", "no such file"},
+        {"empty", "", "", "no such file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string message = ResolveError(c.path);
-        EXPECT_THAT(message, StartsWith("Root.LoadTexture: " + c.path + ": "));
+        EXPECT_THAT(message, StartsWith("Root.LoadTexture: " + c.shown + ": "));
         EXPECT_THAT(message, HasSubstr(c.reason));
+        EXPECT_EQ(message.find('\\'), c.name == std::string("a name with a control byte") ? message.find("\\x1B")
+                                                                                           : std::string::npos);
     }
 }
 

@@ -1,0 +1,41 @@
+#include "render/platform/display_loss.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Xlib's handler types, without Xlib's header: the display comes as an opaque pointer.
+using IoErrorHandler = int (*)(void* display);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
+
+// Composed when the ending is installed, so the handler itself only writes and exits.
+char lossMessage[512];
+
+int EndTheProgram(void*) {
+    const ssize_t written = ::write(STDERR_FILENO, lossMessage, std::strlen(lossMessage));
+    static_cast<void>(written);  // nothing more can be done about a failed write here
+    ::_exit(1);
+}
+
+}  // namespace
+
+void EndOnDisplayLoss(const std::string& programName) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    const auto setHandler = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) {
+        const char* display = std::getenv("DISPLAY");
+        std::snprintf(lossMessage, sizeof lossMessage, "%s: the connection to the X server %s was lost; the game ends\n",
+                      programName.c_str(), display != nullptr && *display != '\0' ? display : "(unnamed)");
+        setHandler(EndTheProgram);
+    }
+    ::dlclose(xlib);  // SDL keeps its own hold on the library
+}
