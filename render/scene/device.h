@@ -14,6 +14,9 @@ class Device {
 public:
     // target must stay alive as long as the device: owner keeps what holds it alive.
     Device(RasterDevice kind, ColorBuffer& target, std::shared_ptr<void> owner);
+    // The same with a pipeline of workerCount workers (see RenderPipeline), for tests and
+    // benchmarks.
+    Device(RasterDevice kind, ColorBuffer& target, std::shared_ptr<void> owner, int workerCount);
 
     RasterDevice Kind() const { return kind_; }
     // The one rendering option: 1 dithers colours when they are packed into RGB565, 0 does not.
