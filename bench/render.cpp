@@ -179,6 +179,6 @@ void BM_ThreadedDevice(benchmark::State& state) {
                                                   : RenderPipeline(RasterDevice::Threaded, int(state.range(0)));
     RenderFrames(state, pipeline);
 }
-BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

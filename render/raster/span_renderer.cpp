@@ -11,81 +11,6 @@
 
 namespace {
 
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator) {
-    std::int64_t quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0) {
-        --quotient;
-    }
-    return quotient;
-}
-
-// floor(n(y) / m) for n(y) = n(y0) + step * (y - y0), advanced one row at a time exactly (whole
-// quotient and remainder), so every row gets the value a division would give.
-class ExactStepper {
-public:
-    ExactStepper() = default;
-    ExactStepper(std::int64_t numerator, std::int64_t step, std::int64_t divisor) : divisor_(divisor) {
-        quotient_ = FloorDiv(numerator, divisor);
-        remainder_ = numerator - quotient_ * divisor;
-        stepQuotient_ = FloorDiv(step, divisor);
-        stepRemainder_ = step - stepQuotient_ * divisor;
-    }
-    std::int64_t Value() const { return quotient_; }
-    void Advance() {
-        quotient_ += stepQuotient_;
-        remainder_ += stepRemainder_;
-        if (remainder_ >= divisor_) {
-            remainder_ -= divisor_;
-            ++quotient_;
-        }
-    }
-
-private:
-    std::int64_t divisor_ = 1;
-    std::int64_t quotient_ = 0;
-    std::int64_t remainder_ = 0;
-    std::int64_t stepQuotient_ = 0;
-    std::int64_t stepRemainder_ = 0;
-};
-
-// One edge a -> b of a clockwise triangle (y down). Its edge function
-//   E(p) = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)
-// is positive inside. A pixel centre on the edge (E = 0) is inside only for a top edge
-// (horizontal, interior below) or a left edge (going up): inside means E >= bias.
-struct EdgeBound {
-    enum Kind { kLower, kUpper, kRow } kind;
-    ExactStepper bound;  // kLower: first column inside; kUpper: last column inside
-    std::int64_t rowValue = 0, rowStep = 0, bias = 0;  // kRow: E of the row, inside when >= bias
-};
-
-EdgeBound MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, int firstRow) {
-    const std::int64_t dx = bx - ax;
-    const std::int64_t dy = by - ay;
-    const std::int64_t bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-    // At pixel (x, y): E = C(y) - 256 * dy * x with C(y) = dx * (256 y + 128 - ay) - dy * (128 - ax).
-    const std::int64_t c = dx * (std::int64_t(firstRow) * kSubpixelScale + kSubpixelScale / 2 - ay) -
-                           dy * (kSubpixelScale / 2 - ax);
-    const std::int64_t cStep = dx * kSubpixelScale;
-    EdgeBound edge{};
-    if (dy < 0) {
-        // x >= ceil((bias - C) / m), m = -256 dy.
-        const std::int64_t m = -dy * kSubpixelScale;
-        edge.kind = EdgeBound::kLower;
-        edge.bound = ExactStepper(bias - c + m - 1, -cStep, m);
-    } else if (dy > 0) {
-        // x <= floor((C - bias) / m), m = 256 dy.
-        const std::int64_t m = dy * kSubpixelScale;
-        edge.kind = EdgeBound::kUpper;
-        edge.bound = ExactStepper(c - bias, cStep, m);
-    } else {
-        edge.kind = EdgeBound::kRow;
-        edge.rowValue = c;
-        edge.rowStep = cStep;
-        edge.bias = bias;
-    }
-    return edge;
-}
-
 inline Rgb565 Quantise(unsigned r, unsigned g, unsigned b, unsigned mr, unsigned mg, unsigned mb,
                        const SpanRenderer::QuantiseRow& row, unsigned column) {
     const unsigned red = std::min((r * mr + row.red[column]) >> 11, 31u);
@@ -95,11 +20,12 @@ inline Rgb565 Quantise(unsigned r, unsigned g, unsigned b, unsigned mr, unsigned
 }
 
 struct Span {
-    float w, s, t;     // at the centre of the first pixel
+    float w, s, t;     // at the centre of pixel `origin`
     float dw, ds, dt;  // per pixel to the right
-    int begin, end;    // viewport columns
+    int origin;        // viewport column: the start of the row's span, whatever part is filled
+    int begin, end;    // viewport columns filled
     int surfaceX;      // surface column of viewport column 0
-    int rowWidth;      // viewport width: no access may reach past it
+    int rowWidth;      // the end of the columns this call may touch: no access may reach past it
 };
 
 // s and t are >= 0 inside the triangle; the clamp only guards against rounding at extremes
@@ -152,7 +78,7 @@ void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&col
     const __m128i color = _mm_setr_epi16(short(colors[phase]), short(colors[(phase + 1) & 3]),
                                          short(colors[(phase + 2) & 3]), short(colors[(phase + 3) & 3]), 0, 0, 0, 0);
     for (; x < span.end && x + 4 <= span.rowWidth; x += 4) {
-        const __m128 w = _mm_add_ps(w0, _mm_mul_ps(dw, _mm_add_ps(_mm_set1_ps(float(x - span.begin)), lanes)));
+        const __m128 w = _mm_add_ps(w0, _mm_mul_ps(dw, _mm_add_ps(_mm_set1_ps(float(x - span.origin)), lanes)));
         const __m128 old = _mm_loadu_ps(depth + x);
         const __m128 inSpan = _mm_cmplt_ps(_mm_add_ps(_mm_set1_ps(float(x)), lanes), _mm_set1_ps(float(span.end)));
         const __m128 pass = _mm_and_ps(_mm_cmpgt_ps(w, old), inSpan);
@@ -167,7 +93,7 @@ void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&col
     }
 #endif
     for (; x < span.end; ++x) {
-        const float w = At(span, x - span.begin).w;
+        const float w = At(span, x - span.origin).w;
         if (w > depth[x]) {
             depth[x] = w;
             pixels[x] = colors[unsigned(span.surfaceX + x) & 3];
@@ -208,7 +134,7 @@ void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb
         const __m128i redBits = _mm_set1_epi32(0xF800), blueBits = _mm_set1_epi32(0x1F);
         const __m128i bias = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(short(0x8000));
         for (; x < span.end && x + 4 <= span.rowWidth; x += 4) {
-            const __m128 i = _mm_add_ps(_mm_set1_ps(float(x - span.begin)), lanes);
+            const __m128 i = _mm_add_ps(_mm_set1_ps(float(x - span.origin)), lanes);
             const __m128 w = _mm_add_ps(w0, _mm_mul_ps(dw, i));
             const __m128 old = _mm_loadu_ps(depth + x);
             const __m128 inSpan = _mm_cmplt_ps(_mm_add_ps(_mm_set1_ps(float(x)), lanes), _mm_set1_ps(float(span.end)));
@@ -248,7 +174,7 @@ void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb
     }
 #endif
     for (; x < span.end; ++x) {
-        const PixelValues v = At(span, x - span.begin);
+        const PixelValues v = At(span, x - span.origin);
         if (v.w > depth[x]) {
             depth[x] = v.w;
             pixels[x] = Shade<kPowerOfTwo>(texturing, v, quantise, unsigned(span.surfaceX + x) & 3);
@@ -274,23 +200,26 @@ SpanRenderer::SpanRenderer(ColorBuffer& color, DepthBuffer& depth, const Project
     assert(projection.top >= 0 && projection.top + projection.height <= color.Height());
 }
 
-void SpanRenderer::ClearDepth(int rowBegin, int rowEnd) const {
+void SpanRenderer::ClearDepth(int rowBegin, int rowEnd) const { ClearDepth(rowBegin, rowEnd, 0, width_); }
+
+void SpanRenderer::ClearDepth(int rowBegin, int rowEnd, int columnBegin, int columnEnd) const {
     for (int y = rowBegin; y < rowEnd; ++y) {
-        std::fill_n(depth_.Row(y), width_, 0.0f);
+        std::fill(depth_.Row(y) + columnBegin, depth_.Row(y) + columnEnd, 0.0f);
     }
 }
 
 void SpanRenderer::Draw(const ScreenTriangle& tri, int rowBegin, int rowEnd) const {
-    const int first = std::max(rowBegin, int(tri.rowBegin));
+    Draw(tri, TriangleEdges(tri), rowBegin, rowEnd, 0, width_);
+}
+
+void SpanRenderer::Draw(const ScreenTriangle& tri, TriangleEdges edges, int rowBegin, int rowEnd, int columnBegin,
+                        int columnEnd) const {
+    const int first = std::max({rowBegin, int(tri.rowBegin), edges.Row()});
     const int last = std::min(rowEnd, int(tri.rowEnd));
     if (first >= last) {
         return;
     }
-    EdgeBound edges[3];
-    for (int k = 0; k < 3; ++k) {
-        const int n = (k + 1) % 3;
-        edges[k] = MakeEdge(tri.x[k], tri.y[k], tri.x[n], tri.y[n], first);
-    }
+    edges.SkipTo(first);
 
     const TextureImage* texture = tri.texture;
     const bool powerOfTwo = texture && (texture->width & (texture->width - 1)) == 0 &&
@@ -300,36 +229,24 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, int rowBegin, int rowEnd) con
     span.ds = tri.s.dx;
     span.dt = tri.t.dx;
     span.surfaceX = left_;
-    span.rowWidth = width_;
+    span.rowWidth = columnEnd;
 
     for (int y = first; y < last; ++y) {
         std::int64_t begin = 0;
-        std::int64_t end = width_;
-        for (EdgeBound& edge : edges) {
-            switch (edge.kind) {
-                case EdgeBound::kLower:
-                    begin = std::max(begin, edge.bound.Value());
-                    edge.bound.Advance();
-                    break;
-                case EdgeBound::kUpper:
-                    end = std::min(end, edge.bound.Value() + 1);
-                    edge.bound.Advance();
-                    break;
-                case EdgeBound::kRow:
-                    if (edge.rowValue < edge.bias) {
-                        end = 0;
-                    }
-                    edge.rowValue += edge.rowStep;
-                    break;
-            }
-        }
+        std::int64_t end = 0;
+        edges.NextRow(width_, begin, end);
         if (begin >= end) {
             continue;
         }
-        span.begin = int(begin);
-        span.end = int(end);
-        // The span's start values come from the planes directly, never from another row.
-        const float fx = (float(span.begin) + 0.5f) - tri.originX;
+        span.origin = int(begin);
+        span.begin = std::max(int(begin), columnBegin);
+        span.end = std::min(int(end), columnEnd);
+        if (span.begin >= span.end) {
+            continue;
+        }
+        // The span's start values come from the planes directly, never from another row, and
+        // always at the row's first covered pixel, so any part of the row gets the same bits.
+        const float fx = (float(span.origin) + 0.5f) - tri.originX;
         const float fy = (float(y) + 0.5f) - tri.originY;
         span.w = tri.w.atOrigin + tri.w.dx * fx + tri.w.dy * fy;
         float* depth = depth_.Row(y);

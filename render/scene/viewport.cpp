@@ -14,6 +14,11 @@ namespace {
 
 constexpr float kFront = 1.0f;
 
+// The gather is split into about this many slices per worker, for balance; no slice is
+// smaller than kMinSlice triangles, so small scenes do not pay for many slices.
+constexpr std::size_t kSlicesPerWorker = 4;
+constexpr std::size_t kMinSlice = 2048;
+
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
     const Frame* top = &frame;
@@ -50,36 +55,80 @@ void Viewport::SetBack(float distance) {
 }
 
 void Viewport::Render() {
-    triangles_.clear();
     const Frame& scene = TopOf(*camera_);
     ambient_ = glm::vec3(0.0f);
     SumAmbient(scene, ambient_);
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
-    Gather(scene, camera_->InverseWorldMatrix());
     const Projection projection{left_, top_, width_, height_, kFront, back_, static_cast<float>(width_)};
-    statistics_ = device_->Pipeline().Render(std::span<const CameraTriangle>(triangles_), projection,
-                                             device_->Target(), device_->GetDither());
+
+    // The walk reads caches the frames and meshes fill on demand, so it stays on this thread.
+    visible_.clear();
+    triangleCount_ = 0;
+    CollectVisible(scene, camera_->InverseWorldMatrix(),
+                   ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
+
+    ThreadPool& workers = device_->Pipeline().Workers();
+    const std::size_t wanted = std::size_t(workers.WorkerCount()) * kSlicesPerWorker;
+    const std::size_t sliceCount =
+        std::max<std::size_t>(1, std::min(wanted, (triangleCount_ + kMinSlice - 1) / kMinSlice));
+    if (slices_.size() < sliceCount) slices_.resize(sliceCount);
+    workers.Run(int(sliceCount), [&](int k) {
+        MoveSlice(slices_[std::size_t(k)], triangleCount_ * std::size_t(k) / sliceCount,
+                  triangleCount_ * std::size_t(k + 1) / sliceCount);
+    });
+
+    batches_.clear();
+    std::int64_t turnedAway = 0;
+    for (std::size_t k = 0; k < sliceCount; ++k) {
+        batches_.emplace_back(slices_[k].triangles);
+        turnedAway += slices_[k].turnedAway;
+    }
+    statistics_ = device_->Pipeline().Render(TriangleBatches(batches_), projection, device_->Target(),
+                                             device_->GetDither());
+    statistics_.trianglesIn += turnedAway;
+    statistics_.culled += turnedAway;
 }
 
-void Viewport::Gather(const Frame& frame, const glm::mat4& view) {
+void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume) {
     const glm::mat4 toCamera = view * frame.WorldMatrix();
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
         if (geometry.triangles.empty()) continue;
-        // Skip a visual whose box lies wholly behind the front plane or beyond the back plane.
-        const Box box = geometry.box.Transformed(toCamera);
-        if (box.max.z < kFront || box.min.z > back_) continue;
+        if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
-        for (const MeshTriangle& source : geometry.triangles) {
+        visible_.push_back({&geometry, texture, toCamera, MeshSpaceCull(toCamera, geometry.box), triangleCount_});
+        triangleCount_ += geometry.triangles.size();
+    }
+    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume);
+}
+
+void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const {
+    slice.triangles.clear();
+    slice.turnedAway = 0;
+    if (begin == end) return;
+    // The visible mesh that holds triangle number `begin`.
+    auto mesh = std::upper_bound(visible_.begin(), visible_.end(), begin,
+                                 [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; });
+    --mesh;
+    for (std::size_t number = begin; number < end; ++mesh) {
+        const MeshGeometry& geometry = *mesh->geometry;
+        const std::size_t first = number - mesh->firstTriangle;
+        const std::size_t last = std::min(geometry.triangles.size(), end - mesh->firstTriangle);
+        for (std::size_t i = first; i < last; ++i) {
+            const MeshTriangle& source = geometry.triangles[i];
+            if (mesh->cull.ClearlyFacesAway(source)) {
+                ++slice.turnedAway;
+                continue;
+            }
             CameraTriangle triangle;
-            for (int i = 0; i < 3; ++i) {
-                triangle.corner[i].position = glm::vec3(toCamera * glm::vec4(source.corner[i], 1.0f));
-                triangle.corner[i].uv = source.uv[i];
+            for (int c = 0; c < 3; ++c) {
+                triangle.corner[c].position = glm::vec3(mesh->toCamera * glm::vec4(source.corner[c], 1.0f));
+                triangle.corner[c].uv = source.uv[c];
             }
             triangle.color = geometry.faceColors[source.face] * ambient_;
-            triangle.texture = texture;
-            triangles_.push_back(triangle);
+            triangle.texture = mesh->texture;
+            slice.triangles.push_back(triangle);
         }
+        number = mesh->firstTriangle + last;
     }
-    for (const auto& child : frame.Children()) Gather(*child, view);
 }

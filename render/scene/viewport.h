@@ -4,14 +4,24 @@
 // to), lights it with the scene's ambient lights, moves its triangles into the camera's
 // coordinates and hands them to the device's rasterizer. Front plane 1, back plane SetBack;
 // the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
+// The gather skips visuals whose box lies outside the view and faces that clearly turn away
+// from the camera, and moves the rest on the device's threads in slices of the scene's
+// triangle order, handed over in that order: the image is the same as with every triangle
+// moved one by one.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
 
 #include "render/raster/camera_triangle.h"
 #include "render/raster/render_statistics.h"
 #include "render/scene/device.h"
 #include "render/scene/frame.h"
+#include "render/scene/mesh_space_cull.h"
+#include "render/scene/view_volume.h"
 
 class Viewport {
 public:
@@ -27,18 +37,37 @@ public:
     int GetHeight() const { return height_; }
 
     // Draws the scene into the device's surface: the depth is cleared, the colour is not.
+    // The statistics count the faces skipped as turned away among the culled ones.
     void Render();
     const RenderStatistics& LastStatistics() const { return statistics_; }
 
 private:
-    void Gather(const Frame& frame, const glm::mat4& view);
+    // A visual in view, with what moving its triangles needs.
+    struct VisibleMesh {
+        const MeshGeometry* geometry;
+        const TextureImage* texture;
+        glm::mat4 toCamera;
+        MeshSpaceCull cull;
+        std::size_t firstTriangle;  // its first triangle's number in the scene's order
+    };
+    // The camera-space triangles of one slice of the scene's triangle order.
+    struct Slice {
+        std::vector<CameraTriangle> triangles;
+        std::int64_t turnedAway = 0;
+    };
+
+    void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume);
+    void MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const;
 
     DevicePtr device_;
     FramePtr camera_;
     int left_, top_, width_, height_;
     float back_ = 3000.0f;
-    std::vector<CameraTriangle> triangles_;
     glm::vec3 ambient_{0.0f};
+    std::size_t triangleCount_ = 0;
+    std::vector<VisibleMesh> visible_;  // these three reused from render to render
+    std::vector<Slice> slices_;
+    std::vector<std::span<const CameraTriangle>> batches_;
     RenderStatistics statistics_;
 };
 

@@ -256,7 +256,7 @@ TEST(PipelineTest, DrawsOnlyInsideTheViewportAndNeverClearsTheColourBuffer) {
         RenderPipeline pipeline(device, device == RasterDevice::Threaded ? 4 : 1);
         ColorBuffer buffer = raster_test::Filled(40, 30, kUntouched);
         const Projection viewport = Projection::ForViewport(5, 4, 20, 17);
-        pipeline.Render({}, viewport, buffer, Dither::Off);
+        pipeline.Render(std::span<const CameraTriangle>{}, viewport, buffer, Dither::Off);
         EXPECT_EQ(std::count(buffer.Pixels().begin(), buffer.Pixels().end(), kUntouched), 40 * 30);
         pipeline.Render(big, viewport, buffer, Dither::Off);
         for (int y = 0; y < 30; ++y) {
