@@ -20,12 +20,11 @@ inline Rgb565 Quantise(unsigned r, unsigned g, unsigned b, unsigned mr, unsigned
 }
 
 struct Span {
-    float w, s, t;     // at the centre of pixel `origin`
+    float w, s, t;     // at the centre of the first pixel
     float dw, ds, dt;  // per pixel to the right
-    int origin;        // viewport column: the start of the row's span, whatever part is filled
-    int begin, end;    // viewport columns filled
+    int begin, end;    // viewport columns
     int surfaceX;      // surface column of viewport column 0
-    int rowWidth;      // the end of the columns this call may touch: no access may reach past it
+    int rowWidth;      // viewport width: no access may reach past it
 };
 
 // s and t are >= 0 inside the triangle; the clamp only guards against rounding at extremes
@@ -78,7 +77,7 @@ void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&col
     const __m128i color = _mm_setr_epi16(short(colors[phase]), short(colors[(phase + 1) & 3]),
                                          short(colors[(phase + 2) & 3]), short(colors[(phase + 3) & 3]), 0, 0, 0, 0);
     for (; x < span.end && x + 4 <= span.rowWidth; x += 4) {
-        const __m128 w = _mm_add_ps(w0, _mm_mul_ps(dw, _mm_add_ps(_mm_set1_ps(float(x - span.origin)), lanes)));
+        const __m128 w = _mm_add_ps(w0, _mm_mul_ps(dw, _mm_add_ps(_mm_set1_ps(float(x - span.begin)), lanes)));
         const __m128 old = _mm_loadu_ps(depth + x);
         const __m128 inSpan = _mm_cmplt_ps(_mm_add_ps(_mm_set1_ps(float(x)), lanes), _mm_set1_ps(float(span.end)));
         const __m128 pass = _mm_and_ps(_mm_cmpgt_ps(w, old), inSpan);
@@ -93,7 +92,7 @@ void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&col
     }
 #endif
     for (; x < span.end; ++x) {
-        const float w = At(span, x - span.origin).w;
+        const float w = At(span, x - span.begin).w;
         if (w > depth[x]) {
             depth[x] = w;
             pixels[x] = colors[unsigned(span.surfaceX + x) & 3];
@@ -134,7 +133,7 @@ void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb
         const __m128i redBits = _mm_set1_epi32(0xF800), blueBits = _mm_set1_epi32(0x1F);
         const __m128i bias = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(short(0x8000));
         for (; x < span.end && x + 4 <= span.rowWidth; x += 4) {
-            const __m128 i = _mm_add_ps(_mm_set1_ps(float(x - span.origin)), lanes);
+            const __m128 i = _mm_add_ps(_mm_set1_ps(float(x - span.begin)), lanes);
             const __m128 w = _mm_add_ps(w0, _mm_mul_ps(dw, i));
             const __m128 old = _mm_loadu_ps(depth + x);
             const __m128 inSpan = _mm_cmplt_ps(_mm_add_ps(_mm_set1_ps(float(x)), lanes), _mm_set1_ps(float(span.end)));
@@ -174,7 +173,7 @@ void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb
     }
 #endif
     for (; x < span.end; ++x) {
-        const PixelValues v = At(span, x - span.origin);
+        const PixelValues v = At(span, x - span.begin);
         if (v.w > depth[x]) {
             depth[x] = v.w;
             pixels[x] = Shade<kPowerOfTwo>(texturing, v, quantise, unsigned(span.surfaceX + x) & 3);
@@ -200,20 +199,17 @@ SpanRenderer::SpanRenderer(ColorBuffer& color, DepthBuffer& depth, const Project
     assert(projection.top >= 0 && projection.top + projection.height <= color.Height());
 }
 
-void SpanRenderer::ClearDepth(int rowBegin, int rowEnd) const { ClearDepth(rowBegin, rowEnd, 0, width_); }
-
-void SpanRenderer::ClearDepth(int rowBegin, int rowEnd, int columnBegin, int columnEnd) const {
+void SpanRenderer::ClearDepth(int rowBegin, int rowEnd) const {
     for (int y = rowBegin; y < rowEnd; ++y) {
-        std::fill(depth_.Row(y) + columnBegin, depth_.Row(y) + columnEnd, 0.0f);
+        std::fill_n(depth_.Row(y), width_, 0.0f);
     }
 }
 
 void SpanRenderer::Draw(const ScreenTriangle& tri, int rowBegin, int rowEnd) const {
-    Draw(tri, TriangleEdges(tri), rowBegin, rowEnd, 0, width_);
+    Draw(tri, TriangleEdges(tri), rowBegin, rowEnd);
 }
 
-void SpanRenderer::Draw(const ScreenTriangle& tri, TriangleEdges edges, int rowBegin, int rowEnd, int columnBegin,
-                        int columnEnd) const {
+void SpanRenderer::Draw(const ScreenTriangle& tri, TriangleEdges edges, int rowBegin, int rowEnd) const {
     const int first = std::max({rowBegin, int(tri.rowBegin), edges.Row()});
     const int last = std::min(rowEnd, int(tri.rowEnd));
     if (first >= last) {
@@ -229,7 +225,7 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, TriangleEdges edges, int rowB
     span.ds = tri.s.dx;
     span.dt = tri.t.dx;
     span.surfaceX = left_;
-    span.rowWidth = columnEnd;
+    span.rowWidth = width_;
 
     for (int y = first; y < last; ++y) {
         std::int64_t begin = 0;
@@ -238,15 +234,10 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, TriangleEdges edges, int rowB
         if (begin >= end) {
             continue;
         }
-        span.origin = int(begin);
-        span.begin = std::max(int(begin), columnBegin);
-        span.end = std::min(int(end), columnEnd);
-        if (span.begin >= span.end) {
-            continue;
-        }
-        // The span's start values come from the planes directly, never from another row, and
-        // always at the row's first covered pixel, so any part of the row gets the same bits.
-        const float fx = (float(span.origin) + 0.5f) - tri.originX;
+        span.begin = int(begin);
+        span.end = int(end);
+        // The span's start values come from the planes directly, never from another row.
+        const float fx = (float(span.begin) + 0.5f) - tri.originX;
         const float fy = (float(y) + 0.5f) - tri.originY;
         span.w = tri.w.atOrigin + tri.w.dx * fx + tri.w.dy * fy;
         float* depth = depth_.Row(y);

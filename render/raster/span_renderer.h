@@ -2,8 +2,8 @@
 // SpanRenderer: the raster stage. It fills the pixels of screen triangles row by row into the
 // colour buffer, inside one viewport, testing and writing the depth buffer. Every pixel's value
 // depends only on the triangle, the pixel and what was drawn there before, never on which rows
-// and columns a call covers, so a viewport can be drawn by several threads in tiles of any
-// split. Which pixels a triangle covers is TriangleEdges's.
+// a call covers, so the rows of a viewport can be drawn by several threads in any split. Which
+// pixels a triangle covers is TriangleEdges's.
 
 #include "render/raster/color_buffer.h"
 #include "render/raster/depth_buffer.h"
@@ -18,16 +18,12 @@ public:
 
     // Draws the part of the triangle in viewport rows [rowBegin, rowEnd).
     void Draw(const ScreenTriangle& triangle, int rowBegin, int rowEnd) const;
-    // Draws the part of the triangle in viewport rows [rowBegin, rowEnd) and columns
-    // [columnBegin, columnEnd), touching no pixel outside them; edges is the triangle's, set up
-    // at a row no later than the first one drawn.
-    void Draw(const ScreenTriangle& triangle, TriangleEdges edges, int rowBegin, int rowEnd, int columnBegin,
-              int columnEnd) const;
+    // The same with the triangle's edges already set up, at a row no later than the first
+    // one drawn: a triangle drawn in several pieces is set up only once.
+    void Draw(const ScreenTriangle& triangle, TriangleEdges edges, int rowBegin, int rowEnd) const;
 
     // Sets viewport rows [rowBegin, rowEnd) of the depth buffer to "nothing drawn".
     void ClearDepth(int rowBegin, int rowEnd) const;
-    // The same for the columns [columnBegin, columnEnd) of those rows only.
-    void ClearDepth(int rowBegin, int rowEnd, int columnBegin, int columnEnd) const;
 
     // What is added to channel * multiplier (0..255 * 0..256) before the shift that quantises
     // it, by surface column modulo 4, for one surface row modulo 4: 128 rounds the multiply

@@ -12,15 +12,8 @@ namespace {
 constexpr std::size_t kRunsPerWorker = 4;
 constexpr std::size_t kMinRun = 64;
 
-// The pixel columns [begin, end) whose centres lie within the triangle's x extent.
-std::pair<int, int> ColumnsOf(const ScreenTriangle& triangle, int width) {
-    const std::int32_t minX = std::min({triangle.x[0], triangle.x[1], triangle.x[2]});
-    const std::int32_t maxX = std::max({triangle.x[0], triangle.x[1], triangle.x[2]});
-    // Pixel n has its centre at n * 256 + 128; >> rounds towards minus infinity.
-    const int begin = std::max(0, (minX - kSubpixelScale / 2 + kSubpixelScale - 1) >> kSubpixelBits);
-    const int end = std::min(width, ((maxX - kSubpixelScale / 2) >> kSubpixelBits) + 1);
-    return {begin, end};
-}
+// Tiles per worker, for balance: empty sky and busy ground are drawn by whoever is free.
+constexpr int kTilesPerWorker = 8;
 
 }  // namespace
 
@@ -30,9 +23,10 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
                                           DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
-    const int tileColumns = (projection.width + kTileColumns - 1) / kTileColumns;
-    const int tileRows = (projection.height + kTileRows - 1) / kTileRows;
-    const std::size_t tileCount = std::size_t(tileColumns) * std::size_t(tileRows);
+    const int wantedRows = projection.height / (pool_.WorkerCount() * kTilesPerWorker);
+    const int tileRows =
+        std::clamp((wantedRows + kTileRowStep - 1) / kTileRowStep * kTileRowStep, kTileRowStep, kMaxTileRows);
+    const std::size_t tileCount = std::size_t((projection.height + tileRows - 1) / tileRows);
 
     // Cut the input into runs of about equal size, never across a batch.
     std::size_t total = 0;
@@ -67,13 +61,9 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
             for (std::size_t k = first; k < run.triangles.size(); ++k) {
                 const ScreenTriangle& made = run.triangles[k];
                 run.edges.emplace_back(made);
-                const auto [columnBegin, columnEnd] = ColumnsOf(made, projection.width);
-                const int lastRow = (made.rowEnd - 1) / kTileRows;
-                const int lastColumn = (columnEnd - 1) / kTileColumns;
-                for (int row = made.rowBegin / kTileRows; row <= lastRow; ++row) {
-                    for (int column = columnBegin / kTileColumns; column <= lastColumn; ++column) {
-                        run.tiles[std::size_t(row * tileColumns + column)].push_back(std::uint32_t(k));
-                    }
+                const int lastTile = (made.rowEnd - 1) / tileRows;
+                for (int tile = made.rowBegin / tileRows; tile <= lastTile; ++tile) {
+                    run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
                 }
             }
         }
@@ -82,15 +72,13 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
     const SpanRenderer renderer(color, depth, projection, dither);
     const std::size_t runCount = inputs_.size();
     pool_.Run(int(tileCount), [&](int tile) {
-        const int rowBegin = tile / tileColumns * kTileRows;
-        const int rowEnd = std::min(projection.height, rowBegin + kTileRows);
-        const int columnBegin = tile % tileColumns * kTileColumns;
-        const int columnEnd = std::min(projection.width, columnBegin + kTileColumns);
-        renderer.ClearDepth(rowBegin, rowEnd, columnBegin, columnEnd);
+        const int rowBegin = tile * tileRows;
+        const int rowEnd = std::min(projection.height, rowBegin + tileRows);
+        renderer.ClearDepth(rowBegin, rowEnd);
         for (std::size_t r = 0; r < runCount; ++r) {
             const Run& run = runs_[r];
             for (const std::uint32_t k : run.tiles[std::size_t(tile)]) {
-                renderer.Draw(run.triangles[k], run.edges[k], rowBegin, rowEnd, columnBegin, columnEnd);
+                renderer.Draw(run.triangles[k], run.edges[k], rowBegin, rowEnd);
             }
         }
     });

@@ -2,9 +2,11 @@
 // ThreadedRasterizer: the threaded device, the same pipeline as Rasterizer on a pool of
 // threads. First, contiguous runs of the input triangles are set up in parallel, once per
 // frame: each screen triangle gets its edges ready for stepping and is binned into the screen
-// tiles its box reaches. Then each tile (its depth cleared first) is drawn by one thread, run
-// by run, so every pixel sees the triangles in their input order. The image is the reference
-// device's bit for bit.
+// tiles its rows reach. Then each tile (its depth cleared first) is drawn by one thread, run
+// by run, so every pixel sees the triangles in their input order; a triangle that reaches
+// several tiles is stepped on from its edges, never set up again. Tiles are bands of whole
+// rows, about eight per worker: splitting rows as well cost more in partial spans than it
+// gained in balance. The image is the reference device's bit for bit.
 
 #include <cstdint>
 #include <span>
@@ -21,8 +23,9 @@
 
 class ThreadedRasterizer {
 public:
-    static constexpr int kTileColumns = 64;
-    static constexpr int kTileRows = 32;
+    // The rows of a tile: a multiple of kTileRowStep, at most kMaxTileRows.
+    static constexpr int kTileRowStep = 8;
+    static constexpr int kMaxTileRows = 32;
 
     // Runs on pool, which must outlive it.
     explicit ThreadedRasterizer(ThreadPool& pool);
@@ -40,8 +43,8 @@ private:
         std::size_t firstIndex;
     };
     // The screen triangles of one run with their edges, and for each tile the indices of
-    // those that reach it, in order.
-    struct Run {
+    // those that reach it, in order. Each on cache lines of its own: threads fill them at once.
+    struct alignas(64) Run {
         std::vector<ScreenTriangle> triangles;
         std::vector<TriangleEdges> edges;
         std::vector<std::vector<std::uint32_t>> tiles;

@@ -1,6 +1,5 @@
 #include "render/raster/triangle_edges.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -14,15 +13,6 @@ std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator) {
 }
 
 }  // namespace
-
-void TriangleEdges::Stepper::Step() {
-    quotient += stepQuotient;
-    remainder += stepRemainder;
-    if (remainder >= divisor) {
-        remainder -= divisor;
-        ++quotient;
-    }
-}
 
 void TriangleEdges::Stepper::Advance(std::int64_t rows) {
     quotient += stepQuotient * rows;
@@ -78,20 +68,4 @@ void TriangleEdges::SkipTo(int y) {
     if (y == row_) return;
     for (Edge& edge : edges_) edge.bound.Advance(y - row_);
     row_ = y;
-}
-
-void TriangleEdges::NextRow(std::int64_t width, std::int64_t& begin, std::int64_t& end) {
-    begin = 0;
-    end = width;
-    for (Edge& edge : edges_) {
-        switch (edge.kind) {
-            case Edge::kLower: begin = std::max(begin, edge.bound.quotient); break;
-            case Edge::kUpper: end = std::min(end, edge.bound.quotient + 1); break;
-            case Edge::kRow:
-                if (edge.bound.quotient < 0) end = 0;
-                break;
-        }
-        edge.bound.Step();
-    }
-    ++row_;
 }

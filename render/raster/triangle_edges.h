@@ -7,6 +7,7 @@
 // Coverage: pixel centres at +0.5; a centre exactly on an edge belongs to the triangle when the
 // edge is a top or a left edge, so triangles sharing an edge neither leave gaps nor overlap.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "render/raster/screen_triangle.h"
@@ -22,13 +23,34 @@ public:
     void SkipTo(int y);
     // The columns [begin, end) of the current row that the triangle covers, clamped to
     // [0, width) (begin >= end when it covers none); then moves on to the next row.
-    void NextRow(std::int64_t width, std::int64_t& begin, std::int64_t& end);
+    void NextRow(std::int64_t width, std::int64_t& begin, std::int64_t& end) {
+        begin = 0;
+        end = width;
+        for (Edge& edge : edges_) {
+            switch (edge.kind) {
+                case Edge::kLower: begin = std::max(begin, edge.bound.quotient); break;
+                case Edge::kUpper: end = std::min(end, edge.bound.quotient + 1); break;
+                case Edge::kRow:
+                    if (edge.bound.quotient < 0) end = 0;
+                    break;
+            }
+            edge.bound.Step();
+        }
+        ++row_;
+    }
 
 private:
     // floor(n(y) / divisor) for n(y) = n(y0) + step * (y - y0).
     struct Stepper {
         std::int64_t quotient, remainder, stepQuotient, stepRemainder, divisor;
-        void Step();
+        void Step() {
+            quotient += stepQuotient;
+            remainder += stepRemainder;
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++quotient;
+            }
+        }
         void Advance(std::int64_t rows);
     };
     // One edge a -> b of the clockwise triangle (y down): its edge function is positive

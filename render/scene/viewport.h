@@ -50,8 +50,9 @@ private:
         MeshSpaceCull cull;
         std::size_t firstTriangle;  // its first triangle's number in the scene's order
     };
-    // The camera-space triangles of one slice of the scene's triangle order.
-    struct Slice {
+    // The camera-space triangles of one slice of the scene's triangle order, on cache lines of
+    // its own: threads fill the slices at once.
+    struct alignas(64) Slice {
         std::vector<CameraTriangle> triangles;
         std::int64_t turnedAway = 0;
     };
