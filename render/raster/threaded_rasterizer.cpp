@@ -15,6 +15,8 @@ constexpr std::size_t kMinRun = 64;
 // Tiles per worker, for balance: empty sky and busy ground are drawn by whoever is free.
 constexpr int kTilesPerWorker = 8;
 
+constexpr std::uint32_t kNoEdges = ~std::uint32_t(0);
+
 }  // namespace
 
 ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
@@ -50,6 +52,7 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
         Run& run = runs_[std::size_t(r)];
         run.triangles.clear();
         run.edges.clear();
+        run.edgeSlot.clear();
         run.statistics = RenderStatistics{};
         run.tiles.resize(tileCount);
         for (auto& tile : run.tiles) {
@@ -60,9 +63,13 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
             setup.Add(input.triangles[i], input.firstIndex + i, run.triangles, run.statistics);
             for (std::size_t k = first; k < run.triangles.size(); ++k) {
                 const ScreenTriangle& made = run.triangles[k];
-                run.edges.emplace_back(made);
+                const int firstTile = made.rowBegin / tileRows;
                 const int lastTile = (made.rowEnd - 1) / tileRows;
-                for (int tile = made.rowBegin / tileRows; tile <= lastTile; ++tile) {
+                // Most triangles lie in one tile and are set up where they are drawn; the
+                // edges of one that reaches several are set up here, once, and stepped on.
+                run.edgeSlot.push_back(firstTile == lastTile ? kNoEdges : std::uint32_t(run.edges.size()));
+                if (firstTile != lastTile) run.edges.emplace_back(made);
+                for (int tile = firstTile; tile <= lastTile; ++tile) {
                     run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
                 }
             }
@@ -78,7 +85,13 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
         for (std::size_t r = 0; r < runCount; ++r) {
             const Run& run = runs_[r];
             for (const std::uint32_t k : run.tiles[std::size_t(tile)]) {
-                renderer.Draw(run.triangles[k], run.edges[k], rowBegin, rowEnd);
+                const ScreenTriangle& triangle = run.triangles[k];
+                const std::uint32_t slot = run.edgeSlot[k];
+                if (slot == kNoEdges) {
+                    renderer.Draw(triangle, rowBegin, rowEnd);
+                } else {
+                    renderer.Draw(triangle, run.edges[slot], rowBegin, rowEnd);
+                }
             }
         }
     });

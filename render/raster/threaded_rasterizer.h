@@ -42,10 +42,12 @@ private:
         std::span<const CameraTriangle> triangles;
         std::size_t firstIndex;
     };
-    // The screen triangles of one run with their edges, and for each tile the indices of
-    // those that reach it, in order. Each on cache lines of its own: threads fill them at once.
+    // The screen triangles of one run, the edges of those that reach several tiles, and for
+    // each tile the indices of the triangles that reach it, in order. Each run on cache lines
+    // of its own: threads fill them at once.
     struct alignas(64) Run {
         std::vector<ScreenTriangle> triangles;
+        std::vector<std::uint32_t> edgeSlot;  // per triangle: its entry in edges, or none
         std::vector<TriangleEdges> edges;
         std::vector<std::vector<std::uint32_t>> tiles;
         RenderStatistics statistics;
