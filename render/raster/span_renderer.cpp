@@ -68,7 +68,7 @@ inline Rgb565 Shade(const Texturing& texturing, PixelValues v, const SpanRendere
 }
 
 // Flat colour: the four values of the row, by surface column modulo 4.
-void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&colors)[4]) {
+[[gnu::always_inline]] inline void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&colors)[4]) {
     int x = span.begin;
 #if defined(__SSE2__)
     const __m128 w0 = _mm_set1_ps(span.w), dw = _mm_set1_ps(span.dw);
@@ -101,7 +101,7 @@ void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&col
 }
 
 template <bool kPowerOfTwo>
-void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb565* pixels,
+[[gnu::always_inline]] inline void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb565* pixels,
                   const SpanRenderer::QuantiseRow& quantise) {
     const TextureImage& texture = *tri.texture;
     const Texturing texturing{texture.texels.data(), unsigned(texture.width), unsigned(texture.height),
@@ -206,17 +206,30 @@ void SpanRenderer::ClearDepth(int rowBegin, int rowEnd) const {
 }
 
 void SpanRenderer::Draw(const ScreenTriangle& tri, int rowBegin, int rowEnd) const {
-    Draw(tri, TriangleEdges(tri), rowBegin, rowEnd);
-}
-
-void SpanRenderer::Draw(const ScreenTriangle& tri, TriangleEdges edges, int rowBegin, int rowEnd) const {
-    const int first = std::max({rowBegin, int(tri.rowBegin), edges.Row()});
+    const int first = std::max(rowBegin, int(tri.rowBegin));
     const int last = std::min(rowEnd, int(tri.rowEnd));
     if (first >= last) {
         return;
     }
+    TriangleEdges edges(tri);
     edges.SkipTo(first);
+    DrawRows(tri, edges, first, last);
+}
 
+void SpanRenderer::Draw(const ScreenTriangle& tri, const TriangleEdges& stored, int rowBegin, int rowEnd) const {
+    const int first = std::max({rowBegin, int(tri.rowBegin), stored.Row()});
+    const int last = std::min(rowEnd, int(tri.rowEnd));
+    if (first >= last) {
+        return;
+    }
+    TriangleEdges edges = stored;
+    edges.SkipTo(first);
+    DrawRows(tri, edges, first, last);
+}
+
+// Inlined into both callers, so that their copy of the edges stays theirs alone.
+[[gnu::always_inline]] inline void SpanRenderer::DrawRows(const ScreenTriangle& tri, TriangleEdges& edges, int first,
+                                                           int last) const {
     const TextureImage* texture = tri.texture;
     const bool powerOfTwo = texture && (texture->width & (texture->width - 1)) == 0 &&
                             (texture->height & (texture->height - 1)) == 0;

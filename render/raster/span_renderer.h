@@ -20,7 +20,7 @@ public:
     void Draw(const ScreenTriangle& triangle, int rowBegin, int rowEnd) const;
     // The same with the triangle's edges already set up, at a row no later than the first
     // one drawn: a triangle drawn in several pieces is set up only once.
-    void Draw(const ScreenTriangle& triangle, TriangleEdges edges, int rowBegin, int rowEnd) const;
+    void Draw(const ScreenTriangle& triangle, const TriangleEdges& edges, int rowBegin, int rowEnd) const;
 
     // Sets viewport rows [rowBegin, rowEnd) of the depth buffer to "nothing drawn".
     void ClearDepth(int rowBegin, int rowEnd) const;
@@ -36,6 +36,9 @@ public:
     };
 
 private:
+    // Draws rows [first, last) of the triangle, edges standing at row first.
+    void DrawRows(const ScreenTriangle& triangle, TriangleEdges& edges, int first, int last) const;
+
     ColorBuffer& color_;
     DepthBuffer& depth_;
     int left_;
