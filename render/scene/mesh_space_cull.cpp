@@ -13,8 +13,6 @@ namespace {
 // can lose.
 constexpr double kTransformRounding = 8.0 / 16777216.0;
 
-double SumOfAbsolutes(const glm::dvec3& v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); }
-
 }  // namespace
 
 MeshSpaceCull::MeshSpaceCull(const glm::mat4& toCamera, const Box& box) {
@@ -37,22 +35,4 @@ MeshSpaceCull::MeshSpaceCull(const glm::mat4& toCamera, const Box& box) {
     error_ = kTransformRounding * reach_;
     enabled_ = !box.Empty() && std::isfinite(determinant_) && std::isfinite(SumOfAbsolutes(shift_)) &&
                std::isfinite(norm_) && std::isfinite(reach_) && reach_ <= TriangleSetup::kMaxCoordinate;
-}
-
-bool MeshSpaceCull::ClearlyFacesAway(const MeshTriangle& triangle) const {
-    if (!enabled_) return false;
-    const glm::dvec3 p0(triangle.corner[0]);
-    const glm::dvec3 a = glm::dvec3(triangle.corner[1]) - p0;
-    const glm::dvec3 b = glm::dvec3(triangle.corner[2]) - p0;
-    const glm::dvec3 normal = glm::cross(a, b);
-    const glm::dvec3 toFace = determinant_ * p0 + shift_;
-    const double value = glm::dot(normal, toFace);  // > 0: facing away
-    // How far the camera-space value can move when each corner moves by error_: the edges
-    // there are at most norm_ times as long, plus the error at both ends.
-    const double edgeA = norm_ * SumOfAbsolutes(a) + 2 * error_;
-    const double edgeB = norm_ * SumOfAbsolutes(b) + 2 * error_;
-    const double moved = error_ * (edgeA * edgeB + 2 * reach_ * (edgeA + edgeB));
-    // And what this computation itself may round away.
-    const double ownRounding = 1e-12 * SumOfAbsolutes(normal) * SumOfAbsolutes(glm::abs(determinant_ * p0) + glm::abs(shift_));
-    return value > 2 * moved + ownRounding;
 }

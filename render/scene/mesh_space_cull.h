@@ -8,6 +8,9 @@
 // rejects is one the rasterizer's exact test on the camera-space corners would reject too,
 // and the borderline ones are left to that test.
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -21,10 +24,13 @@ public:
     // rasterizer (which refuses them with an error), nothing is rejected here.
     MeshSpaceCull(const glm::mat4& toCamera, const Box& box);
 
-    // True only when the triangle certainly faces away from the camera.
+    // True only when the triangle certainly faces away from the camera. (Inline: the gather
+    // asks it of every triangle.)
     bool ClearlyFacesAway(const MeshTriangle& triangle) const;
 
 private:
+    static double SumOfAbsolutes(const glm::dvec3& v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); }
+
     bool enabled_ = false;
     double determinant_ = 0;  // of the transform's linear part
     glm::dvec3 shift_{0.0};   // its adjugate times its translation: the camera's place, scaled
@@ -32,3 +38,23 @@ private:
     double reach_ = 0;        // a bound on the length of a corner in camera space
     double error_ = 0;        // a bound on how far the transform's rounding moves a corner
 };
+
+inline bool MeshSpaceCull::ClearlyFacesAway(const MeshTriangle& triangle) const {
+    if (!enabled_) return false;
+    const glm::dvec3 p0(triangle.corner[0]);
+    const glm::dvec3 a = glm::dvec3(triangle.corner[1]) - p0;
+    const glm::dvec3 b = glm::dvec3(triangle.corner[2]) - p0;
+    const glm::dvec3 normal = glm::cross(a, b);
+    const glm::dvec3 toFace = determinant_ * p0 + shift_;
+    const double value = glm::dot(normal, toFace);  // > 0: facing away
+    if (!(value > 0.0)) return false;
+    // How far the camera-space value can move when each corner moves by error_: the edges
+    // there are at most norm_ times as long, plus the error at both ends.
+    const double edgeA = norm_ * SumOfAbsolutes(a) + 2 * error_;
+    const double edgeB = norm_ * SumOfAbsolutes(b) + 2 * error_;
+    const double moved = error_ * (edgeA * edgeB + 2 * reach_ * (edgeA + edgeB));
+    // And what this computation itself may round away.
+    const double ownRounding =
+        1e-12 * SumOfAbsolutes(normal) * SumOfAbsolutes(glm::abs(determinant_ * p0) + glm::abs(shift_));
+    return value > 2 * moved + ownRounding;
+}

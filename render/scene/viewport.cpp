@@ -96,7 +96,7 @@ void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const V
         if (geometry.triangles.empty()) continue;
         if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
-        visible_.push_back({&geometry, texture, toCamera, MeshSpaceCull(toCamera, geometry.box), triangleCount_});
+        visible_.push_back({&geometry, texture, toCamera, triangleCount_});
         triangleCount_ += geometry.triangles.size();
     }
     for (const auto& child : frame.Children()) CollectVisible(*child, view, volume);
@@ -112,11 +112,12 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
     --mesh;
     for (std::size_t number = begin; number < end; ++mesh) {
         const MeshGeometry& geometry = *mesh->geometry;
+        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the slice's thread
         const std::size_t first = number - mesh->firstTriangle;
         const std::size_t last = std::min(geometry.triangles.size(), end - mesh->firstTriangle);
         for (std::size_t i = first; i < last; ++i) {
             const MeshTriangle& source = geometry.triangles[i];
-            if (mesh->cull.ClearlyFacesAway(source)) {
+            if (cull.ClearlyFacesAway(source)) {
                 ++slice.turnedAway;
                 continue;
             }

@@ -47,7 +47,6 @@ private:
         const MeshGeometry* geometry;
         const TextureImage* texture;
         glm::mat4 toCamera;
-        MeshSpaceCull cull;
         std::size_t firstTriangle;  // its first triangle's number in the scene's order
     };
     // The camera-space triangles of one slice of the scene's triangle order, on cache lines of
