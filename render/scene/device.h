@@ -1,8 +1,8 @@
 #pragma once
 // Device: a 3D device that draws into one surface's pixels with the software rasterizer, on
-// one thread (the reference device) or on every core (the threaded device); both give the
-// same image. It owns the pipeline (and with it the depth buffer) and its one rendering
-// option: dithering when colours are quantised to RGB565, on (1) or off (0).
+// one thread (the reference device) or on every core the process may use (the threaded device);
+// both give the same image. It owns the pipeline (with it the depth buffer and the threads) and
+// its one rendering option: dithering when colours are quantised to RGB565, on (1) or off (0).
 
 #include <memory>
 
