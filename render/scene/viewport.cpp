@@ -1,6 +1,7 @@
 #include "render/scene/viewport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -29,6 +30,18 @@ const Frame& TopOf(const Frame& frame) {
 void SumAmbient(const Frame& frame, glm::vec3& ambient) {
     for (const auto& light : frame.Lights()) ambient += light->Color();
     for (const auto& child : frame.Children()) SumAmbient(*child, ambient);
+}
+
+// True when the rasterizer would find nothing wrong with the triangle's colour and texture
+// coordinates. A face turned away is skipped early only then: one with a bad value still goes
+// to the rasterizer, which stops the render with its error, as it would without the early test.
+bool Checkable(const MeshTriangle& triangle, const glm::vec3& color, const TextureImage* texture) {
+    if (!std::isfinite(color.r) || !std::isfinite(color.g) || !std::isfinite(color.b)) return false;
+    if (texture == nullptr) return true;
+    for (const glm::vec2& uv : triangle.uv) {
+        if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -117,7 +130,8 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
         const std::size_t last = std::min(geometry.triangles.size(), end - mesh->firstTriangle);
         for (std::size_t i = first; i < last; ++i) {
             const MeshTriangle& source = geometry.triangles[i];
-            if (cull.ClearlyFacesAway(source)) {
+            const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
+            if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
                 ++slice.turnedAway;
                 continue;
             }
@@ -126,7 +140,7 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
                 triangle.corner[c].position = glm::vec3(mesh->toCamera * glm::vec4(source.corner[c], 1.0f));
                 triangle.corner[c].uv = source.uv[c];
             }
-            triangle.color = geometry.faceColors[source.face] * ambient_;
+            triangle.color = color;
             triangle.texture = mesh->texture;
             slice.triangles.push_back(triangle);
         }

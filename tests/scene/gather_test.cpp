@@ -8,10 +8,12 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/platform_error.h"
 #include "render/raster/triangle_setup.h"
 #include "render/scene/device.h"
 #include "render/scene/mesh_space_cull.h"
@@ -140,6 +142,40 @@ TEST(ViewVolume, ExcludesBoxesWhollyBeyondAnyOfTheSixPlanes) {
         {"empty", Box{}, true},
     };
     for (const Case& c : cases) EXPECT_EQ(volume.Excludes(c.box), c.excluded) << c.what;
+}
+
+TEST(ViewportGather, AFaceTurnedAwayWithABadValueStillStopsTheRenderWithItsError) {
+    // The rasterizer refuses a triangle whose colour or texture coordinates are not finite,
+    // whichever way it faces; skipping it early must not hide that.
+    const float nan = std::nanf("");
+    for (const bool badColour : {true, false}) {
+        Root root;
+        auto pixels = std::make_shared<ColorBuffer>(32, 32);
+        const FramePtr scene = root.CreateFrame(nullptr);
+        const FramePtr camera = root.CreateFrame(scene);
+        scene->AddLight(root.CreateLight(0, 0xFFFFFFFFu));
+        const MeshBuilderPtr mesh = root.CreateMeshBuilder();
+        const FacePtr face = root.CreateFace();
+        face->AddVertex(1, -1, 5);  // anticlockwise as the camera sees it: turned away
+        face->AddVertex(1, 1, 5);
+        face->AddVertex(-1, 1, 5);
+        mesh->AddFace(face);
+        if (badColour) {
+            face->SetColorRGB(nan, 1.0f, 1.0f);
+        } else {
+            mesh->SetTexture(root.LoadTexture(std::string(WALKER_BINARY_DIR) + "/textures/papa.bmp"));
+            face->SetTextureCoordinates(1, nan, 0.0f);
+        }
+        root.CreateFrame(scene)->AddVisual(mesh);
+        const auto device = std::make_shared<Device>(RasterDevice::Threaded, *pixels, pixels, 2);
+        const auto viewport = root.CreateViewport(device, camera, 0, 0, 32, 32);
+        try {
+            root.Tick(1.0f);
+            ADD_FAILURE() << "no error for a bad " << (badColour ? "colour" : "texture coordinate");
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find("not finite"), std::string::npos) << error.what();
+        }
+    }
 }
 
 // A scene of cubes all round the camera, some turned inside out by a mirroring scale.
