@@ -189,7 +189,7 @@ void BM_ThreadedDevice(benchmark::State& state) {
                                                   : RenderPipeline(RasterDevice::Threaded, int(state.range(0)));
     RenderFrames(state, pipeline);
 }
-BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Argument 0: the reference device, 1: the threaded one. Argument 1: 0 the first frame, 1 the
 // view after landing.

@@ -5,6 +5,8 @@
 // null texture draws the colour alone; the texture is owned by the caller and must outlive
 // the render call.
 
+#include <span>
+
 #include <glm/vec3.hpp>
 
 #include "render/raster/camera_vertex.h"
@@ -16,3 +18,7 @@ struct CameraTriangle {
     const TextureImage* texture = nullptr;
 };
 static_assert(sizeof(CameraTriangle) == 80, "three corners, a colour and a texture pointer");
+
+// Triangles handed over in consecutive lists: they are drawn in the lists' order, each list in
+// its own order, and numbered (in errors) through all of them.
+using TriangleBatches = std::span<const std::span<const CameraTriangle>>;

@@ -3,14 +3,17 @@
 #include "render/raster/span_renderer.h"
 #include "render/raster/triangle_setup.h"
 
-RenderStatistics Rasterizer::Draw(std::span<const CameraTriangle> triangles, const Projection& projection,
-                                  ColorBuffer& color, DepthBuffer& depth, Dither dither) {
+RenderStatistics Rasterizer::Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
+                                  DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
     RenderStatistics statistics;
     screen_.clear();
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        setup.Add(triangles[i], i, screen_, statistics);
+    std::size_t index = 0;
+    for (const auto batch : triangles) {
+        for (const CameraTriangle& triangle : batch) {
+            setup.Add(triangle, index++, screen_, statistics);
+        }
     }
     const SpanRenderer renderer(color, depth, projection, dither);
     renderer.ClearDepth(0, projection.height);

@@ -3,7 +3,6 @@
 // thread: depth cleared, every triangle set up in order, then drawn in order. The threaded
 // device must give exactly its image.
 
-#include <span>
 #include <vector>
 
 #include "render/raster/camera_triangle.h"
@@ -18,7 +17,7 @@ public:
     // Draws the triangles (camera space, in order) into the viewport of color; depth is sized
     // to the viewport and cleared first. The colour buffer is not cleared. Throws
     // PlatformError for a bad projection or triangle, before any pixel is written.
-    RenderStatistics Draw(std::span<const CameraTriangle> triangles, const Projection& projection, ColorBuffer& color,
+    RenderStatistics Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                           DepthBuffer& depth, Dither dither);
 
 private:

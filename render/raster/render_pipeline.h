@@ -1,8 +1,10 @@
 #pragma once
 // RenderPipeline: renders camera-space triangles into one viewport of a colour buffer with the
 // device chosen at construction. It owns the depth buffer (the viewport's size, cleared at
-// every render) and the statistics of the last render. The colour buffer is never cleared
-// here: pixels no triangle covers keep what they had.
+// every render), the statistics of the last render and the pool of threads the device runs on
+// (one worker, the calling thread, for the reference device), which the scene may borrow to
+// prepare the triangles. The colour buffer is never cleared here: pixels no triangle covers
+// keep what they had.
 
 #include <memory>
 #include <span>
@@ -14,29 +16,36 @@
 #include "render/raster/raster_device.h"
 #include "render/raster/rasterizer.h"
 #include "render/raster/render_statistics.h"
+#include "render/raster/thread_pool.h"
 #include "render/raster/threaded_rasterizer.h"
 
 class RenderPipeline {
 public:
-    // The threaded device uses one worker per core (std::thread::hardware_concurrency()).
+    // The threaded device uses one worker per core the process may use (UsableCoreCount()).
     explicit RenderPipeline(RasterDevice device);
     // The threaded device with workerCount >= 1 workers, for tests and benchmarks. Throws
     // PlatformError for a count below 1, or for a reference device with more than one.
     RenderPipeline(RasterDevice device, int workerCount);
 
     RasterDevice Device() const { return device_; }
-    int WorkerCount() const { return threaded_ ? threaded_->WorkerCount() : 1; }
+    int WorkerCount() const { return pool_->WorkerCount(); }
+    // The device's threads, free to use between renders.
+    ThreadPool& Workers() { return *pool_; }
 
     // Draws the triangles, in order, into the projection's viewport of color. Throws
     // PlatformError naming the value for a bad projection or triangle, before any pixel is
     // written.
     RenderStatistics Render(std::span<const CameraTriangle> triangles, const Projection& projection,
                             ColorBuffer& color, Dither dither);
+    // The same for triangles handed over in several lists.
+    RenderStatistics Render(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
+                            Dither dither);
 
     const RenderStatistics& LastStatistics() const { return statistics_; }
 
 private:
     RasterDevice device_;
+    std::unique_ptr<ThreadPool> pool_;
     Rasterizer reference_;
     std::unique_ptr<ThreadedRasterizer> threaded_;
     DepthBuffer depth_;

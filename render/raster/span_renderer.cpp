@@ -11,81 +11,6 @@
 
 namespace {
 
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator) {
-    std::int64_t quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0) {
-        --quotient;
-    }
-    return quotient;
-}
-
-// floor(n(y) / m) for n(y) = n(y0) + step * (y - y0), advanced one row at a time exactly (whole
-// quotient and remainder), so every row gets the value a division would give.
-class ExactStepper {
-public:
-    ExactStepper() = default;
-    ExactStepper(std::int64_t numerator, std::int64_t step, std::int64_t divisor) : divisor_(divisor) {
-        quotient_ = FloorDiv(numerator, divisor);
-        remainder_ = numerator - quotient_ * divisor;
-        stepQuotient_ = FloorDiv(step, divisor);
-        stepRemainder_ = step - stepQuotient_ * divisor;
-    }
-    std::int64_t Value() const { return quotient_; }
-    void Advance() {
-        quotient_ += stepQuotient_;
-        remainder_ += stepRemainder_;
-        if (remainder_ >= divisor_) {
-            remainder_ -= divisor_;
-            ++quotient_;
-        }
-    }
-
-private:
-    std::int64_t divisor_ = 1;
-    std::int64_t quotient_ = 0;
-    std::int64_t remainder_ = 0;
-    std::int64_t stepQuotient_ = 0;
-    std::int64_t stepRemainder_ = 0;
-};
-
-// One edge a -> b of a clockwise triangle (y down). Its edge function
-//   E(p) = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)
-// is positive inside. A pixel centre on the edge (E = 0) is inside only for a top edge
-// (horizontal, interior below) or a left edge (going up): inside means E >= bias.
-struct EdgeBound {
-    enum Kind { kLower, kUpper, kRow } kind;
-    ExactStepper bound;  // kLower: first column inside; kUpper: last column inside
-    std::int64_t rowValue = 0, rowStep = 0, bias = 0;  // kRow: E of the row, inside when >= bias
-};
-
-EdgeBound MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, int firstRow) {
-    const std::int64_t dx = bx - ax;
-    const std::int64_t dy = by - ay;
-    const std::int64_t bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-    // At pixel (x, y): E = C(y) - 256 * dy * x with C(y) = dx * (256 y + 128 - ay) - dy * (128 - ax).
-    const std::int64_t c = dx * (std::int64_t(firstRow) * kSubpixelScale + kSubpixelScale / 2 - ay) -
-                           dy * (kSubpixelScale / 2 - ax);
-    const std::int64_t cStep = dx * kSubpixelScale;
-    EdgeBound edge{};
-    if (dy < 0) {
-        // x >= ceil((bias - C) / m), m = -256 dy.
-        const std::int64_t m = -dy * kSubpixelScale;
-        edge.kind = EdgeBound::kLower;
-        edge.bound = ExactStepper(bias - c + m - 1, -cStep, m);
-    } else if (dy > 0) {
-        // x <= floor((C - bias) / m), m = 256 dy.
-        const std::int64_t m = dy * kSubpixelScale;
-        edge.kind = EdgeBound::kUpper;
-        edge.bound = ExactStepper(c - bias, cStep, m);
-    } else {
-        edge.kind = EdgeBound::kRow;
-        edge.rowValue = c;
-        edge.rowStep = cStep;
-        edge.bias = bias;
-    }
-    return edge;
-}
-
 inline Rgb565 Quantise(unsigned r, unsigned g, unsigned b, unsigned mr, unsigned mg, unsigned mb,
                        const SpanRenderer::QuantiseRow& row, unsigned column) {
     const unsigned red = std::min((r * mr + row.red[column]) >> 11, 31u);
@@ -143,7 +68,7 @@ inline Rgb565 Shade(const Texturing& texturing, PixelValues v, const SpanRendere
 }
 
 // Flat colour: the four values of the row, by surface column modulo 4.
-void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&colors)[4]) {
+[[gnu::always_inline]] inline void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&colors)[4]) {
     int x = span.begin;
 #if defined(__SSE2__)
     const __m128 w0 = _mm_set1_ps(span.w), dw = _mm_set1_ps(span.dw);
@@ -176,7 +101,7 @@ void FillFlat(const Span& span, float* depth, Rgb565* pixels, const Rgb565 (&col
 }
 
 template <bool kPowerOfTwo>
-void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb565* pixels,
+[[gnu::always_inline]] inline void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb565* pixels,
                   const SpanRenderer::QuantiseRow& quantise) {
     const TextureImage& texture = *tri.texture;
     const Texturing texturing{texture.texels.data(), unsigned(texture.width), unsigned(texture.height),
@@ -259,8 +184,7 @@ void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb
 }  // namespace
 
 SpanRenderer::SpanRenderer(ColorBuffer& color, DepthBuffer& depth, const Projection& projection, Dither dither)
-    : color_(color), depth_(depth), left_(projection.left), top_(projection.top), width_(projection.width),
-      dither_(dither) {
+    : color_(color), depth_(depth), left_(projection.left), top_(projection.top), width_(projection.width) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const unsigned threshold = dither == Dither::On ? BayerThreshold(x, y) : 0;
@@ -286,12 +210,25 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, int rowBegin, int rowEnd) con
     if (first >= last) {
         return;
     }
-    EdgeBound edges[3];
-    for (int k = 0; k < 3; ++k) {
-        const int n = (k + 1) % 3;
-        edges[k] = MakeEdge(tri.x[k], tri.y[k], tri.x[n], tri.y[n], first);
-    }
+    TriangleEdges edges(tri);
+    edges.SkipTo(first);
+    DrawRows(tri, edges, first, last);
+}
 
+void SpanRenderer::Draw(const ScreenTriangle& tri, const TriangleEdges& stored, int rowBegin, int rowEnd) const {
+    const int first = std::max({rowBegin, int(tri.rowBegin), stored.Row()});
+    const int last = std::min(rowEnd, int(tri.rowEnd));
+    if (first >= last) {
+        return;
+    }
+    TriangleEdges edges = stored;
+    edges.SkipTo(first);
+    DrawRows(tri, edges, first, last);
+}
+
+// Inlined into both callers, so that their copy of the edges stays theirs alone.
+[[gnu::always_inline]] inline void SpanRenderer::DrawRows(const ScreenTriangle& tri, TriangleEdges& edges, int first,
+                                                           int last) const {
     const TextureImage* texture = tri.texture;
     const bool powerOfTwo = texture && (texture->width & (texture->width - 1)) == 0 &&
                             (texture->height & (texture->height - 1)) == 0;
@@ -304,25 +241,8 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, int rowBegin, int rowEnd) con
 
     for (int y = first; y < last; ++y) {
         std::int64_t begin = 0;
-        std::int64_t end = width_;
-        for (EdgeBound& edge : edges) {
-            switch (edge.kind) {
-                case EdgeBound::kLower:
-                    begin = std::max(begin, edge.bound.Value());
-                    edge.bound.Advance();
-                    break;
-                case EdgeBound::kUpper:
-                    end = std::min(end, edge.bound.Value() + 1);
-                    edge.bound.Advance();
-                    break;
-                case EdgeBound::kRow:
-                    if (edge.rowValue < edge.bias) {
-                        end = 0;
-                    }
-                    edge.rowValue += edge.rowStep;
-                    break;
-            }
-        }
+        std::int64_t end = 0;
+        edges.NextRow(width_, begin, end);
         if (begin >= end) {
             continue;
         }

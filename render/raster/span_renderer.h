@@ -2,14 +2,14 @@
 // SpanRenderer: the raster stage. It fills the pixels of screen triangles row by row into the
 // colour buffer, inside one viewport, testing and writing the depth buffer. Every pixel's value
 // depends only on the triangle, the pixel and what was drawn there before, never on which rows
-// a call covers, so the rows of a viewport can be drawn by several threads in any split.
-// Coverage: pixel centres at +0.5; a centre exactly on an edge belongs to the triangle when the
-// edge is a top or a left edge, so triangles sharing an edge neither leave gaps nor overlap.
+// a call covers, so the rows of a viewport can be drawn by several threads in any split. Which
+// pixels a triangle covers is TriangleEdges's.
 
 #include "render/raster/color_buffer.h"
 #include "render/raster/depth_buffer.h"
 #include "render/raster/projection.h"
 #include "render/raster/screen_triangle.h"
+#include "render/raster/triangle_edges.h"
 
 class SpanRenderer {
 public:
@@ -18,6 +18,9 @@ public:
 
     // Draws the part of the triangle in viewport rows [rowBegin, rowEnd).
     void Draw(const ScreenTriangle& triangle, int rowBegin, int rowEnd) const;
+    // The same with the triangle's edges already set up, at a row no later than the first
+    // one drawn: a triangle drawn in several pieces is set up only once.
+    void Draw(const ScreenTriangle& triangle, const TriangleEdges& edges, int rowBegin, int rowEnd) const;
 
     // Sets viewport rows [rowBegin, rowEnd) of the depth buffer to "nothing drawn".
     void ClearDepth(int rowBegin, int rowEnd) const;
@@ -33,11 +36,13 @@ public:
     };
 
 private:
+    // Draws rows [first, last) of the triangle, edges standing at row first.
+    void DrawRows(const ScreenTriangle& triangle, TriangleEdges& edges, int first, int last) const;
+
     ColorBuffer& color_;
     DepthBuffer& depth_;
     int left_;
     int top_;
     int width_;
-    Dither dither_;
     QuantiseRow quantise_[4];
 };

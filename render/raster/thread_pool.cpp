@@ -1,9 +1,43 @@
 #include "render/raster/thread_pool.h"
 
 #include <cassert>
+#include <chrono>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/platform_error.h"
+
+namespace {
+
+// How long a worker looks for the next job, and the caller for the end of its job, before
+// sleeping: long enough to bridge the steps of one frame, short enough to leave the cores to
+// the rest of the game between frames.
+constexpr std::chrono::microseconds kSpinTime{50};
+
+inline void Pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+template <typename Done>
+bool ThreadPool::SpinUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done()) return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return done();
+    }
+}
 
 ThreadPool::ThreadPool(int workerCount) {
     if (workerCount < 1) {
@@ -18,7 +52,7 @@ ThreadPool::ThreadPool(int workerCount) {
 ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) {
@@ -31,24 +65,30 @@ void ThreadPool::Run(int taskCount, const std::function<void(int)>& task) {
     if (taskCount == 0) {
         return;
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        assert(job_ == nullptr && busyWorkers_ == 0);
+        assert(job_ == nullptr && busyWorkers_.load() == 0);
         job_ = &task;
         taskCount_ = taskCount;
         nextTask_.store(0, std::memory_order_relaxed);
         failedTask_ = -1;
         failure_ = nullptr;
-        ++generation_;
+        generation_.fetch_add(1, std::memory_order_release);
+        wake = sleepingWorkers_ > 0;
     }
-    if (!threads_.empty()) {
+    if (wake) {
         wake_.notify_all();
     }
     RunTasks(task, taskCount);
+    // Every task has been taken; wait for the workers still running one.
+    SpinUntil([this] { return busyWorkers_.load(std::memory_order_acquire) == 0; });
     std::exception_ptr failure;
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return busyWorkers_ == 0; });
+        callerWaiting_ = true;
+        done_.wait(lock, [this] { return busyWorkers_.load() == 0; });
+        callerWaiting_ = false;
         job_ = nullptr;
         failure = failure_;
         failure_ = nullptr;
@@ -80,23 +120,31 @@ void ThreadPool::RunTasks(const std::function<void(int)>& task, int taskCount) {
 
 void ThreadPool::WorkerLoop() {
     std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_) {
+        const auto news = [&] {
+            return stopping_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+        };
+        SpinUntil(news);
+        std::unique_lock lock(mutex_);
+        if (!news()) {
+            ++sleepingWorkers_;
+            wake_.wait(lock, news);
+            --sleepingWorkers_;
+        }
+        if (stopping_.load()) {
             return;
         }
-        seen = generation_;
+        seen = generation_.load();
         const std::function<void(int)>* job = job_;
         if (job == nullptr) {
             continue;  // woke after that job had already finished
         }
         const int taskCount = taskCount_;
-        ++busyWorkers_;
+        busyWorkers_.fetch_add(1);
         lock.unlock();
         RunTasks(*job, taskCount);
         lock.lock();
-        if (--busyWorkers_ == 0) {
+        if (busyWorkers_.fetch_sub(1) == 1 && callerWaiting_) {
             done_.notify_one();
         }
     }

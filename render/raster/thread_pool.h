@@ -2,6 +2,9 @@
 // ThreadPool: a fixed set of worker threads, started once and kept for the pool's life, that
 // run the numbered tasks of one job at a time. The calling thread works too, so a pool of n
 // workers starts n - 1 threads. Tasks are taken in increasing order by whichever worker is free.
+// A worker that has finished a job spins for a short while before it sleeps, so the jobs of
+// one frame, which follow each other within microseconds, start without waking anybody; only
+// when a worker sleeps does starting a job cost a wake-up.
 
 #include <atomic>
 #include <condition_variable>
@@ -30,6 +33,9 @@ public:
 private:
     void WorkerLoop();
     void RunTasks(const std::function<void(int)>& task, int taskCount);
+    // Spins until done() holds or the spin time is up; true when it holds.
+    template <typename Done>
+    static bool SpinUntil(Done done);
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
@@ -38,9 +44,11 @@ private:
     const std::function<void(int)>* job_ = nullptr;  // guarded by mutex_
     int taskCount_ = 0;                               // guarded by mutex_
     std::atomic<int> nextTask_{0};                    // reset only while no worker is busy
-    int busyWorkers_ = 0;                             // guarded by mutex_
-    std::uint64_t generation_ = 0;                    // guarded by mutex_
-    bool stopping_ = false;                           // guarded by mutex_
+    std::atomic<int> busyWorkers_{0};                 // changed under mutex_, read while spinning
+    std::atomic<std::uint64_t> generation_{0};        // changed under mutex_, read while spinning
+    std::atomic<bool> stopping_{false};               // changed under mutex_, read while spinning
+    int sleepingWorkers_ = 0;                         // guarded by mutex_
+    bool callerWaiting_ = false;                      // guarded by mutex_
     int failedTask_ = -1;                             // guarded by mutex_
     std::exception_ptr failure_;                      // guarded by mutex_
 };

@@ -7,59 +7,91 @@
 
 namespace {
 
-// Setup work is split into this many runs per worker, for balance; no run is smaller than
-// kMinRun triangles, so small scenes do not pay for many runs.
+// Setup work is split into about this many runs per worker, for balance; no run is smaller
+// than kMinRun triangles, so small scenes do not pay for many runs.
 constexpr std::size_t kRunsPerWorker = 4;
 constexpr std::size_t kMinRun = 64;
 
+// Tiles per worker, for balance: empty sky and busy ground are drawn by whoever is free.
+constexpr int kTilesPerWorker = 8;
+
+constexpr std::uint32_t kNoEdges = ~std::uint32_t(0);
+
 }  // namespace
 
-ThreadedRasterizer::ThreadedRasterizer(int workerCount) : pool_(workerCount) {}
+ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
 
-RenderStatistics ThreadedRasterizer::Draw(std::span<const CameraTriangle> triangles, const Projection& projection,
-                                          ColorBuffer& color, DepthBuffer& depth, Dither dither) {
+RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
+                                          DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
-    const int bandCount = (projection.height + kBandRows - 1) / kBandRows;
+    const int wantedRows = projection.height / (pool_.WorkerCount() * kTilesPerWorker);
+    const int tileRows =
+        std::clamp((wantedRows + kTileRowStep - 1) / kTileRowStep * kTileRowStep, kTileRowStep, kMaxTileRows);
+    const std::size_t tileCount = std::size_t((projection.height + tileRows - 1) / tileRows);
+
+    // Cut the input into runs of about equal size, never across a batch.
+    std::size_t total = 0;
+    for (const auto batch : triangles) total += batch.size();
     const std::size_t wanted = std::size_t(pool_.WorkerCount()) * kRunsPerWorker;
-    const std::size_t runCount =
-        std::max<std::size_t>(1, std::min(wanted, (triangles.size() + kMinRun - 1) / kMinRun));
-    if (runs_.size() < runCount) {
-        runs_.resize(runCount);
+    const std::size_t runSize = std::max(kMinRun, (total + wanted - 1) / std::max<std::size_t>(1, wanted));
+    inputs_.clear();
+    std::size_t firstIndex = 0;
+    for (const auto batch : triangles) {
+        for (std::size_t begin = 0; begin < batch.size(); begin += runSize) {
+            inputs_.push_back({batch.subspan(begin, std::min(runSize, batch.size() - begin)), firstIndex + begin});
+        }
+        firstIndex += batch.size();
+    }
+    if (runs_.size() < inputs_.size()) {
+        runs_.resize(inputs_.size());
     }
 
-    pool_.Run(int(runCount), [&](int r) {
+    pool_.Run(int(inputs_.size()), [&](int r) {
+        const Input& input = inputs_[std::size_t(r)];
         Run& run = runs_[std::size_t(r)];
         run.triangles.clear();
+        run.edges.clear();
+        run.edgeSlot.clear();
         run.statistics = RenderStatistics{};
-        run.bands.resize(std::size_t(bandCount));
-        for (auto& band : run.bands) {
-            band.clear();
+        run.tiles.resize(tileCount);
+        for (auto& tile : run.tiles) {
+            tile.clear();
         }
-        const std::size_t begin = triangles.size() * std::size_t(r) / runCount;
-        const std::size_t end = triangles.size() * std::size_t(r + 1) / runCount;
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = 0; i < input.triangles.size(); ++i) {
             const std::size_t first = run.triangles.size();
-            setup.Add(triangles[i], i, run.triangles, run.statistics);
+            setup.Add(input.triangles[i], input.firstIndex + i, run.triangles, run.statistics);
             for (std::size_t k = first; k < run.triangles.size(); ++k) {
                 const ScreenTriangle& made = run.triangles[k];
-                const int lastBand = (made.rowEnd - 1) / kBandRows;
-                for (int band = made.rowBegin / kBandRows; band <= lastBand; ++band) {
-                    run.bands[std::size_t(band)].push_back(std::uint32_t(k));
+                const int firstTile = made.rowBegin / tileRows;
+                const int lastTile = (made.rowEnd - 1) / tileRows;
+                // Most triangles lie in one tile and are set up where they are drawn; the
+                // edges of one that reaches several are set up here, once, and stepped on.
+                run.edgeSlot.push_back(firstTile == lastTile ? kNoEdges : std::uint32_t(run.edges.size()));
+                if (firstTile != lastTile) run.edges.emplace_back(made);
+                for (int tile = firstTile; tile <= lastTile; ++tile) {
+                    run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
                 }
             }
         }
     });
 
     const SpanRenderer renderer(color, depth, projection, dither);
-    pool_.Run(bandCount, [&](int band) {
-        const int rowBegin = band * kBandRows;
-        const int rowEnd = std::min(projection.height, rowBegin + kBandRows);
+    const std::size_t runCount = inputs_.size();
+    pool_.Run(int(tileCount), [&](int tile) {
+        const int rowBegin = tile * tileRows;
+        const int rowEnd = std::min(projection.height, rowBegin + tileRows);
         renderer.ClearDepth(rowBegin, rowEnd);
         for (std::size_t r = 0; r < runCount; ++r) {
             const Run& run = runs_[r];
-            for (const std::uint32_t k : run.bands[std::size_t(band)]) {
-                renderer.Draw(run.triangles[k], rowBegin, rowEnd);
+            for (const std::uint32_t k : run.tiles[std::size_t(tile)]) {
+                const ScreenTriangle& triangle = run.triangles[k];
+                const std::uint32_t slot = run.edgeSlot[k];
+                if (slot == kNoEdges) {
+                    renderer.Draw(triangle, rowBegin, rowEnd);
+                } else {
+                    renderer.Draw(triangle, run.edges[slot], rowBegin, rowEnd);
+                }
             }
         }
     });

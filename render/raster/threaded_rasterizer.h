@@ -1,9 +1,12 @@
 #pragma once
-// ThreadedRasterizer: the threaded device, the same pipeline as Rasterizer on a persistent pool
-// of threads. Setup runs on contiguous runs of triangles in parallel, each run sorting its
-// screen triangles into bands of whole rows; then each band (its depth rows cleared first) is
-// drawn by one thread, run by run, so every pixel sees the triangles in their input order. The
-// image is the reference device's bit for bit.
+// ThreadedRasterizer: the threaded device, the same pipeline as Rasterizer on a pool of
+// threads. First, contiguous runs of the input triangles are set up in parallel, once per
+// frame: each screen triangle gets its edges ready for stepping and is binned into the screen
+// tiles its rows reach. Then each tile (its depth cleared first) is drawn by one thread, run
+// by run, so every pixel sees the triangles in their input order; a triangle that reaches
+// several tiles is stepped on from its edges, never set up again. Tiles are bands of whole
+// rows, about eight per worker: splitting rows as well cost more in partial spans than it
+// gained in balance. The image is the reference device's bit for bit.
 
 #include <cstdint>
 #include <span>
@@ -16,29 +19,41 @@
 #include "render/raster/render_statistics.h"
 #include "render/raster/screen_triangle.h"
 #include "render/raster/thread_pool.h"
+#include "render/raster/triangle_edges.h"
 
 class ThreadedRasterizer {
 public:
-    static constexpr int kBandRows = 8;
+    // The rows of a tile: a multiple of kTileRowStep, at most kMaxTileRows.
+    static constexpr int kTileRowStep = 8;
+    static constexpr int kMaxTileRows = 32;
 
-    // workerCount >= 1 threads, the calling thread among them (PlatformError otherwise).
-    explicit ThreadedRasterizer(int workerCount);
+    // Runs on pool, which must outlive it.
+    explicit ThreadedRasterizer(ThreadPool& pool);
 
     int WorkerCount() const { return pool_.WorkerCount(); }
 
     // As Rasterizer::Draw.
-    RenderStatistics Draw(std::span<const CameraTriangle> triangles, const Projection& projection, ColorBuffer& color,
+    RenderStatistics Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                           DepthBuffer& depth, Dither dither);
 
 private:
-    // The screen triangles of one contiguous run of input triangles, and for each band the
-    // indices of those that reach it, in order.
-    struct Run {
+    // A contiguous run of the input and the number of its first triangle.
+    struct Input {
+        std::span<const CameraTriangle> triangles;
+        std::size_t firstIndex;
+    };
+    // The screen triangles of one run, the edges of those that reach several tiles, and for
+    // each tile the indices of the triangles that reach it, in order. Each run on cache lines
+    // of its own: threads fill them at once.
+    struct alignas(64) Run {
         std::vector<ScreenTriangle> triangles;
-        std::vector<std::vector<std::uint32_t>> bands;
+        std::vector<std::uint32_t> edgeSlot;  // per triangle: its entry in edges, or none
+        std::vector<TriangleEdges> edges;
+        std::vector<std::vector<std::uint32_t>> tiles;
         RenderStatistics statistics;
     };
 
-    ThreadPool pool_;
-    std::vector<Run> runs_;  // reused from frame to frame
+    ThreadPool& pool_;
+    std::vector<Input> inputs_;  // the rest reused from frame to frame
+    std::vector<Run> runs_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Device: a 3D device that draws into one surface's pixels with the software rasterizer, on
-// one thread (the reference device) or on every core (the threaded device); both give the
-// same image. It owns the pipeline (and with it the depth buffer) and its one rendering
-// option: dithering when colours are quantised to RGB565, on (1) or off (0).
+// one thread (the reference device) or on every core the process may use (the threaded device);
+// both give the same image. It owns the pipeline (with it the depth buffer and the threads) and
+// its one rendering option: dithering when colours are quantised to RGB565, on (1) or off (0).
 
 #include <memory>
 
@@ -14,6 +14,9 @@ class Device {
 public:
     // target must stay alive as long as the device: owner keeps what holds it alive.
     Device(RasterDevice kind, ColorBuffer& target, std::shared_ptr<void> owner);
+    // The same with a pipeline of workerCount workers (see RenderPipeline), for tests and
+    // benchmarks.
+    Device(RasterDevice kind, ColorBuffer& target, std::shared_ptr<void> owner, int workerCount);
 
     RasterDevice Kind() const { return kind_; }
     // The one rendering option: 1 dithers colours when they are packed into RGB565, 0 does not.

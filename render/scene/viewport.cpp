@@ -1,6 +1,7 @@
 #include "render/scene/viewport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -13,7 +14,11 @@
 namespace {
 
 constexpr float kFront = 1.0f;
-constexpr float kSideMargin = 1.01f;
+
+// The gather is split into about this many slices per worker, for balance; no slice is
+// smaller than kMinSlice triangles, so small scenes do not pay for many slices.
+constexpr std::size_t kSlicesPerWorker = 4;
+constexpr std::size_t kMinSlice = 2048;
 
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
@@ -25,6 +30,18 @@ const Frame& TopOf(const Frame& frame) {
 void SumAmbient(const Frame& frame, glm::vec3& ambient) {
     for (const auto& light : frame.Lights()) ambient += light->Color();
     for (const auto& child : frame.Children()) SumAmbient(*child, ambient);
+}
+
+// True when the rasterizer would find nothing wrong with the triangle's colour and texture
+// coordinates. A face turned away is skipped early only then: one with a bad value still goes
+// to the rasterizer, which stops the render with its error, as it would without the early test.
+bool Checkable(const MeshTriangle& triangle, const glm::vec3& color, const TextureImage* texture) {
+    if (!std::isfinite(color.r) || !std::isfinite(color.g) || !std::isfinite(color.b)) return false;
+    if (texture == nullptr) return true;
+    for (const glm::vec2& uv : triangle.uv) {
+        if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -51,57 +68,97 @@ void Viewport::SetBack(float distance) {
 }
 
 void Viewport::Render() {
-    triangles_.clear();
     const Frame& scene = TopOf(*camera_);
     ambient_ = glm::vec3(0.0f);
     SumAmbient(scene, ambient_);
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
-    // The sides of the view (focal length = width), widened a little against rounding.
-    halfWidth_ = 0.5f * kSideMargin;
-    halfHeight_ = 0.5f * static_cast<float>(height_) / static_cast<float>(width_) * kSideMargin;
-    Gather(scene, camera_->InverseWorldMatrix());
     const Projection projection{left_, top_, width_, height_, kFront, back_, static_cast<float>(width_)};
-    statistics_ = device_->Pipeline().Render(std::span<const CameraTriangle>(triangles_), projection,
-                                             device_->Target(), device_->GetDither());
+
+    // The walk reads caches the frames and meshes fill on demand, so it stays on this thread.
+    visible_.clear();
+    seen_.clear();
+    triangleCount_ = 0;
+    CollectVisible(scene, camera_->InverseWorldMatrix(),
+                   ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
+
+    ThreadPool& workers = device_->Pipeline().Workers();
+    const std::size_t wanted = std::size_t(workers.WorkerCount()) * kSlicesPerWorker;
+    const std::size_t sliceCount =
+        std::max<std::size_t>(1, std::min(wanted, (triangleCount_ + kMinSlice - 1) / kMinSlice));
+    if (slices_.size() < sliceCount) slices_.resize(sliceCount);
+    workers.Run(int(sliceCount), [&](int k) {
+        MoveSlice(slices_[std::size_t(k)], triangleCount_ * std::size_t(k) / sliceCount,
+                  triangleCount_ * std::size_t(k + 1) / sliceCount);
+    });
+
+    batches_.clear();
+    std::int64_t turnedAway = 0;
+    for (std::size_t k = 0; k < sliceCount; ++k) {
+        batches_.emplace_back(slices_[k].triangles);
+        turnedAway += slices_[k].turnedAway;
+    }
+    statistics_ = device_->Pipeline().Render(TriangleBatches(batches_), projection, device_->Target(),
+                                             device_->GetDither());
+    statistics_.trianglesIn += turnedAway;
+    statistics_.culled += turnedAway;
 }
 
-// Whether some of a camera-space box may lie in the view: not wholly behind the front plane,
-// beyond the back plane or outside one of the four sides (|x| <= halfWidth z, |y| <= halfHeight z).
-bool Viewport::MayBeSeen(const Box& box) const {
-    if (box.max.z < kFront || box.min.z > back_) return false;
-    const float sideX = halfWidth_ * box.max.z;
-    const float sideY = halfHeight_ * box.max.z;
-    return box.min.x <= sideX && box.max.x >= -sideX && box.min.y <= sideY && box.max.y >= -sideY;
-}
-
-void Viewport::Gather(const Frame& frame, const glm::mat4& view) {
+void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume) {
     const glm::mat4 toCamera = view * frame.WorldMatrix();
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
         if (geometry.triangles.empty()) continue;
-        if (!MayBeSeen(geometry.box.Transformed(toCamera))) continue;
+        if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
-        const auto add = [&](const MeshTriangle& source) {
-            CameraTriangle triangle;
-            for (int i = 0; i < 3; ++i) {
-                triangle.corner[i].position = glm::vec3(toCamera * glm::vec4(source.corner[i], 1.0f));
-                triangle.corner[i].uv = source.uv[i];
-            }
-            triangle.color = geometry.faceColors[source.face] * ambient_;
-            triangle.texture = texture;
-            triangles_.push_back(triangle);
-        };
         if (geometry.bvh.Empty()) {
-            for (const MeshTriangle& source : geometry.triangles) add(source);
+            visible_.push_back({&geometry, texture, toCamera, triangleCount_, geometry.triangles.size(), -1});
+            triangleCount_ += geometry.triangles.size();
             continue;
         }
         // A large mesh (the terrain): only the parts whose hierarchy boxes may be seen, in the
         // mesh's own order, so that the picture is the one all its triangles would give.
-        seen_.clear();
-        geometry.bvh.VisitWhere([&](const Box& box) { return MayBeSeen(box.Transformed(toCamera)); },
+        const std::size_t firstSeen = seen_.size();
+        geometry.bvh.VisitWhere([&](const Box& box) { return !volume.Excludes(box.Transformed(toCamera)); },
                                 [&](std::uint32_t index) { seen_.push_back(index); });
-        std::sort(seen_.begin(), seen_.end());
-        for (const std::uint32_t index : seen_) add(geometry.triangles[index]);
+        std::sort(seen_.begin() + std::ptrdiff_t(firstSeen), seen_.end());
+        const std::size_t count = seen_.size() - firstSeen;
+        if (count == 0) continue;
+        visible_.push_back({&geometry, texture, toCamera, triangleCount_, count, std::ptrdiff_t(firstSeen)});
+        triangleCount_ += count;
     }
-    for (const auto& child : frame.Children()) Gather(*child, view);
+    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume);
+}
+
+void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const {
+    slice.triangles.clear();
+    slice.turnedAway = 0;
+    if (begin == end) return;
+    // The visible mesh that holds triangle number `begin`.
+    auto mesh = std::upper_bound(visible_.begin(), visible_.end(), begin,
+                                 [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; });
+    --mesh;
+    for (std::size_t number = begin; number < end; ++mesh) {
+        const MeshGeometry& geometry = *mesh->geometry;
+        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the slice's thread
+        const std::size_t first = number - mesh->firstTriangle;
+        const std::size_t last = std::min(mesh->count, end - mesh->firstTriangle);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t index = mesh->firstSeen < 0 ? i : seen_[std::size_t(mesh->firstSeen) + i];
+            const MeshTriangle& source = geometry.triangles[index];
+            const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
+            if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
+                ++slice.turnedAway;
+                continue;
+            }
+            CameraTriangle triangle;
+            for (int c = 0; c < 3; ++c) {
+                triangle.corner[c].position = glm::vec3(mesh->toCamera * glm::vec4(source.corner[c], 1.0f));
+                triangle.corner[c].uv = source.uv[c];
+            }
+            triangle.color = color;
+            triangle.texture = mesh->texture;
+            slice.triangles.push_back(triangle);
+        }
+        number = mesh->firstTriangle + last;
+    }
 }

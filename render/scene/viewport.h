@@ -5,15 +5,24 @@
 // it with the scene's ambient lights, moves its triangles into the camera's coordinates and
 // hands them to the device's rasterizer. Front plane 1, back plane SetBack;
 // the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
+// The gather skips visuals whose box lies outside the view and faces that clearly turn away
+// from the camera, and moves the rest on the device's threads in slices of the scene's
+// triangle order, handed over in that order: the image is the same as with every triangle
+// moved one by one.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
 
 #include "render/raster/camera_triangle.h"
 #include "render/raster/render_statistics.h"
 #include "render/scene/device.h"
 #include "render/scene/frame.h"
+#include "render/scene/mesh_space_cull.h"
+#include "render/scene/view_volume.h"
 
 class Viewport {
 public:
@@ -29,21 +38,42 @@ public:
     int GetHeight() const { return height_; }
 
     // Draws the scene into the device's surface: the depth is cleared, the colour is not.
+    // The statistics count the faces skipped as turned away among the culled ones.
     void Render();
     const RenderStatistics& LastStatistics() const { return statistics_; }
 
 private:
-    void Gather(const Frame& frame, const glm::mat4& view);
-    bool MayBeSeen(const Box& cameraBox) const;
+    // A visual in view, with what moving its triangles needs.
+    struct VisibleMesh {
+        const MeshGeometry* geometry;
+        const TextureImage* texture;
+        glm::mat4 toCamera;
+        std::size_t firstTriangle;  // its first triangle's number in the scene's order
+        std::size_t count;          // how many of its triangles are moved
+        // Of a large mesh, only the parts whose hierarchy boxes may be seen: its moved triangles'
+        // indices are seen_[firstSeen, firstSeen + count), in the mesh's order. -1: all of them.
+        std::ptrdiff_t firstSeen;
+    };
+    // The camera-space triangles of one slice of the scene's triangle order, on cache lines of
+    // its own: threads fill the slices at once.
+    struct alignas(64) Slice {
+        std::vector<CameraTriangle> triangles;
+        std::int64_t turnedAway = 0;
+    };
+
+    void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume);
+    void MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const;
 
     DevicePtr device_;
     FramePtr camera_;
     int left_, top_, width_, height_;
     float back_ = 3000.0f;
-    std::vector<CameraTriangle> triangles_;
-    std::vector<std::uint32_t> seen_;  // a large mesh's triangles that may be in the view
-    float halfWidth_ = 0.5f, halfHeight_ = 0.375f;  // the view's sides: |x| <= halfWidth z, ...
     glm::vec3 ambient_{0.0f};
+    std::size_t triangleCount_ = 0;
+    std::vector<VisibleMesh> visible_;  // these four reused from render to render
+    std::vector<std::uint32_t> seen_;
+    std::vector<Slice> slices_;
+    std::vector<std::span<const CameraTriangle>> batches_;
     RenderStatistics statistics_;
 };
 

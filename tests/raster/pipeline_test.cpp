@@ -256,7 +256,7 @@ TEST(PipelineTest, DrawsOnlyInsideTheViewportAndNeverClearsTheColourBuffer) {
         RenderPipeline pipeline(device, device == RasterDevice::Threaded ? 4 : 1);
         ColorBuffer buffer = raster_test::Filled(40, 30, kUntouched);
         const Projection viewport = Projection::ForViewport(5, 4, 20, 17);
-        pipeline.Render({}, viewport, buffer, Dither::Off);
+        pipeline.Render(std::span<const CameraTriangle>{}, viewport, buffer, Dither::Off);
         EXPECT_EQ(std::count(buffer.Pixels().begin(), buffer.Pixels().end(), kUntouched), 40 * 30);
         pipeline.Render(big, viewport, buffer, Dither::Off);
         for (int y = 0; y < 30; ++y) {
@@ -299,20 +299,32 @@ TEST_P(BadInputTest, RefusedWithAClearErrorBeforeAnyPixelIsWritten) {
     }
     Projection projection = Projection::ForViewport(0, 0, 64, 48);
     c.spoil(scene, projection, texture);
-    std::string messages[2];
+    // Handed over whole or in uneven lists, the triangles are numbered through all of them.
+    const std::span<const CameraTriangle> all(scene);
+    const std::span<const CameraTriangle> lists[] = {all.subspan(0, 7), all.subspan(7, 0), all.subspan(7, 350),
+                                                     all.subspan(357)};
+    std::vector<std::string> messages;
     for (const RasterDevice device : {RasterDevice::Reference, RasterDevice::Threaded}) {
-        RenderPipeline pipeline(device, device == RasterDevice::Threaded ? 5 : 1);
-        ColorBuffer buffer = raster_test::Filled(64, 48, kUntouched);
-        try {
-            pipeline.Render(scene, projection, buffer, Dither::Off);
-            ADD_FAILURE() << "no error";
-        } catch (const PlatformError& error) {
-            messages[int(device)] = error.what();
-            EXPECT_NE(messages[int(device)].find(c.named), std::string::npos) << messages[int(device)];
+        for (const bool inLists : {false, true}) {
+            RenderPipeline pipeline(device, device == RasterDevice::Threaded ? 5 : 1);
+            ColorBuffer buffer = raster_test::Filled(64, 48, kUntouched);
+            try {
+                if (inLists) {
+                    pipeline.Render(TriangleBatches(lists), projection, buffer, Dither::Off);
+                } else {
+                    pipeline.Render(scene, projection, buffer, Dither::Off);
+                }
+                ADD_FAILURE() << "no error";
+            } catch (const PlatformError& error) {
+                messages.push_back(error.what());
+                EXPECT_NE(messages.back().find(c.named), std::string::npos) << messages.back();
+            }
+            EXPECT_EQ(std::count(buffer.Pixels().begin(), buffer.Pixels().end(), kUntouched), 64 * 48);
         }
-        EXPECT_EQ(std::count(buffer.Pixels().begin(), buffer.Pixels().end(), kUntouched), 64 * 48);
     }
-    EXPECT_EQ(messages[0], messages[1]) << "both devices name the first bad triangle";
+    for (const std::string& message : messages) {
+        EXPECT_EQ(message, messages.front()) << "every device names the first bad triangle";
+    }
 }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

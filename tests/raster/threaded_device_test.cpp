@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "render/platform_error.h"
 #include "render/raster/render_pipeline.h"
 #include "render/raster/thread_pool.h"
+#include "render/raster/usable_cores.h"
 #include "tests/raster/scene_helpers.h"
 
 namespace {
@@ -123,6 +126,72 @@ TEST(ThreadedDeviceTest, RepeatedFramesAreIdentical) {
     const Frame b = RenderFrame(threaded, first.triangles, Dither::On);
     EXPECT_EQ(a.image.Pixels(), b.image.Pixels());
     EXPECT_EQ(a.statistics, b.statistics);
+}
+
+TEST(ThreadedDeviceTest, TrianglesInSeveralListsDrawAsOneList) {
+    // As the scene hands them over: slices of one order, of uneven sizes, some empty.
+    const RandomScene scene = MakeScene(5, 3000);
+    const std::span<const CameraTriangle> all(scene.triangles);
+    std::vector<std::span<const CameraTriangle>> lists;
+    std::mt19937 random(9);
+    for (std::size_t begin = 0; begin < all.size();) {
+        const std::size_t size = std::min<std::size_t>(all.size() - begin, random() % 700);
+        lists.push_back(all.subspan(begin, size));
+        begin += size;
+    }
+    RenderPipeline reference(RasterDevice::Reference);
+    const Frame expected = RenderFrame(reference, scene.triangles, Dither::On);
+    for (const int workers : {0, 1, 4}) {
+        RenderPipeline pipeline = workers == 0 ? RenderPipeline(RasterDevice::Reference)
+                                               : RenderPipeline(RasterDevice::Threaded, workers);
+        ColorBuffer image(203, 141);
+        for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
+        const RenderStatistics statistics = pipeline.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f),
+                                                            image, Dither::On);
+        EXPECT_EQ(statistics, expected.statistics) << workers << " workers";
+        EXPECT_EQ(image.Pixels(), expected.image.Pixels()) << workers << " workers";
+    }
+}
+
+TEST(UsableCores, FollowTheAffinityMask) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(UsableCoreCount(), CPU_COUNT(&original));
+    int first = 0;
+    while (!CPU_ISSET(first, &original)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int restricted = UsableCoreCount();
+    const int workers = RenderPipeline(RasterDevice::Threaded).WorkerCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(restricted, 1);
+    EXPECT_EQ(workers, 1) << "the threaded device starts one worker per usable core";
+}
+
+TEST(ThreadPoolTest, WakesWorkersThatHaveGoneToSleep) {
+    // Between these jobs the workers have long stopped spinning and sleep. Each job needs two
+    // threads at once: its two tasks wait for each other (a second at most, so a pool that
+    // fails to wake its workers fails here rather than hangs).
+    ThreadPool pool(2);
+    for (int round = 0; round < 5; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::atomic<int> arrived{0};
+        std::atomic<bool> met{true};
+        pool.Run(2, [&](int) {
+            arrived.fetch_add(1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (arrived.load() < 2) {
+                if (std::chrono::steady_clock::now() > until) {
+                    met = false;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+        EXPECT_TRUE(met.load()) << "round " << round << ": no second thread came";
+    }
 }
 
 TEST(ThreadPoolTest, RunsEveryTaskOnceOnSeveralThreads) {

@@ -1,0 +1,154 @@
+// One whole pass of the game with a crowd, as the main loop runs it but without presenting:
+// the world tick, the back buffer cleared, the camera placed on its orbit, then the scene tick
+// (rotations, the gather and the render into the 640 x 480 back buffer, dithered). The
+// standard world is built as the world set-up builds it, with the camera of the game; 1,000
+// bodies are spawned as the U key spawns them, one per pass at (0, 500, 0) while the world
+// runs, then they live 200 passes before the timing starts. The world is built once and
+// shared by both cases, so the second case sees a crowd that has lived longer.
+//
+// Cases: the threaded device with 2 workers, and with the game's own count (one per core the
+// process may use). For the 2-core figure run it under `taskset -c 0,1`.
+// Targets: a pass under 33 ms on 2 cores, under 16 ms with 8 cores or more.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "characters/man.h"
+#include "characters/npc_body.h"
+#include "characters/step_desk.h"
+#include "render/d3drmm.h"
+#include "render/raster/color_buffer.h"
+#include "render/scene/device.h"
+#include "render/scene/root.h"
+#include "render/scene/viewport.h"
+#include "spatial/virtual_camera.h"
+#include "world/arrow.h"
+#include "world/global2.h"
+#include "world/gora.h"
+#include "world/haus.h"
+#include "world/items.h"
+#include "world/kub.h"
+#include "world/shared_random.h"
+
+namespace {
+
+constexpr int kBodies = 1000;
+constexpr int kLivingPasses = 200;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The standard world, its camera and its crowd, in the order of the world set-up.
+class CrowdedWorld {
+public:
+    CrowdedWorld() {
+        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
+        D3dRMm::InitSceneOnly(true);
+        ResetPlayerBody();
+        ResetWorldItems();
+        ResetWorldHouse();
+        ResetWorldConstants();
+        ResetGaitTable();
+        SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
+        SharedRandom::Instance().Seed(7);
+
+        camera_.SetLen(100);
+        camera_.SetArcxy(0.0);
+        camera_.SetArcxz(1.6);
+        arrow_ = std::make_unique<Arrow>();
+        arrow_->SetCenter(7, 10, 0);
+        PlayerBody().GEG(0, 500, 0);
+        SharedRandom::Instance().Randomize();
+        terrain_ = std::make_unique<Gora>();
+        terrain_->GEG(0, 0, 200);
+        camera_.SetReference(PlayerBody().GetTorsFrame());
+        camera_.SetTarget(PlayerBody().GetTorsFrame());
+        kub_ = std::make_unique<Kub>();
+        kub_->SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+        WorldItems().CreateItems(50);
+        WorldConstants().t = -10;
+        WorldHouse().GEG(10, 400, 10, "World");
+        GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
+        GaitTable().EnsureWalkCycle();
+
+        // Spawning and living draw nothing: no viewport exists yet.
+        for (int i = 0; i < kBodies; ++i) {
+            bodies_.push_back(std::make_unique<NpcBody>());
+            bodies_.back()->GEG(0, 500, 0);
+            Earth();
+            D3dRMm::RetainedRoot->Tick(1.0f);
+        }
+        for (int i = 0; i < kLivingPasses; ++i) {
+            Earth();
+            D3dRMm::RetainedRoot->Tick(1.0f);
+        }
+    }
+
+    // The main loop's pass without the events and the flip; the times of its two big steps
+    // are added to worldMs and renderMs.
+    void Pass(ColorBuffer& backBuffer, double& worldMs, double& renderMs) {
+        auto start = std::chrono::steady_clock::now();
+        Earth();
+        worldMs += MillisecondsSince(start);
+        start = std::chrono::steady_clock::now();
+        std::fill(backBuffer.Pixels().begin(), backBuffer.Pixels().end(), Rgb565(0));
+        camera_.Turn();
+        D3dRMm::RetainedRoot->Tick(1.0f);
+        renderMs += MillisecondsSince(start);
+    }
+
+private:
+    void Earth() {
+        arrow_->Turn();
+        kub_->Turn();
+        WorldItems().Turn();
+        PlayerBody().Turn();
+        for (auto& body : bodies_) body->Turn();
+        PlayerBody().Falien();
+        WorldHouse().Turn();
+    }
+
+    VirtualCamera camera_;
+    std::unique_ptr<Arrow> arrow_;
+    std::unique_ptr<Gora> terrain_;
+    std::unique_ptr<Kub> kub_;
+    std::vector<std::unique_ptr<NpcBody>> bodies_;
+};
+
+CrowdedWorld& World() {
+    static CrowdedWorld world;
+    return world;
+}
+
+// Argument: the device's worker count, 0 for the game's own.
+void BM_GamePass(benchmark::State& state) {
+    CrowdedWorld& world = World();
+    auto backBuffer = std::make_shared<ColorBuffer>(kWidth, kHeight);
+    const int workers = int(state.range(0));
+    const auto device = workers == 0 ? std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer)
+                                     : std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer, workers);
+    device->SetDither(1);
+    const auto viewport = D3dRMm::RetainedRoot->CreateViewport(device, D3dRMm::CameraFrame, 0, 0, kWidth, kHeight);
+    viewport->SetBack(3000);
+    double worldMs = 0, renderMs = 0;
+    for (auto _ : state) {
+        world.Pass(*backBuffer, worldMs, renderMs);
+        benchmark::DoNotOptimize(backBuffer->Pixels().data());
+    }
+    const double passes = double(state.iterations());
+    state.counters["workers"] = device->Pipeline().WorkerCount();
+    state.counters["world_ms"] = worldMs / passes;
+    state.counters["render_ms"] = renderMs / passes;
+    state.counters["triangles"] = double(viewport->LastStatistics().trianglesIn);
+    state.counters["drawn"] = double(viewport->LastStatistics().drawn);
+}
+BENCHMARK(BM_GamePass)->ArgName("workers")->Arg(2)->Arg(0)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
