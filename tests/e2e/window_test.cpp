@@ -99,7 +99,13 @@ TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     ChildProcess walker = StartWalker({"--no-dialog"});
     const std::string first = session_->FindWindowOf(walker.Pid());
     ASSERT_FALSE(first.empty()) << walker.Errors();
-    EXPECT_TRUE(IsGameCaption(session_->NameOf(first))) << session_->NameOf(first);
+    // The window may be found a moment before the game gives it its caption.
+    std::string caption = session_->NameOf(first);
+    for (int tries = 0; caption.empty() && tries < 100; ++tries) {
+        std::this_thread::sleep_for(50ms);
+        caption = session_->NameOf(first);
+    }
+    EXPECT_TRUE(IsGameCaption(caption)) << caption;
     const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
     session_->Focus(window);
