@@ -14,7 +14,7 @@ ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({child.get(), {}, 0, 0, -1, -1, false, true, 0});
+        entries_.push_back({child.get(), {}, 0, 0, 0, -1, -1, false, true, 0});
         slots_.emplace(child.get(), slot);
         dirty_.push_back(slot);
     }
@@ -36,6 +36,9 @@ void ChildIndex::Flush() {
         entry.dirty = false;
         const Box box = entry.child->ParentSpaceBounds();
         entry.box = box;
+        const std::uint64_t names = entry.child->SubtreeNames();
+        const bool namesAdded = (names & ~entry.names) != 0;
+        entry.names = names;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -47,7 +50,14 @@ void ChildIndex::Flush() {
             large = !std::isfinite(box.min.x) || !std::isfinite(box.max.x) || !std::isfinite(box.min.z) ||
                     !std::isfinite(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
-        if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) continue;
+        if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) {
+            if (namesAdded && !large) {
+                for (int x = x0; x <= x1; ++x) {
+                    for (int z = z0; z <= z1; ++z) cells_[Key(x, z)].names |= names;
+                }
+            }
+            continue;
+        }
         Unplace(slot);
         entry.x0 = x0;
         entry.z0 = z0;
@@ -72,8 +82,10 @@ void ChildIndex::Unplace(std::uint32_t slot) {
     }
     for (int x = entry.x0; x <= entry.x1; ++x) {
         for (int z = entry.z0; z <= entry.z1; ++z) {
-            auto& cell = cells_[Key(x, z)];
-            cell.erase(std::find(cell.begin(), cell.end(), slot));
+            const auto it = cells_.find(Key(x, z));
+            auto& slots = it->second.slots;
+            slots.erase(std::find(slots.begin(), slots.end(), slot));
+            if (slots.empty()) cells_.erase(it);
         }
     }
 }
@@ -86,20 +98,26 @@ void ChildIndex::Place(std::uint32_t slot) {
     }
     if (entry.x1 < entry.x0) return;
     for (int x = entry.x0; x <= entry.x1; ++x) {
-        for (int z = entry.z0; z <= entry.z1; ++z) cells_[Key(x, z)].push_back(slot);
+        for (int z = entry.z0; z <= entry.z1; ++z) {
+            Cell& cell = cells_[Key(x, z)];
+            cell.slots.push_back(slot);
+            cell.names |= entry.names;
+        }
     }
     smallBounds_.Add(glm::vec3(float(entry.x0) * kCellSize, 0.0f, float(entry.z0) * kCellSize));
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
 void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                           std::vector<const Frame*>& out) {
+                           std::uint64_t required, std::vector<const Frame*>& out) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
-    for (const std::uint32_t slot : it->second) {
+    if (required != 0 && (it->second.names & required) == 0) return;
+    for (const std::uint32_t slot : it->second.slots) {
         Entry& entry = entries_[slot];
         if (entry.visited == stamp) continue;
         entry.visited = stamp;
+        if (required != 0 && (entry.names & required) == 0) continue;
         // The child's box is up to date here: a ray that misses it is not offered at all.
         float enter = 0.0f;
         float leave = 0.0f;
@@ -109,10 +127,13 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
     }
 }
 
-void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out) {
+void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                 std::vector<const Frame*>& out) {
     const std::uint32_t stamp = ++stamp_;
     const glm::vec3 inverseDir = 1.0f / dir;
-    for (const std::uint32_t slot : large_) out.push_back(entries_[slot].child);
+    for (const std::uint32_t slot : large_) {
+        if (required == 0 || (entries_[slot].names & required) != 0) out.push_back(entries_[slot].child);
+    }
     if (smallBounds_.Empty()) return;
     // The stretch of the ray over the cells' extent in x and z (y does not matter).
     float tEnter = 0.0f;
@@ -150,7 +171,7 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
     for (int steps = 0; steps < maxSteps; ++steps) {
         // A box edge may lie exactly on a cell boundary: look at the neighbours there as well.
-        VisitCell(x, z, stamp, origin, inverseDir, out);
+        VisitCell(x, z, stamp, origin, inverseDir, required, out);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
         if (tMaxX < tMaxZ) {
             x += stepX;

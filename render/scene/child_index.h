@@ -4,7 +4,10 @@
 // are in the parent frame's coordinates. A child that moves is only marked; the grid takes
 // the new boxes of marked children just before the next query, so a world tick in which every
 // body moves and picks costs little. Children whose boxes are very large (the terrain) are
-// kept in a list of their own and offered to every query.
+// kept in a list of their own and offered to every query. Each cell also keeps the names its
+// children's subtrees hold (NameMask bits), so that a search for a name passes over cells
+// that cannot hold it without looking at their children: a crowd piled into one cell costs a
+// ground query nothing.
 
 #include <cstdint>
 #include <unordered_map>
@@ -29,14 +32,16 @@ public:
     // only grows while the index lives, so that a child moving does not cost a pass over all.
     const Box& Bounds();
     // Calls visit(child) once for every child whose box may meet the ray origin + t * dir,
-    // t >= 0 (parent coordinates).
+    // t >= 0 (parent coordinates) and whose subtree may hold one of the names of required
+    // (NameMask bits; 0: every child).
     template <typename Visit>
-    void Query(const glm::vec3& origin, const glm::vec3& dir, Visit&& visit);
+    void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, Visit&& visit);
 
 private:
     struct Entry {
         const Frame* child;
         Box box;
+        std::uint64_t names = 0;  // the child's SubtreeNames
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered; x1 < x0: none
         bool large = false;
         bool dirty = false;
@@ -49,12 +54,20 @@ private:
         return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
     }
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                   std::vector<const Frame*>& out);
-    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out);
+                   std::uint64_t required, std::vector<const Frame*>& out);
+    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                         std::vector<const Frame*>& out);
+
+    struct Cell {
+        std::vector<std::uint32_t> slots;
+        // At least the names of the children in the cell: a cell keeps the names of children
+        // that have left it until it is empty, which costs a search time, never a hit.
+        std::uint64_t names = 0;
+    };
 
     std::vector<Entry> entries_;
     std::unordered_map<const Frame*, std::uint32_t> slots_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
     std::vector<const Frame*> candidates_;
@@ -64,10 +77,10 @@ private:
 };
 
 template <typename Visit>
-void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, Visit&& visit) {
+void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, Visit&& visit) {
     Flush();
     candidates_.clear();
-    CollectAlongRay(origin, dir, candidates_);
+    CollectAlongRay(origin, dir, required, candidates_);
     // visit may pick below a child, which never touches this index.
     for (const Frame* child : candidates_) visit(*child);
 }

@@ -8,6 +8,7 @@
 #include <glm/matrix.hpp>
 
 #include "render/scene/child_index.h"
+#include "render/scene/name_mask.h"
 
 FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name)
     : rayInRef_(ray),
@@ -16,13 +17,15 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const s
       dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
       flags_(flags),
       name_(name),
+      nameBit_(name ? NameMask::Find(*name) : 0),
       bestT_(std::numeric_limits<float>::max()) {
     hits_.reserve(4);
     frames_.reserve(8);
 }
 
 PickArrayPtr FramePicker::Pick(const Frame& root) {
-    if (glm::dot(dir_, dir_) > 0.0f) {
+    const bool canMatch = name_ == nullptr || (root.SubtreeNames() & nameBit_) != 0;
+    if (canMatch && glm::dot(dir_, dir_) > 0.0f) {
         const glm::mat4& inverse = root.InverseWorldMatrix();
         Visit(root, glm::vec3(inverse * glm::vec4(origin_, 1.0f)), glm::vec3(inverse * glm::vec4(dir_, 0.0f)));
     }
@@ -56,12 +59,15 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
         const glm::mat4& inverse = child.InverseLocalMatrix();
         Visit(child, glm::vec3(inverse * glm::vec4(origin, 1.0f)), glm::vec3(inverse * glm::vec4(dir, 0.0f)));
     };
+    // Below a frame of the name every visual counts; above one, only subtrees holding it can.
+    const std::uint64_t required = name_ != nullptr && namedOnPath_ == 0 ? nameBit_ : 0;
     if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
-        frame.childIndex_->Query(origin, dir, visitChild);
+        frame.childIndex_->Query(origin, dir, required, visitChild);
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;
         for (const auto& child : frame.children_) {
+            if (required != 0 && (child->SubtreeNames() & required) == 0) continue;
             if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, bestT_, enter, leave)) {
                 visitChild(*child);
             }
