@@ -1,14 +1,22 @@
 // The world tick with many non-player bodies, and spawning a body. The standard world (the
 // real terrain with its 30 trees, the house, the cube, the arrow, 50 items and the man) is
-// built as the world set-up builds it; the bodies stand on the terrain, scattered over it,
-// and are measured while they are hungry (from their 90th tick on), when each tick of each
-// body costs the most ray picks: its fall and, while it walks, the way-ahead probe and the
-// step (a body with another torso on its probe ray stays put, so crowds step less).
-// Each timed tick is the main form's world tick plus the scene tick that turns the rotating
-// frames (no viewport exists, so nothing is rendered).
+// built as the world set-up builds it. Each timed tick is the main form's world tick plus the
+// scene tick that turns the rotating frames (no viewport exists, so nothing is rendered).
 //
-// Targets on one core: a tick with 100 bodies under 1 ms, with 1,000 under 10 ms; spawning a
-// body (construction and GEG) under 0.2 ms.
+// Two crowds:
+// - scattered: the bodies stand on the terrain, spread over it, and are measured while they
+//   are hungry (from their 90th tick on), when each tick of each body costs the most ray
+//   picks: its fall and, while it walks, the way-ahead probe and the step (a body with
+//   another torso on its probe ray stays put, so crowds step less);
+// - spawned as the game spawns them: one body per tick at (0, 500, 0), as U held down does,
+//   so that they all fall onto one spot and crowd round it; several per tick for crowds over
+//   1,000 so that building one takes 1,000 ticks. Measured once the last body has lived 100
+//   ticks (it is hungry by then).
+//
+// Targets on one core: a tick with 100 scattered bodies under 1 ms, with 1,000 under 10 ms;
+// a tick with 1,000 spawned bodies under 2 ms, with 3,000 under 3.5 times that (linear);
+// spawning a body (construction and GEG) under 0.2 ms. A ground query and a body's way-ahead
+// probe cost about the same with 0 bodies as with 10,000 round the spot.
 
 #include <benchmark/benchmark.h>
 
@@ -37,11 +45,14 @@ namespace {
 
 constexpr int kFirstHungryTick = 90;
 constexpr int kLastMeasuredTick = 300;  // then the world is built afresh
+constexpr int kSpawnTicks = 1000;       // a spawned crowd is complete after at most this many ticks
+constexpr int kLivingTicks = 100;       // then lives this long before it is measured
+constexpr int kLastMeasuredLivingTick = 400;
 
 // The standard world and its spawned bodies, built in the order of the world set-up.
 class StandardWorld {
 public:
-    explicit StandardWorld(int bodyCount) {
+    StandardWorld() {
         D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
         D3dRMm::InitSceneOnly(true);
         ResetPlayerBody();
@@ -65,9 +76,11 @@ public:
         WorldHouse().GEG(10, 400, 10, "World");
         GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
         GaitTable().EnsureWalkCycle();
+    }
 
-        // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
-        // random draws stay those of the game), each with its torso 13 above the ground.
+    // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
+    // random draws stay those of the game), each with its torso 13 above the ground.
+    void Scatter(int bodyCount) {
         std::uint32_t scatter = 12345;
         auto next = [&scatter] {
             scatter = scatter * 1664525u + 1013904223u;
@@ -83,6 +96,20 @@ public:
             bodies_.push_back(std::make_unique<NpcBody>());
             bodies_.back()->GEG(x, ground + 5, z);
         }
+    }
+
+    // Spawns bodyCount bodies at (0, 500, 0) as the U key does, with a world tick after each
+    // pass's spawns, then lets the crowd live kLivingTicks ticks.
+    void SpawnAsTheGame(int bodyCount) {
+        const int perTick = std::max(1, (bodyCount + kSpawnTicks - 1) / kSpawnTicks);
+        while (static_cast<int>(bodies_.size()) < bodyCount) {
+            for (int i = 0; i < perTick && static_cast<int>(bodies_.size()) < bodyCount; ++i) {
+                bodies_.push_back(std::make_unique<NpcBody>());
+                bodies_.back()->GEG(0, 500, 0);
+            }
+            Tick();
+        }
+        for (int i = 0; i < kLivingTicks; ++i) Tick();
     }
 
     // One world tick in the main form's order, then the scene tick's rotations.
@@ -110,21 +137,32 @@ private:
 };
 
 std::unique_ptr<StandardWorld> HungryWorld(int bodyCount) {
-    auto world = std::make_unique<StandardWorld>(bodyCount);
+    auto world = std::make_unique<StandardWorld>();
+    world->Scatter(bodyCount);
     while (world->Ticks() < kFirstHungryTick) world->Tick();
     return world;
 }
 
-void BM_WorldTick(benchmark::State& state) {
+std::unique_ptr<StandardWorld> SpawnedWorld(int bodyCount) {
+    auto world = std::make_unique<StandardWorld>();
+    world->SpawnAsTheGame(bodyCount);
+    return world;
+}
+
+// Ticks the world and counts what its bodies did; makes the world afresh with make after
+// lastTick ticks, untimed.
+template <typename Make>
+void MeasureTicks(benchmark::State& state, Make make, int lastTick) {
     const int bodyCount = static_cast<int>(state.range(0));
-    auto world = HungryWorld(bodyCount);
+    auto world = make(bodyCount);
+    const int firstTick = world->Ticks();
     std::vector<std::int32_t> poses(static_cast<std::size_t>(bodyCount), 0);
     std::int64_t seeking = 0;  // bodies looking for an item after a tick
     std::int64_t stepped = 0;  // bodies that took a step in a tick
     for (auto _ : state) {
-        if (world->Ticks() >= kLastMeasuredTick) {
+        if (world->Ticks() >= firstTick + lastTick) {
             state.PauseTiming();
-            world = HungryWorld(bodyCount);
+            world = make(bodyCount);
             state.ResumeTiming();
         }
         world->Tick();
@@ -139,11 +177,48 @@ void BM_WorldTick(benchmark::State& state) {
     state.counters["seeking%"] = 100.0 * static_cast<double>(seeking) / bodyTicks;
     state.counters["stepping%"] = 100.0 * static_cast<double>(stepped) / bodyTicks;
 }
+
+void BM_WorldTick(benchmark::State& state) { MeasureTicks(state, HungryWorld, kLastMeasuredTick - kFirstHungryTick); }
 BENCHMARK(BM_WorldTick)->ArgName("bodies")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_WorldTickSpawned(benchmark::State& state) {
+    MeasureTicks(state, SpawnedWorld, kLastMeasuredLivingTick - kLivingTicks);
+}
+BENCHMARK(BM_WorldTickSpawned)
+    ->ArgName("bodies")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// The two rays a body casts most, in a spawned crowd: the ground query straight down through
+// the spot where every body landed, and a body's way-ahead probe (the ray looking for a
+// torso), cast by every body of the crowd in turn.
+void BM_GroundQueryInCrowd(benchmark::State& state) {
+    const auto world = SpawnedWorld(static_cast<int>(state.range(0)));
+    float sum = 0.0f;
+    for (auto _ : state) sum += Functions::GetHeight(0.0f, 600.0f, 0.0f, 0.0f, -1.0f, 0.0f, "World");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_GroundQueryInCrowd)->ArgName("bodies")->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_WayAheadProbeInCrowd(benchmark::State& state) {
+    const auto world = SpawnedWorld(static_cast<int>(state.range(0)));
+    const auto& bodies = world->Bodies();
+    std::size_t next = 0;
+    std::int64_t blocked = 0;
+    for (auto _ : state) {
+        blocked += !bodies[next]->Push();
+        next = next + 1 < bodies.size() ? next + 1 : 0;
+    }
+    state.counters["blocked%"] = 100.0 * static_cast<double>(blocked) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WayAheadProbeInCrowd)->ArgName("bodies")->Arg(1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Spawning as the U key does: a new body built at (0, 500, 0) in the standard world.
 void BM_SpawnBody(benchmark::State& state) {
-    StandardWorld world(0);
+    StandardWorld world;
     std::vector<std::unique_ptr<NpcBody>> spawned;
     spawned.reserve(1 << 16);
     for (auto _ : state) {
