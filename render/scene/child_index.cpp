@@ -12,9 +12,11 @@ constexpr int kLargeCells = 16;  // a box more than this many cells across goes 
 
 ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
+    hot_.resize(parent.Children().size());
+    visited_.resize(parent.Children().size(), 0);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({child.get(), {}, 0, 0, 0, -1, -1, false, true, 0});
+        entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
         slots_.emplace(child.get(), slot);
         dirty_.push_back(slot);
     }
@@ -35,10 +37,9 @@ void ChildIndex::Flush() {
         Entry& entry = entries_[slot];
         entry.dirty = false;
         const Box box = entry.child->ParentSpaceBounds();
-        entry.box = box;
         const std::uint64_t names = entry.child->SubtreeNames();
-        const bool namesAdded = (names & ~entry.names) != 0;
-        entry.names = names;
+        const bool namesAdded = (names & ~hot_[slot].names) != 0;
+        hot_[slot] = {box, names};
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -101,39 +102,59 @@ void ChildIndex::Place(std::uint32_t slot) {
         for (int z = entry.z0; z <= entry.z1; ++z) {
             Cell& cell = cells_[Key(x, z)];
             cell.slots.push_back(slot);
-            cell.names |= entry.names;
+            cell.names |= hot_[slot].names;
         }
     }
     smallBounds_.Add(glm::vec3(float(entry.x0) * kCellSize, 0.0f, float(entry.z0) * kCellSize));
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
+void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
+                       std::uint64_t required) {
+    const Hot& hot = hot_[slot];
+    if (required != 0 && (hot.names & required) == 0) return;
+    // The child's box is up to date here: a ray that misses it is not offered at all.
+    float enter = 0.0f;
+    float leave = 0.0f;
+    if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
+        candidates_.push_back({enter, entries_[slot].child});
+    }
+}
+
 void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                           std::uint64_t required, std::vector<const Frame*>& out) {
+                           std::uint64_t required) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
     if (required != 0 && (it->second.names & required) == 0) return;
     for (const std::uint32_t slot : it->second.slots) {
-        Entry& entry = entries_[slot];
-        if (entry.visited == stamp) continue;
-        entry.visited = stamp;
-        if (required != 0 && (entry.names & required) == 0) continue;
-        // The child's box is up to date here: a ray that misses it is not offered at all.
-        float enter = 0.0f;
-        float leave = 0.0f;
-        if (entry.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
-            out.push_back(entry.child);
-        }
+        if (visited_[slot] == stamp) continue;  // a child over several cells is offered once
+        visited_[slot] = stamp;
+        Offer(slot, origin, inverseDir, required);
     }
 }
 
-void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                 std::vector<const Frame*>& out) {
-    const std::uint32_t stamp = ++stamp_;
-    const glm::vec3 inverseDir = 1.0f / dir;
-    for (const std::uint32_t slot : large_) {
-        if (required == 0 || (entries_[slot].names & required) != 0) out.push_back(entries_[slot].child);
+void ChildIndex::SortCandidates() {
+    // Nearest first; equally near ones stay in the order found. Most rays have a few.
+    auto nearer = [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; };
+    if (candidates_.size() <= 16) {
+        for (std::size_t i = 1; i < candidates_.size(); ++i) {
+            for (std::size_t j = i; j > 0 && nearer(candidates_[j], candidates_[j - 1]); --j) {
+                std::swap(candidates_[j], candidates_[j - 1]);
+            }
+        }
+    } else {
+        std::stable_sort(candidates_.begin(), candidates_.end(), nearer);
     }
+}
+
+void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required) {
+    if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
+        std::fill(visited_.begin(), visited_.end(), 0u);
+        stamp_ = 1;
+    }
+    const std::uint32_t stamp = stamp_;
+    const glm::vec3 inverseDir = 1.0f / dir;
+    for (const std::uint32_t slot : large_) Offer(slot, origin, inverseDir, required);
     if (smallBounds_.Empty()) return;
     // The stretch of the ray over the cells' extent in x and z (y does not matter).
     float tEnter = 0.0f;
@@ -171,7 +192,7 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
     for (int steps = 0; steps < maxSteps; ++steps) {
         // A box edge may lie exactly on a cell boundary: look at the neighbours there as well.
-        VisitCell(x, z, stamp, origin, inverseDir, required, out);
+        VisitCell(x, z, stamp, origin, inverseDir, required);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
         if (tMaxX < tMaxZ) {
             x += stepX;

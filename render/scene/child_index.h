@@ -31,21 +31,30 @@ public:
     // A box around every child's box (parent coordinates). It may be larger than needed: it
     // only grows while the index lives, so that a child moving does not cost a pass over all.
     const Box& Bounds();
-    // Calls visit(child) once for every child whose box may meet the ray origin + t * dir,
+    // Calls visit(child, enter) once for every child whose box meets the ray origin + t * dir,
     // t >= 0 (parent coordinates) and whose subtree may hold one of the names of required
-    // (NameMask bits; 0: every child).
+    // (NameMask bits; 0: every child), in order of the t at which the ray enters the box,
+    // nearest first (equal ones in the order found). visit returns false to stop: a search
+    // that has a hit nearer than enter needs none of the children after it.
     template <typename Visit>
     void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, Visit&& visit);
 
 private:
     struct Entry {
         const Frame* child;
-        Box box;
-        std::uint64_t names = 0;  // the child's SubtreeNames
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered; x1 < x0: none
         bool large = false;
         bool dirty = false;
-        std::uint32_t visited = 0;
+    };
+    // What a query reads of each child, by slot, kept apart from the entries so that a walk
+    // through a crowded cell touches little memory.
+    struct Hot {
+        Box box;
+        std::uint64_t names = 0;  // the child's SubtreeNames
+    };
+    struct Candidate {
+        float enter;
+        const Frame* child;
     };
     void Flush();
     void Place(std::uint32_t slot);
@@ -53,10 +62,12 @@ private:
     static std::uint64_t Key(int x, int z) {
         return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
     }
+    // Adds the child in slot to candidates_ when the ray meets its box and it may hold required.
+    void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                   std::uint64_t required, std::vector<const Frame*>& out);
-    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                         std::vector<const Frame*>& out);
+                   std::uint64_t required);
+    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required);
+    void SortCandidates();
 
     struct Cell {
         std::vector<std::uint32_t> slots;
@@ -66,11 +77,13 @@ private:
     };
 
     std::vector<Entry> entries_;
+    std::vector<Hot> hot_;                 // by slot
+    std::vector<std::uint32_t> visited_;   // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    std::vector<const Frame*> candidates_;
+    std::vector<Candidate> candidates_;
     Box smallBounds_;  // union of the cells' extent, grown only
     Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
@@ -80,7 +93,10 @@ template <typename Visit>
 void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, Visit&& visit) {
     Flush();
     candidates_.clear();
-    CollectAlongRay(origin, dir, required, candidates_);
+    CollectAlongRay(origin, dir, required);
+    SortCandidates();
     // visit may pick below a child, which never touches this index.
-    for (const Frame* child : candidates_) visit(*child);
+    for (const Candidate& candidate : candidates_) {
+        if (!visit(*candidate.child, candidate.enter)) break;
+    }
 }
