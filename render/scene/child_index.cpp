@@ -117,7 +117,7 @@ void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::v
     float enter = 0.0f;
     float leave = 0.0f;
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
-        candidates_.push_back({enter, entries_[slot].child});
+        candidates_.push_back({enter, static_cast<std::uint32_t>(candidates_.size()), entries_[slot].child});
     }
 }
 
@@ -130,20 +130,6 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
         if (visited_[slot] == stamp) continue;  // a child over several cells is offered once
         visited_[slot] = stamp;
         Offer(slot, origin, inverseDir, required);
-    }
-}
-
-void ChildIndex::SortCandidates() {
-    // Nearest first; equally near ones stay in the order found. Most rays have a few.
-    auto nearer = [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; };
-    if (candidates_.size() <= 16) {
-        for (std::size_t i = 1; i < candidates_.size(); ++i) {
-            for (std::size_t j = i; j > 0 && nearer(candidates_[j], candidates_[j - 1]); --j) {
-                std::swap(candidates_[j], candidates_[j - 1]);
-            }
-        }
-    } else {
-        std::stable_sort(candidates_.begin(), candidates_.end(), nearer);
     }
 }
 

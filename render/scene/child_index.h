@@ -9,6 +9,7 @@
 // that cannot hold it without looking at their children: a crowd piled into one cell costs a
 // ground query nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -54,7 +55,12 @@ private:
     };
     struct Candidate {
         float enter;
+        std::uint32_t order;  // in which it was found: equally near candidates come in this order
         const Frame* child;
+        // The heap of candidates keeps the nearest on top.
+        bool operator<(const Candidate& other) const {
+            return enter > other.enter || (enter == other.enter && order > other.order);
+        }
     };
     void Flush();
     void Place(std::uint32_t slot);
@@ -67,7 +73,6 @@ private:
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
                    std::uint64_t required);
     void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required);
-    void SortCandidates();
 
     struct Cell {
         std::vector<std::uint32_t> slots;
@@ -94,9 +99,13 @@ void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint6
     Flush();
     candidates_.clear();
     CollectAlongRay(origin, dir, required);
-    SortCandidates();
-    // visit may pick below a child, which never touches this index.
-    for (const Candidate& candidate : candidates_) {
-        if (!visit(*candidate.child, candidate.enter)) break;
+    // Taken from a heap one by one, so that a search that stops early does not pay for
+    // ordering the rest. visit may pick below a child, which never touches this index.
+    std::make_heap(candidates_.begin(), candidates_.end());
+    while (!candidates_.empty()) {
+        std::pop_heap(candidates_.begin(), candidates_.end());
+        const Candidate nearest = candidates_.back();
+        candidates_.pop_back();
+        if (!visit(*nearest.child, nearest.enter)) break;
     }
 }

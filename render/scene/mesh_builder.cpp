@@ -170,7 +170,7 @@ void MeshBuilder::MakeFaces() const {
     hasFaces_ = true;
     // The faces hold the content from now on; shared_ is derived from them when next needed.
     if (own_) {
-        const_cast<MeshBuilder*>(this)->own_.reset();
+        own_.reset();
         ready_.store(false, std::memory_order_release);
     }
 }
@@ -185,7 +185,7 @@ void MeshBuilder::ShareContent() const {
         content = std::make_unique<MeshData>();
         for (const auto& face : faces_) content->AddFace(face->corners_, face->uvs_, face->color_);
     } else {
-        content = std::move(const_cast<MeshBuilder*>(this)->own_);
+        content = std::move(own_);
     }
     if (content) shared_ = MeshStore::Instance().Share(std::move(content));
     ready_.store(true, std::memory_order_release);

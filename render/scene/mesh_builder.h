@@ -75,7 +75,7 @@ private:
     // Without faces of its own the content is own_ while it is being changed, else shared_;
     // with faces, shared_ is derived from them. ready_: shared_ is the current content.
     mutable std::shared_ptr<const MeshData> shared_;
-    std::unique_ptr<MeshData> own_;
+    mutable std::unique_ptr<MeshData> own_;
     mutable std::vector<FacePtr> faces_;
     mutable bool hasFaces_ = false;
     mutable std::atomic<bool> ready_{false};
