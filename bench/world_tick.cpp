@@ -10,8 +10,11 @@
 //   another torso on its probe ray stays put, so crowds step less);
 // - spawned as the game spawns them: one body per tick at (0, 500, 0), as U held down does,
 //   so that they all fall onto one spot and crowd round it; several per tick for crowds over
-//   1,000 so that building one takes 1,000 ticks. Measured once the last body has lived 100
-//   ticks (it is hungry by then).
+//   1,000 so that building one takes 1,000 ticks. The random generator is seeded, and its
+//   clock runs, as in `walker --headless --seed 1` (16 ms a pass from 1 s after midnight), so
+//   that the crowd lives as it does in the game's crowd measurement. Measured from the tick after the
+//   last spawn on, for 400 ticks: the crowd then streams towards the food, the busiest time
+//   of its life.
 //
 // Targets on one core: a tick with 100 scattered bodies under 1 ms, with 1,000 under 10 ms;
 // a tick with 1,000 spawned bodies under 2 ms, with 3,000 under 3.5 times that (linear);
@@ -31,6 +34,7 @@
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
+#include "render/platform/virtual_clock.h"
 #include "render/scene/root.h"
 #include "spatial/functions.h"
 #include "world/arrow.h"
@@ -46,13 +50,17 @@ namespace {
 constexpr int kFirstHungryTick = 90;
 constexpr int kLastMeasuredTick = 300;  // then the world is built afresh
 constexpr int kSpawnTicks = 1000;       // a spawned crowd is complete after at most this many ticks
-constexpr int kLivingTicks = 100;       // then lives this long before it is measured
-constexpr int kLastMeasuredLivingTick = 400;
+constexpr int kMeasuredLivingTicks = 400;  // then the world is built afresh
+constexpr int kTickMs = 16;                // the headless game's clock step per pass
+constexpr int kGameSeed = 1;               // the seed of the game's crowd measurement
 
 // The standard world and its spawned bodies, built in the order of the world set-up.
 class StandardWorld {
 public:
-    StandardWorld() {
+    // As the game: seeded with kGameSeed, the time of day from it and moving on kTickMs every
+    // tick. Otherwise seed 7 and the time of day standing at noon.
+    explicit StandardWorld(bool asTheGame = false)
+        : clock_(asTheGame ? kTickMs : 0, asTheGame ? double(kGameSeed) : 43200.0) {
         D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
         D3dRMm::InitSceneOnly(true);
         ResetPlayerBody();
@@ -60,8 +68,8 @@ public:
         ResetWorldHouse();
         ResetWorldConstants();
         ResetGaitTable();
-        SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
-        SharedRandom::Instance().Seed(7);
+        SharedRandom::Instance().SetTimeOfDaySource([this] { return clock_.TimeOfDay(); });
+        SharedRandom::Instance().Seed(asTheGame ? kGameSeed : 7);
 
         arrow_ = std::make_unique<Arrow>();
         arrow_->SetCenter(7, 10, 0);
@@ -99,7 +107,7 @@ public:
     }
 
     // Spawns bodyCount bodies at (0, 500, 0) as the U key does, with a world tick after each
-    // pass's spawns, then lets the crowd live kLivingTicks ticks.
+    // pass's spawns.
     void SpawnAsTheGame(int bodyCount) {
         const int perTick = std::max(1, (bodyCount + kSpawnTicks - 1) / kSpawnTicks);
         while (static_cast<int>(bodies_.size()) < bodyCount) {
@@ -109,7 +117,6 @@ public:
             }
             Tick();
         }
-        for (int i = 0; i < kLivingTicks; ++i) Tick();
     }
 
     // One world tick in the main form's order, then the scene tick's rotations.
@@ -122,6 +129,7 @@ public:
         PlayerBody().Falien();
         WorldHouse().Turn();
         D3dRMm::RetainedRoot->Tick(1.0f);
+        clock_.PassEnded();
         ++ticks_;
     }
 
@@ -129,6 +137,7 @@ public:
     const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return bodies_; }
 
 private:
+    VirtualClock clock_;
     std::unique_ptr<Arrow> arrow_;
     std::unique_ptr<Gora> terrain_;
     std::unique_ptr<Kub> kub_;
@@ -144,7 +153,7 @@ std::unique_ptr<StandardWorld> HungryWorld(int bodyCount) {
 }
 
 std::unique_ptr<StandardWorld> SpawnedWorld(int bodyCount) {
-    auto world = std::make_unique<StandardWorld>();
+    auto world = std::make_unique<StandardWorld>(true);
     world->SpawnAsTheGame(bodyCount);
     return world;
 }
@@ -182,7 +191,7 @@ void BM_WorldTick(benchmark::State& state) { MeasureTicks(state, HungryWorld, kL
 BENCHMARK(BM_WorldTick)->ArgName("bodies")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_WorldTickSpawned(benchmark::State& state) {
-    MeasureTicks(state, SpawnedWorld, kLastMeasuredLivingTick - kLivingTicks);
+    MeasureTicks(state, SpawnedWorld, kMeasuredLivingTicks);
 }
 BENCHMARK(BM_WorldTickSpawned)
     ->ArgName("bodies")

@@ -117,7 +117,8 @@ void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::v
     float enter = 0.0f;
     float leave = 0.0f;
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
-        candidates_.push_back({enter, static_cast<std::uint32_t>(candidates_.size()), entries_[slot].child});
+        candidates_.push_back({enter, order_++, entries_[slot].child});
+        std::push_heap(candidates_.begin(), candidates_.end());
     }
 }
 
@@ -133,12 +134,14 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
     }
 }
 
-void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required) {
+void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                              const float& limit, const std::function<void(float)>& reached) {
     if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
         std::fill(visited_.begin(), visited_.end(), 0u);
         stamp_ = 1;
     }
     const std::uint32_t stamp = stamp_;
+    order_ = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
     for (const std::uint32_t slot : large_) Offer(slot, origin, inverseDir, required);
     if (smallBounds_.Empty()) return;
@@ -177,9 +180,12 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
     const int maxSteps = 4 * (int((smallBounds_.max.x - smallBounds_.min.x) / kCellSize) +
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
     for (int steps = 0; steps < maxSteps; ++steps) {
-        // A box edge may lie exactly on a cell boundary: look at the neighbours there as well.
         VisitCell(x, z, stamp, origin, inverseDir, required);
+        const float leaves = std::min(tMaxX, tMaxZ);
+        reached(leaves);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
+        // Beyond limit nothing counts; the margin covers the rounding of the walk's steps.
+        if (leaves > limit + 1e-4f * std::max(1.0f, std::abs(limit))) break;
         if (tMaxX < tMaxZ) {
             x += stepX;
             tMaxX += tDeltaX;

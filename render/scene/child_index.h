@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -32,13 +33,15 @@ public:
     // A box around every child's box (parent coordinates). It may be larger than needed: it
     // only grows while the index lives, so that a child moving does not cost a pass over all.
     const Box& Bounds();
-    // Calls visit(child, enter) once for every child whose box meets the ray origin + t * dir,
-    // t >= 0 (parent coordinates) and whose subtree may hold one of the names of required
-    // (NameMask bits; 0: every child), in order of the t at which the ray enters the box,
-    // nearest first (equal ones in the order found). visit returns false to stop: a search
-    // that has a hit nearer than enter needs none of the children after it.
+    // Calls visit(child) once for every child whose box the ray origin + t * dir meets for a
+    // t in [0, limit] (parent coordinates) and whose subtree may hold one of the names of
+    // required (NameMask bits; 0: every child), nearest first by the t at which the ray
+    // enters the box (equally near ones in a fixed order). limit is read again after every
+    // visit: a search that has found a hit at t needs nothing beyond it. The cells are
+    // walked along the ray and each is looked into only when the ray gets there within limit.
     template <typename Visit>
-    void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, Visit&& visit);
+    void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+               Visit&& visit);
 
 private:
     struct Entry {
@@ -72,7 +75,10 @@ private:
     void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
                    std::uint64_t required);
-    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required);
+    // Offers the large children, then walks the cells along the ray, calling reached(t) once
+    // the ray has left a cell at t; stops where the ray leaves limit behind.
+    void WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                      const std::function<void(float)>& reached);
 
     struct Cell {
         std::vector<std::uint32_t> slots;
@@ -88,24 +94,29 @@ private:
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    std::vector<Candidate> candidates_;
+    std::vector<Candidate> candidates_;  // a heap, nearest on top
+    std::uint32_t order_ = 0;            // of the next candidate found
     Box smallBounds_;  // union of the cells' extent, grown only
     Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
 };
 
 template <typename Visit>
-void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, Visit&& visit) {
+void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                       Visit&& visit) {
     Flush();
     candidates_.clear();
-    CollectAlongRay(origin, dir, required);
-    // Taken from a heap one by one, so that a search that stops early does not pay for
-    // ordering the rest. visit may pick below a child, which never touches this index.
-    std::make_heap(candidates_.begin(), candidates_.end());
-    while (!candidates_.empty()) {
-        std::pop_heap(candidates_.begin(), candidates_.end());
-        const Candidate nearest = candidates_.back();
-        candidates_.pop_back();
-        if (!visit(*nearest.child, nearest.enter)) break;
-    }
+    // Every child whose box the ray enters before t is among the candidates once the ray has
+    // left the cells up to t, so those are visited then, from the heap, nearest first. visit
+    // may pick below a child, which never touches this index.
+    auto visitUpTo = [&](float t) {
+        while (!candidates_.empty() && candidates_.front().enter <= std::min(t, limit)) {
+            std::pop_heap(candidates_.begin(), candidates_.end());
+            const Frame* child = candidates_.back().child;
+            candidates_.pop_back();
+            visit(*child);
+        }
+    };
+    WalkAlongRay(origin, dir, required, limit, visitUpTo);
+    visitUpTo(limit);
 }

@@ -62,11 +62,7 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
     // Below a frame of the name every visual counts; above one, only subtrees holding it can.
     const std::uint64_t required = name_ != nullptr && namedOnPath_ == 0 ? nameBit_ : 0;
     if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
-        frame.childIndex_->Query(origin, dir, required, [&](const Frame& child, float enter) {
-            if (enter > bestT_) return false;  // nearest first: none of the rest can beat the hit kept
-            visitChild(child);
-            return true;
-        });
+        frame.childIndex_->Query(origin, dir, required, bestT_, visitChild);
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;
