@@ -1,5 +1,6 @@
 #include "bench/support/standard_world.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -20,7 +21,14 @@
 #include "world/kub.h"
 #include "world/shared_random.h"
 
-StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window) {
+namespace {
+constexpr int kTickMs = 16;    // the headless game's clock step per pass
+constexpr int kGameSeed = 1;   // the seed of the game's crowd measurement
+constexpr int kSpawnTicks = 1000;
+}  // namespace
+
+StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time)
+    : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(kGameSeed) : 43200.0) {
     D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
     if (window) {
         D3dRMm::InitDisplay(window, 640, 480, 16);
@@ -33,8 +41,8 @@ StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& windo
     ResetWorldHouse();
     ResetWorldConstants();
     ResetGaitTable();
-    SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
-    SharedRandom::Instance().Seed(7);
+    SharedRandom::Instance().SetTimeOfDaySource([this] { return clock_.TimeOfDay(); });
+    SharedRandom::Instance().Seed(time == Time::AsTheGame ? kGameSeed : 7);
 
     arrow_ = std::make_unique<Arrow>();
     arrow_->SetCenter(7, 10, 0);
@@ -86,7 +94,19 @@ void StandardWorld::Tick() {
     PlayerBody().Falien();
     WorldHouse().Turn();
     D3dRMm::RetainedRoot->Tick(1.0f);
+    clock_.PassEnded();
     ++ticks_;
+}
+
+void StandardWorld::SpawnAsTheGame(int bodyCount) {
+    const int perTick = std::max(1, (bodyCount + kSpawnTicks - 1) / kSpawnTicks);
+    while (static_cast<int>(bodies_.size()) < bodyCount) {
+        for (int i = 0; i < perTick && static_cast<int>(bodies_.size()) < bodyCount; ++i) {
+            bodies_.push_back(std::make_unique<NpcBody>());
+            bodies_.back()->GEG(0, 500, 0);
+        }
+        Tick();
+    }
 }
 
 void StandardWorld::Draw() {

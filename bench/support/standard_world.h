@@ -4,10 +4,14 @@
 // cube, 50 items and the house, with a fixed seed, plus spawned bodies scattered over the
 // terrain. Without a window only the scene is built (no viewport: a Tick draws nothing); with
 // one, the display comes up on it as at the game's start, the viewport sees 3000 deep and the
-// orbit camera follows the man's torso as the world set-up places it.
+// orbit camera follows the man's torso as the world set-up places it. Its clock stands at noon
+// with seed 7, or runs as the headless game's with --seed 1 (16 ms a tick), whose crowds move
+// as the game's do.
 
 #include <memory>
 #include <vector>
+
+#include "render/platform/virtual_clock.h"
 
 class Arrow;
 class Gora;
@@ -18,9 +22,15 @@ class Window;
 
 class StandardWorld {
 public:
+    enum class Time { Noon, AsTheGame };
+
     // Throws std::runtime_error when a body would stand where there is no terrain.
-    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr);
+    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon);
     ~StandardWorld();
+
+    // Spawns bodies at (0, 500, 0) as the U key held down does, one pass's spawns and then a
+    // world tick at a time, until there are bodyCount in all; at most 1,000 ticks.
+    void SpawnAsTheGame(int bodyCount);
 
     // One world tick in the main form's order, then the scene tick (rotations, and the render
     // when there is a window).
@@ -32,6 +42,7 @@ public:
     const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return bodies_; }
 
 private:
+    VirtualClock clock_;
     std::unique_ptr<Arrow> arrow_;
     std::unique_ptr<Gora> terrain_;
     std::unique_ptr<Kub> kub_;

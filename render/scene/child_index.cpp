@@ -27,9 +27,11 @@ bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinat
 
 ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
+    hot_.resize(parent.Children().size());
+    visited_.resize(parent.Children().size(), 0);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({child.get(), {}, 0, 0, -1, -1, false, true, 0});
+        entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
         slots_.emplace(child.get(), slot);
         dirty_.push_back(slot);
     }
@@ -50,7 +52,9 @@ void ChildIndex::Flush() {
         Entry& entry = entries_[slot];
         entry.dirty = false;
         const Box box = entry.child->ParentSpaceBounds();
-        entry.box = box;
+        const std::uint64_t names = entry.child->SubtreeNames();
+        const bool namesAdded = (names & ~hot_[slot].names) != 0;
+        hot_[slot] = {box, names};
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -62,7 +66,14 @@ void ChildIndex::Flush() {
             large = !WithinCells(box.min.x) || !WithinCells(box.max.x) || !WithinCells(box.min.z) ||
                     !WithinCells(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
-        if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) continue;
+        if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) {
+            if (namesAdded && !large) {
+                for (int x = x0; x <= x1; ++x) {
+                    for (int z = z0; z <= z1; ++z) cells_[Key(x, z)].names |= names;
+                }
+            }
+            continue;
+        }
         Unplace(slot);
         entry.x0 = x0;
         entry.z0 = z0;
@@ -87,8 +98,10 @@ void ChildIndex::Unplace(std::uint32_t slot) {
     }
     for (int x = entry.x0; x <= entry.x1; ++x) {
         for (int z = entry.z0; z <= entry.z1; ++z) {
-            auto& cell = cells_[Key(x, z)];
-            cell.erase(std::find(cell.begin(), cell.end(), slot));
+            const auto it = cells_.find(Key(x, z));
+            auto& slots = it->second.slots;
+            slots.erase(std::find(slots.begin(), slots.end(), slot));
+            if (slots.empty()) cells_.erase(it);
         }
     }
 }
@@ -101,41 +114,57 @@ void ChildIndex::Place(std::uint32_t slot) {
     }
     if (entry.x1 < entry.x0) return;
     for (int x = entry.x0; x <= entry.x1; ++x) {
-        for (int z = entry.z0; z <= entry.z1; ++z) cells_[Key(x, z)].push_back(slot);
+        for (int z = entry.z0; z <= entry.z1; ++z) {
+            Cell& cell = cells_[Key(x, z)];
+            cell.slots.push_back(slot);
+            cell.names |= hot_[slot].names;
+        }
     }
     smallBounds_.Add(glm::vec3(float(entry.x0) * kCellSize, 0.0f, float(entry.z0) * kCellSize));
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
-void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                           std::vector<const Frame*>& out) {
-    const auto it = cells_.find(Key(x, z));
-    if (it == cells_.end()) return;
-    for (const std::uint32_t slot : it->second) Offer(slot, stamp, origin, inverseDir, out);
-}
-
-void ChildIndex::Offer(std::uint32_t slot, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                       std::vector<const Frame*>& out) {
-    Entry& entry = entries_[slot];
-    if (entry.visited == stamp) return;
-    entry.visited = stamp;
+void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
+                       std::uint64_t required) {
+    const Hot& hot = hot_[slot];
+    if (required != 0 && (hot.names & required) == 0) return;
     // The child's box is up to date here: a ray that misses it is not offered at all.
     float enter = 0.0f;
     float leave = 0.0f;
-    if (entry.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
-        out.push_back(entry.child);
+    if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
+        candidates_.push_back({enter, order_++, entries_[slot].child});
+        std::push_heap(candidates_.begin(), candidates_.end());
     }
 }
 
-void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out) {
-    const std::uint32_t stamp = ++stamp_;
+void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+                           std::uint64_t required) {
+    const auto it = cells_.find(Key(x, z));
+    if (it == cells_.end()) return;
+    if (required != 0 && (it->second.names & required) == 0) return;
+    for (const std::uint32_t slot : it->second.slots) {
+        if (visited_[slot] == stamp) continue;  // a child over several cells is offered once
+        visited_[slot] = stamp;
+        Offer(slot, origin, inverseDir, required);
+    }
+}
+
+void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                              const float& limit, const std::function<void(float)>& reached) {
+    if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
+        std::fill(visited_.begin(), visited_.end(), 0u);
+        stamp_ = 1;
+    }
+    const std::uint32_t stamp = stamp_;
+    order_ = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
-    for (const std::uint32_t slot : large_) out.push_back(entries_[slot].child);
+    for (const std::uint32_t slot : large_) Offer(slot, origin, inverseDir, required);
     if (smallBounds_.Empty()) return;
     auto offerAll = [&] {
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-            if (!entries_[slot].large) Offer(slot, stamp, origin, inverseDir, out);
+            if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
         }
+        reached(std::numeric_limits<float>::max());
     };
     // From far out the walk over the cells cannot be sure to start in the right one.
     if (!WithinCells(origin.x) || !WithinCells(origin.z) || !std::isfinite(dir.x) || !std::isfinite(dir.z)) {
@@ -184,9 +213,12 @@ void ChildIndex::CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, 
     const int maxSteps = 4 * (int((smallBounds_.max.x - smallBounds_.min.x) / kCellSize) +
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
     for (int steps = 0; steps < maxSteps; ++steps) {
-        // A box edge may lie exactly on a cell boundary: look at the neighbours there as well.
-        VisitCell(x, z, stamp, origin, inverseDir, out);
+        VisitCell(x, z, stamp, origin, inverseDir, required);
+        const float leaves = std::min(tMaxX, tMaxZ);
+        reached(leaves);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
+        // Beyond limit nothing counts; the margin covers the rounding of the walk's steps.
+        if (leaves > limit + 1e-4f * std::max(1.0f, std::abs(limit))) break;
         if (tMaxX < tMaxZ) {
             x += stepX;
             tMaxX += tDeltaX;

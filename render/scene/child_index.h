@@ -4,9 +4,14 @@
 // are in the parent frame's coordinates. A child that moves is only marked; the grid takes
 // the new boxes of marked children just before the next query, so a world tick in which every
 // body moves and picks costs little. Children whose boxes are very large (the terrain) are
-// kept in a list of their own and offered to every query.
+// kept in a list of their own and offered to every query. Each cell also keeps the names its
+// children's subtrees hold (NameMask bits), so that a search for a name passes over cells
+// that cannot hold it without looking at their children: a crowd piled into one cell costs a
+// ground query nothing.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -28,19 +33,37 @@ public:
     // A box around every child's box (parent coordinates). It may be larger than needed: it
     // only grows while the index lives, so that a child moving does not cost a pass over all.
     const Box& Bounds();
-    // Calls visit(child) once for every child whose box may meet the ray origin + t * dir,
-    // t >= 0 (parent coordinates).
+    // Calls visit(child) once for every child whose box the ray origin + t * dir meets for a
+    // t in [0, limit] (parent coordinates) and whose subtree may hold one of the names of
+    // required (NameMask bits; 0: every child), nearest first by the t at which the ray
+    // enters the box (equally near ones in a fixed order). limit is read again after every
+    // visit: a search that has found a hit at t needs nothing beyond it. The cells are
+    // walked along the ray and each is looked into only when the ray gets there within limit.
     template <typename Visit>
-    void Query(const glm::vec3& origin, const glm::vec3& dir, Visit&& visit);
+    void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+               Visit&& visit);
 
 private:
     struct Entry {
         const Frame* child;
-        Box box;
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered; x1 < x0: none
         bool large = false;
         bool dirty = false;
-        std::uint32_t visited = 0;
+    };
+    // What a query reads of each child, by slot, kept apart from the entries so that a walk
+    // through a crowded cell touches little memory.
+    struct Hot {
+        Box box;
+        std::uint64_t names = 0;  // the child's SubtreeNames
+    };
+    struct Candidate {
+        float enter;
+        std::uint32_t order;  // in which it was found: equally near candidates come in this order
+        const Frame* child;
+        // The heap of candidates keeps the nearest on top.
+        bool operator<(const Candidate& other) const {
+            return enter > other.enter || (enter == other.enter && order > other.order);
+        }
     };
     void Flush();
     void Place(std::uint32_t slot);
@@ -48,29 +71,52 @@ private:
     static std::uint64_t Key(int x, int z) {
         return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
     }
+    // Adds the child in slot to candidates_ when the ray meets its box and it may hold required.
+    void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                   std::vector<const Frame*>& out);
-    // Offers the child in slot once per query (stamp) when the ray meets its box.
-    void Offer(std::uint32_t slot, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-               std::vector<const Frame*>& out);
-    void CollectAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::vector<const Frame*>& out);
+                   std::uint64_t required);
+    // Offers the large children, then walks the cells along the ray, calling reached(t) once
+    // the ray has left a cell at t; stops where the ray leaves limit behind.
+    void WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                      const std::function<void(float)>& reached);
+
+    struct Cell {
+        std::vector<std::uint32_t> slots;
+        // At least the names of the children in the cell: a cell keeps the names of children
+        // that have left it until it is empty, which costs a search time, never a hit.
+        std::uint64_t names = 0;
+    };
 
     std::vector<Entry> entries_;
+    std::vector<Hot> hot_;                 // by slot
+    std::vector<std::uint32_t> visited_;   // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    std::vector<const Frame*> candidates_;
+    std::vector<Candidate> candidates_;  // a heap, nearest on top
+    std::uint32_t order_ = 0;            // of the next candidate found
     Box smallBounds_;  // union of the cells' extent, grown only
     Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
 };
 
 template <typename Visit>
-void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, Visit&& visit) {
+void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                       Visit&& visit) {
     Flush();
     candidates_.clear();
-    CollectAlongRay(origin, dir, candidates_);
-    // visit may pick below a child, which never touches this index.
-    for (const Frame* child : candidates_) visit(*child);
+    // Every child whose box the ray enters before t is among the candidates once the ray has
+    // left the cells up to t, so those are visited then, from the heap, nearest first. visit
+    // may pick below a child, which never touches this index.
+    auto visitUpTo = [&](float t) {
+        while (!candidates_.empty() && candidates_.front().enter <= std::min(t, limit)) {
+            std::pop_heap(candidates_.begin(), candidates_.end());
+            const Frame* child = candidates_.back().child;
+            candidates_.pop_back();
+            visit(*child);
+        }
+    };
+    WalkAlongRay(origin, dir, required, limit, visitUpTo);
+    visitUpTo(limit);
 }

@@ -21,11 +21,11 @@ void Face::SetTextureCoordinates(int i, float u, float v) {
     Changed();
 }
 
-std::uint32_t Face::GetPackedColor() const {
+std::uint32_t PackColor(glm::vec3 color) {
     auto channel = [](float value) {
         return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
-    return 0xFF000000u | (channel(color_.r) << 16) | (channel(color_.g) << 8) | channel(color_.b);
+    return 0xFF000000u | (channel(color.r) << 16) | (channel(color.g) << 8) | channel(color.b);
 }
 
 void Face::Changed() {

@@ -14,6 +14,12 @@
 
 class MeshBuilder;
 
+// A colour (red, green, blue from 0 to 1) packed as 0xFFRRGGBB.
+std::uint32_t PackColor(glm::vec3 color);
+
+// A colour (red, green, blue from 0 to 1) packed as 0xFFRRGGBB.
+std::uint32_t PackColor(glm::vec3 color);
+
 class Face {
 public:
     // Appends a corner; the front of the face is the side from which the corners run clockwise.
@@ -27,7 +33,7 @@ public:
     void SetTextureCoordinates(int i, float u, float v);
     glm::vec3 GetColor() const { return color_; }
     // The colour packed as 0xFFRRGGBB.
-    std::uint32_t GetPackedColor() const;
+    std::uint32_t GetPackedColor() const { return PackColor(color_); }
 
 private:
     friend class MeshBuilder;

@@ -14,6 +14,7 @@
 #include "render/scene/frame_picker.h"
 #include "render/scene/frame_registry.h"
 #include "render/scene/model_cache.h"
+#include "render/scene/name_mask.h"
 #include "render/scene/xfile.h"
 
 namespace {
@@ -47,7 +48,8 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 
 }  // namespace
 
-Frame::Frame(std::shared_ptr<FrameRegistry> registry) : registry_(std::move(registry)) {}
+Frame::Frame(std::shared_ptr<FrameRegistry> registry)
+    : registry_(std::move(registry)), nameBit_(NameMask::Of(std::string())) {}
 
 Frame::~Frame() {
     for (const auto& child : children_) {
@@ -269,6 +271,12 @@ void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
     ContentChanged();
 }
 
+void Frame::SetName(const std::string& name) {
+    name_ = name;
+    nameBit_ = NameMask::Of(name);
+    NamesChanged();
+}
+
 void Frame::AddLight(const LightPtr& light) {
     if (!light) throw PlatformError("Frame.AddLight: no light given");
     lights_.push_back(light);
@@ -290,6 +298,7 @@ void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
 void Frame::BuildFrom(const XFrame& frame) {
     auto child = std::make_shared<Frame>(registry_);
     child->name_ = frame.name;
+    child->nameBit_ = NameMask::Of(frame.name);
     child->parent_ = this;
     children_.push_back(child);
     ChildrenChanged();
@@ -324,6 +333,27 @@ void Frame::AncestorBoundsChanged() {
 void Frame::ChildrenChanged() {
     childIndex_.reset();
     ContentChanged();
+    NamesChanged();
+}
+
+void Frame::NamesChanged() {
+    if (!namesValid_) return;  // stale already, and so is everything above it
+    namesValid_ = false;
+    for (Frame* f = this; f->parent_ != nullptr; f = f->parent_) {
+        Frame* parent = f->parent_;
+        if (parent->childIndex_) parent->childIndex_->MarkDirty(f);
+        if (!parent->namesValid_) break;
+        parent->namesValid_ = false;
+    }
+}
+
+std::uint64_t Frame::SubtreeNames() const {
+    if (namesValid_) return subtreeNames_;
+    std::uint64_t names = nameBit_;
+    for (const auto& child : children_) names |= child->SubtreeNames();
+    subtreeNames_ = names;
+    namesValid_ = true;
+    return names;
 }
 
 const Box& Frame::ParentSpaceBounds() const {

@@ -78,7 +78,7 @@ public:
     const std::vector<MeshBuilderPtr>& Visuals() const { return visuals_; }
     void AddLight(const LightPtr& light);
     const std::vector<LightPtr>& Lights() const { return lights_; }
-    void SetName(const std::string& name) { name_ = name; }
+    void SetName(const std::string& name);
     const std::string& GetName() const { return name_; }
     void SetColorRGB(float red, float green, float blue) { color_ = {red, green, blue}; }
     glm::vec3 GetColor() const { return color_; }
@@ -108,6 +108,8 @@ public:
     void Move(float delta);
     // The box of everything this frame and those below it show, in its parent's coordinates.
     const Box& ParentSpaceBounds() const;
+    // The union of the NameMask bits of this frame's name and of every frame below it.
+    std::uint64_t SubtreeNames() const;
 
 private:
     friend class MeshBuilder;
@@ -117,6 +119,7 @@ private:
     void SetLocal(const glm::mat4& local);
     void ContentChanged();        // a visual's geometry, a visual or a child changed
     void AncestorBoundsChanged();  // this frame's box in its parent changed: tells every frame above
+    void NamesChanged();           // this frame's name or the names below it changed: tells every frame above
     // The box of everything this frame and its descendants show, in this frame's coordinates.
     const Box& SubtreeBounds() const;
     bool IsAncestorOf(const Frame* frame) const;
@@ -128,6 +131,7 @@ private:
     std::vector<MeshBuilderPtr> visuals_;
     std::vector<LightPtr> lights_;
     std::string name_;
+    std::uint64_t nameBit_;  // NameMask of name_
     glm::vec3 color_{1.0f, 1.0f, 1.0f};
     glm::mat4 local_{1.0f};
 
@@ -149,5 +153,9 @@ private:
     mutable std::uint64_t boundsStamp_ = 0;   // changes whenever subtreeBounds_ is recomputed
     mutable Box parentSpaceBounds_;          // subtreeBounds_ through local_
     mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ it was made from
+    // Every frame whose names summary is stale has a stale one above it and is marked in its
+    // parent's child index, as with the bounds.
+    mutable std::uint64_t subtreeNames_ = 0;
+    mutable bool namesValid_ = false;
     mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 };

@@ -8,6 +8,7 @@
 #include <glm/matrix.hpp>
 
 #include "render/scene/child_index.h"
+#include "render/scene/name_mask.h"
 
 FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name)
     : ref_(ref.get()),
@@ -17,6 +18,7 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const s
       dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
       flags_(flags),
       name_(name),
+      nameBit_(name ? NameMask::Find(*name) : 0),
       bestT_(std::numeric_limits<float>::max()) {
     hits_.reserve(4);
     frames_.reserve(8);
@@ -38,7 +40,8 @@ PickArrayPtr FramePicker::Pick(const Frame& root) {
     const glm::mat4& toRoot = refAboveRoot_ ? refToRoot : root.InverseWorldMatrix();
     const glm::vec3 origin(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.pos : origin_, 1.0f));
     const glm::vec3 dir(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.dir : dir_, 0.0f));
-    if (glm::dot(dir, dir) > 0.0f) Visit(root, origin, dir);
+    const bool canMatch = name_ == nullptr || (root.SubtreeNames() & nameBit_) != 0;
+    if (canMatch && glm::dot(dir, dir) > 0.0f) Visit(root, origin, dir);
     // Nearest first; equally near hits keep the order in which they were found. A pick has a
     // handful of hits, which an insertion sort orders without the buffer stable_sort takes.
     auto nearer = [](const PickHit& a, const PickHit& b) { return a.t < b.t; };
@@ -69,12 +72,15 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
         const glm::mat4& inverse = child.InverseLocalMatrix();
         Visit(child, glm::vec3(inverse * glm::vec4(origin, 1.0f)), glm::vec3(inverse * glm::vec4(dir, 0.0f)));
     };
+    // Below a frame of the name every visual counts; above one, only subtrees holding it can.
+    const std::uint64_t required = name_ != nullptr && namedOnPath_ == 0 ? nameBit_ : 0;
     if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
-        frame.childIndex_->Query(origin, dir, visitChild);
+        frame.childIndex_->Query(origin, dir, required, bestT_, visitChild);
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;
         for (const auto& child : frame.children_) {
+            if (required != 0 && (child->SubtreeNames() & required) == 0) continue;
             if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, bestT_, enter, leave)) {
                 visitChild(*child);
             }

@@ -1,7 +1,9 @@
 #pragma once
 // FramePicker: one ray pick through a frame and the frames below it. It walks the hierarchy,
 // skips every subtree whose bounds the ray misses, tests each visual's box before its faces
-// (large meshes through their bounding volume hierarchy) and collects the hits.
+// (large meshes through their bounding volume hierarchy) and collects the hits. A search for
+// a name also skips every subtree that cannot hold a frame of that name while none lies on
+// the path above it.
 
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ private:
     glm::vec3 dir_;
     int flags_;
     const std::string* name_;  // null: every hit
+    std::uint64_t nameBit_;    // NameMask of *name_; 0 when no frame has ever had that name
     int namedOnPath_ = 0;      // frames named name_ on path_
     float bestT_;              // with a name: the nearest qualifying hit so far
     struct FaceHit {

@@ -1,21 +1,47 @@
 #include "render/scene/mesh_builder.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include <glm/mat4x4.hpp>
 
 #include "render/platform_error.h"
 #include "render/scene/frame.h"
+#include "render/scene/mesh_store.h"
 #include "render/scene/model_cache.h"
 #include "render/scene/xfile.h"
 
 namespace {
 
-// Adds the meshes of frame and of every frame below it, each under its accumulated transform.
-void AddFrameMeshes(MeshBuilder& builder, const XFrame& frame, const glm::mat4& parentTransform) {
+// Adds the meshes of frame and of every frame below it to target (a builder or a content),
+// each under its accumulated transform.
+template <typename Target>
+void AddFrameMeshes(Target& target, const XFrame& frame, const glm::mat4& parentTransform) {
     const glm::mat4 transform = parentTransform * frame.transform;
-    for (const auto& mesh : frame.meshes) builder.AddMesh(mesh, transform);
-    for (const auto& child : frame.children) AddFrameMeshes(builder, child, transform);
+    for (const auto& mesh : frame.meshes) target.AddMesh(mesh, transform);
+    for (const auto& child : frame.children) AddFrameMeshes(target, child, transform);
+}
+
+// Every mesh of a model file, as a builder loading it takes them.
+template <typename Target>
+void AddFileMeshes(Target& target, const XFileData& file) {
+    for (const auto& mesh : file.meshes) target.AddMesh(mesh, glm::mat4(1.0f));
+    for (const auto& frame : file.frames) AddFrameMeshes(target, frame, glm::mat4(1.0f));
+}
+
+// The content of every mesh of a model file, each under its frames' transforms, shared by
+// every builder that loads the file. Model files stay parsed for the whole run, so their
+// contents are kept as long.
+std::shared_ptr<const MeshData> FileContent(const XFileData& file) {
+    static std::unordered_map<const XFileData*, std::shared_ptr<const MeshData>> byFile;
+    auto& content = byFile[&file];
+    if (!content) {
+        auto data = std::make_unique<MeshData>();
+        AddFileMeshes(*data, file);
+        content = MeshStore::Instance().Share(std::move(data));
+    }
+    return content;
 }
 
 }  // namespace
@@ -26,45 +52,43 @@ MeshBuilder::~MeshBuilder() {
 
 void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
     const auto data = ModelCache::Instance().Load(path, "MeshBuilder.LoadFromFile");
-    const std::size_t before = faces_.size();
-    for (const auto& mesh : data->meshes) AddMesh(mesh, glm::mat4(1.0f));
-    for (const auto& frame : data->frames) AddFrameMeshes(*this, frame, glm::mat4(1.0f));
-    if (faces_.size() == before) {
+    if (data->FaceCount() == 0) {
         throw PlatformError("MeshBuilder.LoadFromFile: " + path + ": the file holds no mesh with faces");
     }
+    if (!hasFaces_ && GetFaceCount() == 0) {
+        // The usual case: a fresh builder takes the file's content as every other builder
+        // that loaded it did.
+        shared_ = FileContent(*data);
+        own_.reset();
+        GeometryChanged();
+        return;
+    }
+    AddFileMeshes(*this, *data);
 }
 
 void MeshBuilder::AddMesh(const XMesh& mesh, const glm::mat4& transform) {
-    faces_.reserve(faces_.size() + mesh.faces.size());
-    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
-        auto face = std::make_shared<Face>();
-        const auto& corners = mesh.faces[f];
-        face->corners_.reserve(corners.size());
-        face->uvs_.reserve(corners.size());
-        for (const auto index : corners) {
-            face->corners_.push_back(glm::vec3(transform * glm::vec4(mesh.vertices[index], 1.0f)));
-            face->uvs_.push_back(mesh.texcoords.empty() ? glm::vec2(0.0f) : mesh.texcoords[index]);
-        }
-        if (!mesh.faceMaterial.empty()) {
-            const auto& material = mesh.materials[mesh.faceMaterial.size() == 1 ? mesh.faceMaterial[0]
-                                                                                 : mesh.faceMaterial[f]];
-            face->color_ = glm::vec3(material.faceColor);
-        }
-        face->owner_ = this;
-        faces_.push_back(std::move(face));
+    if (!hasFaces_) {
+        OwnContent().AddMesh(mesh, transform);
+        GeometryChanged();
+        return;
     }
+    MeshData added;
+    added.AddMesh(mesh, transform);
+    AddFacesOf(added);
     GeometryChanged();
 }
 
 void MeshBuilder::AddFace(const FacePtr& face) {
     if (!face) throw PlatformError("MeshBuilder.AddFace: no face given");
     if (face->owner_ != nullptr) throw PlatformError("MeshBuilder.AddFace: the face already belongs to a mesh");
+    MakeFaces();
     face->owner_ = this;
     faces_.push_back(face);
     GeometryChanged();
 }
 
 void MeshBuilder::DeleteFace(const FacePtr& face) {
+    MakeFaces();
     const auto it = std::find(faces_.begin(), faces_.end(), face);
     if (it == faces_.end()) throw PlatformError("MeshBuilder.DeleteFace: the face is not part of this mesh");
     (*it)->owner_ = nullptr;
@@ -73,14 +97,31 @@ void MeshBuilder::DeleteFace(const FacePtr& face) {
 }
 
 void MeshBuilder::ScaleMesh(float sx, float sy, float sz) {
-    for (const auto& face : faces_) {
-        for (auto& corner : face->corners_) corner *= glm::vec3(sx, sy, sz);
+    if (hasFaces_) {
+        for (const auto& face : faces_) {
+            for (auto& corner : face->corners_) corner *= glm::vec3(sx, sy, sz);
+        }
+    } else if (GetFaceCount() > 0) {
+        OwnContent().Scale({sx, sy, sz});
     }
     GeometryChanged();
 }
 
 void MeshBuilder::SetColorRGB(float red, float green, float blue) {
-    for (const auto& face : faces_) face->color_ = {red, green, blue};
+    if (hasFaces_) {
+        for (const auto& face : faces_) face->color_ = {red, green, blue};
+    } else if (GetFaceCount() > 0) {
+        OwnContent().SetColor({red, green, blue});
+    }
+    GeometryChanged();
+}
+
+void MeshBuilder::MapTextureCoordinates(const MeshData::TextureMapping& map) {
+    if (hasFaces_) {
+        for (const auto& face : faces_) map(face->corners_, face->uvs_);
+    } else if (GetFaceCount() > 0) {
+        OwnContent().MapTextureCoordinates(map);
+    }
     GeometryChanged();
 }
 
@@ -88,29 +129,75 @@ void MeshBuilder::SetTexture(const TexturePtr& texture) {
     texture_ = texture;
 }
 
-const MeshGeometry& MeshBuilder::Geometry() const {
-    if (geometryValid_) return geometry_;
-    MeshGeometry geometry;
-    geometry.faceColors.reserve(faces_.size());
-    for (std::size_t f = 0; f < faces_.size(); ++f) {
-        const Face& face = *faces_[f];
-        geometry.faceColors.push_back(face.color_);
-        geometry.packedColors.push_back(face.GetPackedColor());
-        for (std::size_t i = 2; i < face.corners_.size(); ++i) {
-            MeshTriangle triangle{{face.corners_[0], face.corners_[i - 1], face.corners_[i]},
-                                  {face.uvs_[0], face.uvs_[i - 1], face.uvs_[i]},
-                                  static_cast<std::uint32_t>(f)};
-            geometry.triangles.push_back(triangle);
-        }
-        for (const auto& corner : face.corners_) geometry.box.Add(corner);
+int MeshBuilder::GetFaceCount() const {
+    if (hasFaces_) return static_cast<int>(faces_.size());
+    const MeshData* content = own_ ? own_.get() : shared_.get();
+    return content ? static_cast<int>(content->FaceCount()) : 0;
+}
+
+const FacePtr& MeshBuilder::GetFace(int i) const {
+    MakeFaces();
+    return faces_[static_cast<std::size_t>(i)];
+}
+
+MeshData& MeshBuilder::OwnContent() {
+    if (!own_) {
+        own_ = shared_ ? shared_->Clone() : std::make_unique<MeshData>();
+        shared_.reset();
     }
-    geometry.bvh.Build(geometry.triangles);
-    geometry_ = std::move(geometry);
-    geometryValid_ = true;
-    return geometry_;
+    return *own_;
+}
+
+void MeshBuilder::AddFacesOf(const MeshData& content) const {
+    auto* self = const_cast<MeshBuilder*>(this);  // the faces tell this builder of their changes
+    faces_.reserve(faces_.size() + content.FaceCount());
+    for (std::size_t f = 0; f < content.FaceCount(); ++f) {
+        auto face = std::make_shared<Face>();
+        const auto corners = content.Corners(f);
+        const auto uvs = content.TextureCoordinates(f);
+        face->corners_.assign(corners.begin(), corners.end());
+        face->uvs_.assign(uvs.begin(), uvs.end());
+        face->color_ = content.Color(f);
+        face->owner_ = self;
+        faces_.push_back(std::move(face));
+    }
+}
+
+void MeshBuilder::MakeFaces() const {
+    if (hasFaces_) return;
+    const MeshData* content = own_ ? own_.get() : shared_.get();
+    if (content != nullptr) AddFacesOf(*content);
+    hasFaces_ = true;
+    // The faces hold the content from now on; shared_ is derived from them when next needed.
+    if (own_) {
+        own_.reset();
+        ready_.store(false, std::memory_order_release);
+    }
+}
+
+void MeshBuilder::ShareContent() const {
+    // Several threads may ask for the geometry of one builder at once.
+    static std::mutex sharing;
+    const std::lock_guard lock(sharing);
+    if (ready_.load(std::memory_order_relaxed)) return;
+    std::unique_ptr<MeshData> content;
+    if (hasFaces_) {
+        content = std::make_unique<MeshData>();
+        for (const auto& face : faces_) content->AddFace(face->corners_, face->uvs_, face->color_);
+    } else {
+        content = std::move(own_);
+    }
+    if (content) shared_ = MeshStore::Instance().Share(std::move(content));
+    ready_.store(true, std::memory_order_release);
+}
+
+const MeshGeometry& MeshBuilder::Geometry() const {
+    if (!ready_.load(std::memory_order_acquire)) ShareContent();
+    static const MeshData empty;
+    return shared_ ? shared_->Geometry() : empty.Geometry();
 }
 
 void MeshBuilder::GeometryChanged() {
-    geometryValid_ = false;
+    ready_.store(false, std::memory_order_release);
     for (Frame* frame : shownBy_) frame->ContentChanged();
 }

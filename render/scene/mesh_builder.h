@@ -1,14 +1,20 @@
 #pragma once
-// MeshBuilder: a mesh made of faces (it owns them), with one optional texture and a name.
-// Coordinates are the mesh's own; the frames that show it as a visual place it in the scene.
-// The triangle list, bounding box and pick hierarchy are derived on demand and kept until the
-// next change.
+// MeshBuilder: a mesh made of faces, with one optional texture and a name. Coordinates are
+// the mesh's own; the frames that show it as a visual place it in the scene. Its content
+// (corners, texture coordinates, face colours) and what is derived from it (triangles,
+// bounding box, pick hierarchy) live in a MeshData that builders with equal content share:
+// every body's head is the same head. A change makes a copy of the builder's own first, so
+// it never shows on another builder. The faces are Face objects only once someone asks for
+// one (GetFace, AddFace, DeleteFace); from then on the builder owns them and derives its
+// content from them.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "render/scene/face.h"
+#include "render/scene/mesh_data.h"
 #include "render/scene/mesh_geometry.h"
 
 class Frame;
@@ -35,16 +41,21 @@ public:
     void ScaleMesh(float sx, float sy, float sz);
     // Gives every face this colour.
     void SetColorRGB(float red, float green, float blue);
+    // Sets the texture coordinates of every face from its corners, face by face.
+    void MapTextureCoordinates(const MeshData::TextureMapping& map);
     void SetTexture(const TexturePtr& texture);
     void SetName(const std::string& name) { name_ = name; }
     const std::string& GetName() const { return name_; }
 
-    int GetFaceCount() const { return static_cast<int>(faces_.size()); }
-    // 0 <= i < GetFaceCount().
-    const FacePtr& GetFace(int i) const { return faces_[static_cast<std::size_t>(i)]; }
+    int GetFaceCount() const;
+    // 0 <= i < GetFaceCount(). The face is this builder's own: changing it changes only this mesh.
+    const FacePtr& GetFace(int i) const;
     const TexturePtr& GetTexture() const { return texture_; }
-    // The faces as triangles with their box; valid until the next change of the mesh.
+    // The faces as triangles with their box; valid until the next change of the mesh. Safe
+    // from several threads at once while the mesh does not change.
     const MeshGeometry& Geometry() const;
+    // The content in use, shared with every builder of equal content (after Geometry()).
+    const MeshData* Content() const { return shared_.get(); }
     // Adds the faces of one parsed mesh, corners transformed by transform (mesh coordinates).
     void AddMesh(const XMesh& mesh, const glm::mat4& transform);
 
@@ -52,12 +63,24 @@ private:
     friend class Face;
     friend class Frame;
     void GeometryChanged();
+    // The content to change: this builder's own copy (made now if it still shares one).
+    MeshData& OwnContent();
+    // Turns the content into Face objects that this builder owns from now on.
+    void MakeFaces() const;
+    // Appends a face of this builder's own for every face of content.
+    void AddFacesOf(const MeshData& content) const;
+    // Makes shared_ the current content, shared with equal ones.
+    void ShareContent() const;
 
-    std::vector<FacePtr> faces_;
+    // Without faces of its own the content is own_ while it is being changed, else shared_;
+    // with faces, shared_ is derived from them. ready_: shared_ is the current content.
+    mutable std::shared_ptr<const MeshData> shared_;
+    mutable std::unique_ptr<MeshData> own_;
+    mutable std::vector<FacePtr> faces_;
+    mutable bool hasFaces_ = false;
+    mutable std::atomic<bool> ready_{false};
     TexturePtr texture_;
     std::string name_;
-    mutable MeshGeometry geometry_;
-    mutable bool geometryValid_ = false;
     std::vector<Frame*> shownBy_;  // frames that have this mesh as a visual (told of changes)
 };
 

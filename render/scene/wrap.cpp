@@ -60,49 +60,46 @@ void Wrap::Apply(MeshBuilder& builder) const {
     const bool hasSeam = !(type_ == kCylinder && degenerateUp_);
     std::vector<float> longitudes;
     std::vector<bool> onAxis;
-    for (int f = 0; f < builder.GetFaceCount(); ++f) {
-        Face& face = *builder.GetFace(f);
-        const int count = face.GetVertexCount();
+    std::vector<float> vs;
+    builder.MapTextureCoordinates([&](std::span<const glm::vec3> corners, std::span<glm::vec2> uvs) {
+        const std::size_t count = corners.size();
         if (!hasSeam) {
-            for (int i = 0; i < count; ++i) {
-                const glm::vec2 uv = Map(face.GetVertex(i));
-                face.SetTextureCoordinates(i, uv.x, uv.y);
-            }
-            continue;
+            for (std::size_t i = 0; i < count; ++i) uvs[i] = Map(corners[i]);
+            return;
         }
         // Work on the longitude as a fraction of a turn, so that a face across the seam is
         // kept on one side of it, and corners on the axis take the face's mean longitude.
-        longitudes.assign(std::size_t(count), 0.0f);
-        onAxis.assign(std::size_t(count), false);
-        std::vector<float> vs(static_cast<std::size_t>(count));
+        longitudes.assign(count, 0.0f);
+        onAxis.assign(count, false);
+        vs.assign(count, 0.0f);
         float minimum = 1.0f;
         float maximum = 0.0f;
-        for (int i = 0; i < count; ++i) {
-            const glm::vec3 q = face.GetVertex(i) - origin_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const glm::vec3 q = corners[i] - origin_;
             const float s = glm::dot(q, seam_);
             const float t = glm::dot(q, side_);
-            const glm::vec2 uv = Map(face.GetVertex(i));
-            vs[std::size_t(i)] = uv.y;
-            onAxis[std::size_t(i)] = s * s + t * t < 1e-12f * std::max(1.0f, glm::dot(q, q));
-            longitudes[std::size_t(i)] = su_ != 0.0f ? (uv.x - ou_) / su_ : 0.0f;
-            if (!onAxis[std::size_t(i)]) {
-                minimum = std::min(minimum, longitudes[std::size_t(i)]);
-                maximum = std::max(maximum, longitudes[std::size_t(i)]);
+            const glm::vec2 uv = Map(corners[i]);
+            vs[i] = uv.y;
+            onAxis[i] = s * s + t * t < 1e-12f * std::max(1.0f, glm::dot(q, q));
+            longitudes[i] = su_ != 0.0f ? (uv.x - ou_) / su_ : 0.0f;
+            if (!onAxis[i]) {
+                minimum = std::min(minimum, longitudes[i]);
+                maximum = std::max(maximum, longitudes[i]);
             }
         }
         const bool acrossSeam = maximum - minimum > 0.5f;
         float sum = 0.0f;
         int offAxis = 0;
-        for (int i = 0; i < count; ++i) {
-            if (onAxis[std::size_t(i)]) continue;
-            if (acrossSeam && longitudes[std::size_t(i)] < 0.5f) longitudes[std::size_t(i)] += 1.0f;
-            sum += longitudes[std::size_t(i)];
+        for (std::size_t i = 0; i < count; ++i) {
+            if (onAxis[i]) continue;
+            if (acrossSeam && longitudes[i] < 0.5f) longitudes[i] += 1.0f;
+            sum += longitudes[i];
             ++offAxis;
         }
         const float mean = offAxis > 0 ? sum / float(offAxis) : 0.0f;
-        for (int i = 0; i < count; ++i) {
-            const float longitude = onAxis[std::size_t(i)] ? mean : longitudes[std::size_t(i)];
-            face.SetTextureCoordinates(i, ou_ + su_ * longitude, vs[std::size_t(i)]);
+        for (std::size_t i = 0; i < count; ++i) {
+            const float longitude = onAxis[i] ? mean : longitudes[i];
+            uvs[i] = {ou_ + su_ * longitude, vs[i]};
         }
-    }
+    });
 }

@@ -220,6 +220,34 @@ TEST_F(BodyBuildTest, EachPartShowsItsModelScaledAndColoured) {
     EXPECT_GT(highest - lowest, 0.5f) << "the head's texture is wrapped round it";
 }
 
+// A crowd keeps each part's geometry once: every body's part shows the same content as the
+// same part of any other body, and parts made differently (the arms of the man and of a
+// non-player body, the head and the shoulders) do not share.
+TEST_F(BodyBuildTest, BodiesShareThePartsTheyMakeAlike) {
+    D3dRMm::InitSceneOnly(true);
+    NpcBody first;
+    first.GEG(0, 500, 0);
+    NpcBody second;
+    second.GEG(40, 300, -20);
+    ResetPlayerBody();
+    PlayerBody().GEG(0, 500, 0);
+    auto content = [](const auto& body, BodyPart part) {
+        const MeshBuilder& mesh = *body.Part(part)->Visuals().front();
+        mesh.Geometry();
+        return mesh.Content();
+    };
+    for (const BodyPart part : {BodyPart::Tors, BodyPart::Golowa, BodyPart::Bedro1, BodyPart::Bedro2, BodyPart::Noga1,
+                                BodyPart::Noga2, BodyPart::Plecho1, BodyPart::Plecho2, BodyPart::Ruka1, BodyPart::Ruka2}) {
+        ASSERT_NE(content(first, part), nullptr);
+        EXPECT_EQ(content(first, part), content(second, part)) << "part " << static_cast<int>(part);
+    }
+    EXPECT_EQ(content(first, BodyPart::Bedro1), content(first, BodyPart::Bedro2));
+    EXPECT_NE(content(first, BodyPart::Bedro1), content(first, BodyPart::Noga1)) << "cyan and magenta legs";
+    EXPECT_NE(content(first, BodyPart::Golowa), content(first, BodyPart::Plecho1)) << "scaled differently";
+    EXPECT_NE(content(first, BodyPart::Ruka1), content(PlayerBody(), BodyPart::Ruka1)) << "longer arms";
+    EXPECT_EQ(content(first, BodyPart::Golowa), content(PlayerBody(), BodyPart::Golowa));
+}
+
 TEST_F(BodyBuildTest, PartsMoveAndTurnWithTheirParents) {
     NpcBody body;
     body.GEG(0, 500, 0);

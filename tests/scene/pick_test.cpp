@@ -288,6 +288,28 @@ const PickHit* FirstNamed(const PickArray& picks, const std::string& name) {
     return nullptr;
 }
 
+// Every named pick of ray against scene agrees with a search of the full pick's hits.
+void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const std::string& context) {
+    const std::string names[] = {"World", "Tors", "Other", "Scene", "", "world", "nothing", "Name70"};
+    for (const int flags : {kPickNearestPrimitive, 0, kPickBoundingBoxes}) {
+        const auto all = scene->RayPick(scene, pick, flags);
+        for (const auto& name : names) {
+            const auto named = scene->RayPickNamed(scene, pick, flags, name);
+            const PickHit* expected = FirstNamed(*all, name);
+            ASSERT_EQ(named->GetSize(), expected ? 1 : 0) << "'" << name << "' " << context << " flags " << flags;
+            if (!expected) continue;
+            const PickHit& hit = named->Hits().front();
+            EXPECT_EQ(hit.t, expected->t);
+            EXPECT_EQ(hit.desc.position, expected->desc.position);
+            EXPECT_EQ(named->Path(hit).back(), all->Path(*expected).back()) << "'" << name << "' " << context;
+        }
+    }
+}
+
+// A crowd as the game makes one: bodies of a named torso with unnamed limbs, many piled on one
+// spot, the rest scattered, over a named ground. Between rounds of rays bodies walk, frames are
+// renamed (to names searched for, to the empty name, to names beyond the 64 that have a bit
+// of their own) and limbs, torsos and items move from parent to parent.
 TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
     Root root;
     auto scene = root.CreateFrame(nullptr);
@@ -297,33 +319,68 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
     auto ground = root.CreateFrame(scene);
     ground->SetName("World");
     ground->AddVisual(FloorMesh(root, 300));
-    for (int i = 0; i < 80; ++i) {  // bodies: a named torso with unnamed parts, as the game's
+    std::vector<FramePtr> torsos;
+    std::vector<FramePtr> limbs;
+    for (int i = 0; i < 160; ++i) {
         auto torso = root.CreateFrame(scene);
-        torso->SetName(i % 3 == 0 ? "Tors" : "Other");
-        torso->SetPosition(scene, place(random), 10 + place(random) * 0.05f, place(random));
+        torso->SetName(i % 3 == 0 ? "Other" : "Tors");
+        const bool piled = i % 2 == 0;  // half of them on one spot, as spawned bodies land
+        torso->SetPosition(scene, piled ? 0.0f : place(random), 10 + place(random) * 0.05f, piled ? 0.0f : place(random));
         torso->AddVisual(CubeMesh(root, 3));
+        torsos.push_back(torso);
         for (int part = 0; part < 4; ++part) {
             auto limb = root.CreateFrame(torso);
             limb->SetPosition(torso, float(part) * 2 - 3, -4, 0);
             limb->AddVisual(CubeMesh(root, 1));
+            limbs.push_back(limb);
         }
     }
-    const std::string names[] = {"World", "Tors", "Other", "Scene", "nothing"};
-    for (int ray = 0; ray < 300; ++ray) {
-        const Ray pick{ray % 2 == 0 ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.02f, place(random)),
-                       {place(random), 12, place(random)}};
-        for (const int flags : {kPickNearestPrimitive, 0, kPickBoundingBoxes}) {
-            const auto all = scene->RayPick(scene, pick, flags);
-            for (const auto& name : names) {
-                const auto named = scene->RayPickNamed(scene, pick, flags, name);
-                const PickHit* expected = FirstNamed(*all, name);
-                ASSERT_EQ(named->GetSize(), expected ? 1 : 0) << name << " ray " << ray;
-                if (!expected) continue;
-                const PickHit& hit = named->Hits().front();
-                EXPECT_EQ(hit.t, expected->t);
-                EXPECT_EQ(hit.desc.position, expected->desc.position);
-                EXPECT_EQ(named->Path(hit).back(), all->Path(*expected).back()) << name << " ray " << ray;
+    auto pick = [&] {
+        // Straight down through the pile or anywhere, and level through it (the way-ahead probe).
+        switch (random() % 3) {
+            case 0: return Ray{{0, -1, 0}, {place(random) * 0.02f, 40, place(random) * 0.02f}};
+            case 1: return Ray{{0, -1, 0}, {place(random), 12, place(random)}};
+            default: return Ray{{place(random), place(random) * 0.02f, place(random)}, {place(random), 12, place(random)}};
+        }
+    };
+    auto any = [&random](const std::vector<FramePtr>& frames) { return frames[random() % frames.size()]; };
+    auto below = [](const FramePtr& frame, const FramePtr& top) {
+        for (auto f = frame; f; f = f->GetParent()) {
+            if (f == top) return true;
+        }
+        return false;
+    };
+    const std::string renames[] = {"World", "Tors", "Other", "", "world", "Name70"};
+    for (int round = 0; round < 30; ++round) {
+        for (int ray = 0; ray < 20; ++ray) {
+            ExpectNamedPicksAsFullPick(scene, pick(), "round " + std::to_string(round) + " ray " + std::to_string(ray));
+            if (HasFatalFailure()) return;
+        }
+        if (round == 10) {
+            // More names than bits: from now on names share bits with earlier ones.
+            for (int i = 0; i < 70; ++i) root.CreateFrame(nullptr)->SetName("Spare" + std::to_string(i));
+        }
+        for (int change = 0; change < 12; ++change) {
+            switch (random() % 5) {
+                case 0: any(torsos)->SetPosition(nullptr, place(random) * 0.1f, 10, place(random) * 0.1f); break;
+                case 1: any(limbs)->SetName(renames[random() % std::size(renames)]); break;
+                case 2: any(torsos)->SetName(renames[random() % std::size(renames)]); break;
+                case 3: any(torsos)->AddChild(any(limbs)); break;  // a limb changes bodies
+                default: {  // a body carried by another, or set down again
+                    const auto torso = any(torsos);
+                    const auto carrier = any(torsos);
+                    if (torso->GetParent() == scene && !below(carrier, torso)) carrier->AddChild(torso);
+                    else scene->AddChild(torso);
+                    break;
+                }
             }
+        }
+        if (round == 15) {
+            scene->DeleteChild(torsos.front());  // a body leaves the scene, and comes back
+            scene->AddChild(torsos.front());
+            ground->SetName("Ground");
+            ExpectNamedPicksAsFullPick(scene, Ray{{0, -1, 0}, {1, 40, 1}}, "the ground renamed");
+            ground->SetName("World");
         }
     }
 }

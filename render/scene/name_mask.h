@@ -1,0 +1,23 @@
+#pragma once
+// NameMask: the bit that stands for a frame name in a summary of the names a subtree holds (a
+// 64-bit mask, the union of its frames' bits). Names are numbered in the order they are first
+// given to a frame, the empty name first; the first 64 names each have a bit of their own,
+// later ones share bits with earlier ones. A summary therefore never misses a name its
+// subtree holds, and with more than 64 names it may claim one that it does not. Used from
+// the game's one thread.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class NameMask {
+public:
+    // The bit of name, numbering it first when it is new.
+    static std::uint64_t Of(const std::string& name);
+    // The bit of name, or 0 when no frame has ever had that name.
+    static std::uint64_t Find(const std::string& name);
+
+private:
+    static std::unordered_map<std::string, std::uint32_t>& Numbers();
+    static std::uint64_t BitOf(std::uint32_t number) { return std::uint64_t(1) << (number % 64u); }
+};
