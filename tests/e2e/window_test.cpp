@@ -97,14 +97,16 @@ int DifferingPixels(const Picture& a, const Picture& b) {
 
 TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     ChildProcess walker = StartWalker({"--no-dialog"});
-    const std::string first = session_->FindWindowOf(walker.Pid());
-    ASSERT_FALSE(first.empty()) << walker.Errors();
-    // The window may be found a moment before the game gives it its caption.
-    std::string caption = session_->NameOf(first);
-    for (int tries = 0; caption.empty() && tries < 100; ++tries) {
-        std::this_thread::sleep_for(50ms);
-        caption = session_->NameOf(first);
+    // The first caption the game's window shows is the game's own. The window may be found a
+    // moment before the game names it, and a slow start (a sanitizer build) may show others first.
+    std::string first, caption;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (caption.empty() && std::chrono::steady_clock::now() < deadline) {
+        first = session_->FindWindowOf(walker.Pid(), 1s);
+        if (!first.empty()) caption = session_->NameOf(first);
+        if (caption.empty()) std::this_thread::sleep_for(50ms);
     }
+    ASSERT_FALSE(first.empty()) << walker.Errors();
     EXPECT_TRUE(IsGameCaption(caption)) << caption;
     const std::string window = session_->WaitForMainLoop(walker.Pid());
     ASSERT_FALSE(window.empty()) << walker.Errors();
@@ -203,6 +205,13 @@ TEST_F(WindowTest, AWindowKeepsThePaceItIsGiven) {
 
 // A hidden (unmapped) window sleeps out its passes instead of drawing or presenting them: under
 // a tenth of a core over three seconds. The world goes on meanwhile, at the same pace.
+// A loop that spins uses the whole 3 s; a sanitizer build's passes cost more while they sleep.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kHiddenCpuSeconds = 0.9;
+#else
+constexpr double kHiddenCpuSeconds = 0.3;
+#endif
+
 TEST_F(WindowTest, AHiddenWindowSleepsButKeepsThePace) {
     ChildProcess walker = StartWalker({"--no-dialog", "--windowed", "--stats"});
     const std::string window = session_->WaitForMainLoop(walker.Pid());
@@ -212,7 +221,7 @@ TEST_F(WindowTest, AHiddenWindowSleepsButKeepsThePace) {
     const double before = CpuSeconds(walker.Pid());
     std::this_thread::sleep_for(3s);
     const double used = CpuSeconds(walker.Pid()) - before;
-    EXPECT_LT(used, 0.3) << "CPU seconds in 3 s while hidden";
+    EXPECT_LT(used, kHiddenCpuSeconds) << "CPU seconds in 3 s while hidden";
     kill(walker.Pid(), SIGTERM);
     EXPECT_EQ(walker.Wait(20s), 128 + SIGTERM) << walker.Errors();
     const auto pace = ReadPace(walker.Errors());
