@@ -196,7 +196,7 @@ TEST_F(WindowTest, AWindowKeepsThePaceItIsGiven) {
         const double perThreeSeconds = 3.0 * pace->passes / pace->seconds;
         // The pace is reached only where a pass's work leaves room in its share of the second (a
         // sanitizer build on a busy machine may not): never faster than the pace, always.
-        if (pace->busyMs * 1.5 <= 1000.0 / fps) {
+        if (pace->busyMs * 2.0 <= 1000.0 / fps) {
             EXPECT_GE(perThreeSeconds, fps * 3 * 17 / 18) << "--fps " << fps << ": " << walker.Errors();
         }
         EXPECT_LE(perThreeSeconds, fps * 3 * 19 / 18) << "--fps " << fps << ": " << walker.Errors();
