@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t kFood = 2;      // item kind (Was) that a body eats
-constexpr std::uint8_t kClothing = 4;  // item kind that a body wears
 constexpr std::uint8_t kStartSatiety = 32;
 constexpr std::uint8_t kStartWarmth = 55;
 constexpr float kNoHit = -1.0f;
@@ -53,8 +51,8 @@ void NpcBody::Turn() {
     Falien();
     switch (state_) {
         case kIdle: Decide(); break;
-        case kLookingForFood: SeekItem(kFood); break;
-        case kLookingForClothing: SeekItem(kClothing); break;
+        case kLookingForFood: SeekItem(Item::kFood); break;
+        case kLookingForClothing: SeekItem(Item::kClothing); break;
         default: assert(false && "a body's state is idle, looking for food or looking for clothing");
     }
 }
@@ -86,7 +84,7 @@ bool NpcBody::Obed() {
         const std::int32_t index = *it;
         const auto item = WorldItems().GetItem(index);
         assert(item && "a carried item stays in the world's list until it is eaten");
-        if (item->Was != kFood) continue;
+        if (item->Was != Item::kFood) continue;
         satiety_ = static_cast<std::uint8_t>(std::min<int>(satiety_ + item->Food, 255));  // a full stomach stays full
         item->Kill();
         frames_.Tors()->DeleteChild(item->GetFrame());
@@ -101,7 +99,7 @@ bool NpcBody::Odetsja() {
     for (const std::int32_t index : carried_) {
         const auto item = WorldItems().GetItem(index);
         assert(item && "a carried item stays in the world's list until it is eaten");
-        if (item->Was == kClothing) {
+        if (item->Was == Item::kClothing) {
             wornItem_ = item->ItemIndex;
             return true;
         }

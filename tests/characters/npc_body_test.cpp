@@ -16,8 +16,8 @@ namespace character_test {
 namespace {
 
 constexpr std::uint8_t kPlain = 0;
-constexpr std::uint8_t kFood = 2;
-constexpr std::uint8_t kClothing = 4;
+constexpr std::uint8_t kFood = Item::kFood;
+constexpr std::uint8_t kClothing = Item::kClothing;
 
 class NpcBodyTest : public CharacterScene {
 protected:
