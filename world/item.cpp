@@ -42,7 +42,7 @@ void Item::Turn() {
     if (!falling_) return;
     curPos_ = itemFrame_->GetPosition(D3dRMm::SceneFrame);
     if (!heightKnown_) {
-        const float ground = Functions::GetHeight(curPos_.x, curPos_.y, curPos_.z, 0, -1, 0, "World");
+        const float ground = Functions::GroundBelow(curPos_);
         groundY_ = static_cast<std::int32_t>(std::nearbyint(ground));  // halves to even
         heightKnown_ = true;
     }

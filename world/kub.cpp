@@ -16,7 +16,7 @@ void Kub::SetPos(const FramePtr& ref, float x, float y, float z) { cubeFrame_->S
 
 void Kub::Turn() {
     const Vector p = cubeFrame_->GetPosition(D3dRMm::SceneFrame);
-    const float h = Functions::GetHeight(p.x, p.y, p.z, 0, -1, 0, "World");
+    const float h = Functions::GroundBelow(p);
     const float stop = h + 3.0f;  // single precision, like the comparison
     if (stop > p.y) return;
     cubeFrame_->SetPosition(cubeFrame_, 0, -1, 0);
