@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/scene/mesh_builder.h"
+#include "render/scene/packed_color.h"
 
 void Face::AddVertex(float x, float y, float z) {
     corners_.push_back({x, y, z});
@@ -22,10 +23,7 @@ void Face::SetTextureCoordinates(int i, float u, float v) {
 }
 
 std::uint32_t Face::GetPackedColor() const {
-    auto channel = [](float value) {
-        return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
-    return 0xFF000000u | (channel(color_.r) << 16) | (channel(color_.g) << 8) | channel(color_.b);
+    return PackColorRGB(color_.r, color_.g, color_.b);
 }
 
 void Face::Changed() {
