@@ -22,7 +22,7 @@ void DisplayDraw::SetCooperativeLevel(std::shared_ptr<Window> window, int flags)
 }
 
 void DisplayDraw::SetDisplayMode(int width, int height, int bitsPerPixel, int refreshRate, int flags) {
-    if (width != Surface::kWidth || height != Surface::kHeight || bitsPerPixel != 16 || refreshRate != 0 || flags != 0) {
+    if (width != kDisplayWidth || height != kDisplayHeight || bitsPerPixel != 16 || refreshRate != 0 || flags != 0) {
         throw PlatformError("SetDisplayMode: " + std::to_string(width) + ", " + std::to_string(height) + ", " +
                             std::to_string(bitsPerPixel) + ", " + std::to_string(refreshRate) + ", " +
                             std::to_string(flags) + " (only 640, 480, 16, 0, 0 is supported)");
