@@ -68,7 +68,7 @@ nlohmann::json NpcState(const NpcBody& body) {
     Vector dir, up;
     body.GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame, dir, up);
     state["dir"] = Json(dir);
-    state["state"] = body.State();
+    state["state"] = static_cast<int>(body.State());
     state["satiety"] = body.Satiety();
     state["warmth"] = body.BodyWarmth();
     state["worn"] = body.WornItem();

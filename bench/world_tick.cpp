@@ -46,7 +46,7 @@ void BM_WorldTick(benchmark::State& state) {
         world->Tick();
         for (std::size_t i = 0; i < poses.size(); ++i) {
             const NpcBody& body = *world->Bodies()[i];
-            seeking += body.State() != NpcBody::kIdle;
+            seeking += body.State() != NpcBody::Activity::Idle;
             stepped += body.PoseIndex1() != poses[i];
             poses[i] = body.PoseIndex1();
         }

@@ -37,7 +37,7 @@ void NpcBody::GEG(float x28, float y28, float z28) {
     frames_.Build(x28, y28, z28);
     satiety_ = kStartSatiety;
     bodyWarmth_ = kStartWarmth;
-    state_ = kIdle;
+    state_ = Activity::Idle;
 }
 
 void NpcBody::Turn() {
@@ -50,10 +50,9 @@ void NpcBody::Turn() {
     }
     Falien();
     switch (state_) {
-        case kIdle: Decide(); break;
-        case kLookingForFood: SeekItem(Item::kFood); break;
-        case kLookingForClothing: SeekItem(Item::kClothing); break;
-        default: assert(false && "a body's state is idle, looking for food or looking for clothing");
+        case Activity::Idle: Decide(); break;
+        case Activity::LookingForFood: SeekItem(Item::kFood); break;
+        case Activity::LookingForClothing: SeekItem(Item::kClothing); break;
     }
 }
 
@@ -71,11 +70,11 @@ bool NpcBody::IsCold() const {
 
 void NpcBody::Decide() {
     if (satiety_ < kHungerBelow) {
-        if (!Obed()) state_ = kLookingForFood;
+        if (!Obed()) state_ = Activity::LookingForFood;
     } else if (bodyWarmth_ < kColdBelow) {
-        if (!Odetsja()) state_ = kLookingForClothing;
+        if (!Odetsja()) state_ = Activity::LookingForClothing;
     } else {
-        state_ = kIdle;
+        state_ = Activity::Idle;
     }
 }
 
@@ -112,7 +111,7 @@ void NpcBody::SeekItem(std::uint8_t kind) {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
     const std::int32_t index = WorldItems().GetItemInDerNeheWas(p, kind);
     if (index == 0) {
-        state_ = kIdle;
+        state_ = Activity::Idle;
         return;
     }
     const FramePtr target = WorldItems().GetFrame(index);

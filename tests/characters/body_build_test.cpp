@@ -90,7 +90,7 @@ TEST_F(BodyBuildTest, NpcPartsAfterGEGStandWiderApart) {
     EXPECT_EQ(body.PoseIndex2(), 5);
     EXPECT_EQ(body.Satiety(), 32);
     EXPECT_EQ(body.BodyWarmth(), 55);
-    EXPECT_EQ(body.State(), NpcBody::kIdle);
+    EXPECT_EQ(body.State(), NpcBody::Activity::Idle);
     EXPECT_EQ(body.Parts().size(), 10u) << "no second arm segments";
 }
 
