@@ -6,17 +6,13 @@
 #include "render/platform/window.h"
 #include "render/platform_error.h"
 
-namespace {
-constexpr int kCooperativeLevel = 19;  // full screen, reboot allowed, exclusive
-}
-
 DisplayDraw::DisplayDraw(const std::string& guid) : displayIndex_(DriverEnumeration::DisplayIndexOfGuid(guid)) {}
 
 void DisplayDraw::SetCooperativeLevel(std::shared_ptr<Window> window, int flags) {
     if (window == nullptr) throw PlatformError("SetCooperativeLevel: no window");
-    if (flags != kCooperativeLevel) {
+    if (flags != kFullScreenExclusive) {
         throw PlatformError("SetCooperativeLevel: flags " + std::to_string(flags) + " (only " +
-                            std::to_string(kCooperativeLevel) + " is supported)");
+                            std::to_string(kFullScreenExclusive) + " is supported)");
     }
     window_ = std::move(window);
 }
