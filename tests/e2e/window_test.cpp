@@ -113,14 +113,20 @@ TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     session_->Focus(window);
     const auto before = ScreenshotPath("game_before_walking");
     ASSERT_TRUE(session_->Screenshot(before.string()));
-    // Up held for a second: the man walks (his first step puts him on the ground below).
-    EXPECT_EQ(session_->Xdotool({"keydown", "Up"}), 0);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(session_->Xdotool({"keyup", "Up"}), 0);
-    std::this_thread::sleep_for(300ms);
+    // Up held until the picture changes: the man walks (his first step puts him on the ground
+    // below), and the camera follows him.
+    const Picture beforePicture(before);
     const auto after = ScreenshotPath("game_after_walking");
-    ASSERT_TRUE(session_->Screenshot(after.string()));
-    EXPECT_GT(DifferingPixels(Picture(before), Picture(after)), 1000);
+    EXPECT_EQ(session_->Xdotool({"keydown", "Up"}), 0);
+    int differing = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (differing <= 1000 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(session_->Screenshot(after.string()));
+        differing = DifferingPixels(beforePicture, Picture(after));
+    }
+    EXPECT_EQ(session_->Xdotool({"keyup", "Up"}), 0);
+    EXPECT_GT(differing, 1000);
     EXPECT_EQ(session_->Xdotool({"key", "Escape"}), 0);
     EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
 }
