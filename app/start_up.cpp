@@ -62,14 +62,20 @@ void PrintStatistics(const FrmMain& form) {
     report("wait", &PassTimes::wait);
 }
 
-// The driver dialog: its choice feeds the display initialisation.
-void ChooseDriver() {
-    const DriverChoice choice = RunDriverDialog(
+// The driver dialog: its choice feeds the display initialisation. False when the program is
+// to end instead (Cancel answered Yes, or a stop signal).
+bool ChooseDriver() {
+    const std::optional<DriverChoice> choice = RunDriverDialog(
         [] { return Dx::Instance().GetDDEnum(); },
         [](const std::string& guid) { return Dx::Instance().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum(); });
-    D3dRMm::DriverGuid = choice.driverGuid;
-    D3dRMm::DeviceGuid = choice.deviceGuid;
+    if (!choice) return false;
+    D3dRMm::DriverGuid = choice->driverGuid;
+    D3dRMm::DeviceGuid = choice->deviceGuid;
+    return true;
 }
+
+// 0, or 128 + the signal number after SIGINT or SIGTERM.
+int EndStatus() { return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0; }
 
 int Run(const CommandLine& options) {
     StopSignals::Install();  // before SDL starts, so that Ctrl+C and kill come to us
@@ -95,7 +101,7 @@ int Run(const CommandLine& options) {
 
     // The driver and the device: chosen in the dialog, or the primary display and the
     // default device (or the one --device names).
-    if (!options.noDialog) ChooseDriver();
+    if (!options.noDialog && !ChooseDriver()) return EndStatus();
     if (options.device == "reference") D3dRMm::DeviceGuid = std::string(kReferenceDeviceGuid);
     if (options.device == "threaded") D3dRMm::DeviceGuid = std::string(kThreadedDeviceGuid);
 
@@ -119,7 +125,7 @@ int Run(const CommandLine& options) {
     if (!options.screenshot.empty()) window->SaveScreenshot(options.screenshot);
     if (!options.dump.empty()) StateDump::Write(form, options.dump);
     if (options.stats) PrintStatistics(form);
-    return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0;
+    return EndStatus();
 }
 
 }  // namespace
