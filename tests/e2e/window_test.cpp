@@ -92,17 +92,6 @@ bool IsGameCaption(const std::string& caption) {
     return caption == "Form1" || (!caption.empty() && caption.find_first_not_of("0123456789-") == std::string::npos);
 }
 
-int DifferingPixels(const Picture& a, const Picture& b) {
-    int differing = 0;
-    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y) {
-        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x) {
-            const Rgb p = a.At(x, y), q = b.At(x, y);
-            differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
-        }
-    }
-    return differing;
-}
-
 TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     ChildProcess walker = StartWalker({"--no-dialog"});
     const std::string first = session_->FindWindowOf(walker.Pid());
@@ -123,7 +112,7 @@ TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     while (differing <= 1000 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(session_->Screenshot(after.string()));
-        differing = DifferingPixels(beforePicture, Picture(after));
+        differing = beforePicture.DifferingPixels(Picture(after));
     }
     EXPECT_EQ(session_->Xdotool({"keyup", "Up"}), 0);
     EXPECT_GT(differing, 1000);
