@@ -55,13 +55,16 @@ void PrintStatistics(const FrmMain& form) {
     report("wait", times.wait);
 }
 
-// The driver dialog: its choice feeds the display initialisation.
-void ChooseDriver() {
-    const DriverChoice choice = RunDriverDialog(
+// The driver dialog: its choice feeds the display initialisation. False when the program is
+// to end instead (Cancel answered Yes, or a stop signal).
+bool ChooseDriver() {
+    const std::optional<DriverChoice> choice = RunDriverDialog(
         [] { return Dx::Instance().GetDDEnum(); },
         [](const std::string& guid) { return Dx::Instance().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum(); });
-    D3dRMm::DriverGuid = choice.driverGuid;
-    D3dRMm::DeviceGuid = choice.deviceGuid;
+    if (!choice) return false;
+    D3dRMm::DriverGuid = choice->driverGuid;
+    D3dRMm::DeviceGuid = choice->deviceGuid;
+    return true;
 }
 
 // The end of a run: the screenshot, the dump and the statistics the options ask for, each
@@ -80,6 +83,9 @@ std::vector<std::string> WriteResults(const CommandLine& options, const Window& 
     if (options.stats) PrintStatistics(form);
     return failures;
 }
+
+// 0, or 128 + the signal number after SIGINT or SIGTERM.
+int EndStatus() { return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0; }
 
 // Runs the game; returns the failures of its last writes (an error before throws).
 std::vector<std::string> Run(const CommandLine& options) {
@@ -102,7 +108,7 @@ std::vector<std::string> Run(const CommandLine& options) {
 
     // The driver and the device: chosen in the dialog, or the primary display and the
     // default device (or the one --device names).
-    if (!options.noDialog) ChooseDriver();
+    if (!options.noDialog && !ChooseDriver()) return {};  // the game does not start: nothing to write
     if (options.device == "reference") D3dRMm::DeviceGuid = std::string(kReferenceDeviceGuid);
     if (options.device == "threaded") D3dRMm::DeviceGuid = std::string(kThreadedDeviceGuid);
 
@@ -149,7 +155,7 @@ int StartUp(int argc, char** argv) {
         if (!options) return 0;  // --help, --version
         headless = options->headless;
         const std::vector<std::string> failures = Run(*options);
-        if (failures.empty()) return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0;
+        if (failures.empty()) return EndStatus();
         Report(failures, headless);
         return 1;
     } catch (const std::exception& error) {

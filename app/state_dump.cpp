@@ -22,12 +22,12 @@ nlohmann::json Json(const Vector& v) { return nlohmann::json::array({v.x, v.y, v
 
 nlohmann::json ScenePosition(const FramePtr& frame) { return Json(frame->GetPosition(D3dRMm::SceneFrame)); }
 
-nlohmann::json Axes(const FramePtr& frame, nlohmann::json& into) {
+// Adds "dir" and "up", the frame's axes in scene coordinates, to into.
+void AddAxes(const FramePtr& frame, nlohmann::json& into) {
     Vector dir, up;
     frame->GetOrientation(D3dRMm::SceneFrame, dir, up);
     into["dir"] = Json(dir);
     into["up"] = Json(up);
-    return into;
 }
 
 // Who carries an item: "man", the 1-based number of a spawned body, or null.
@@ -41,6 +41,72 @@ nlohmann::json CarrierOf(const Item& item, const std::vector<std::unique_ptr<Npc
     return nullptr;
 }
 
+nlohmann::json CameraState(FrmMain& form) {
+    VirtualCamera& camera = form.MainCamera();
+    return {{"position", ScenePosition(D3dRMm::CameraFrame)},
+            {"len", camera.Len()},
+            {"arcxz", camera.Arcxz()},
+            {"arcxy", camera.Arcxy()}};
+}
+
+nlohmann::json ManState(Man& man) {
+    nlohmann::json state;
+    state["tors"] = ScenePosition(man.GetTorsFrame());
+    AddAxes(man.GetTorsFrame(), state);
+    state["pose"] = {man.PoseIndex1(), man.PoseIndex2()};
+    nlohmann::json parts = nlohmann::json::object();
+    for (const auto& [name, frame] : man.Parts()) parts[name] = ScenePosition(frame);
+    state["parts"] = parts;
+    return state;
+}
+
+nlohmann::json NpcState(const NpcBody& body) {
+    nlohmann::json state;
+    state["tors"] = ScenePosition(body.GetTorsFrame());
+    Vector dir, up;
+    body.GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame, dir, up);
+    state["dir"] = Json(dir);
+    state["state"] = static_cast<int>(body.State());
+    state["satiety"] = body.Satiety();
+    state["warmth"] = body.BodyWarmth();
+    state["worn"] = body.WornItem();
+    state["carried"] = body.Carried();
+    state["pose"] = {body.PoseIndex1(), body.PoseIndex2()};
+    state["tickCount"] = body.TickCount();
+    return state;
+}
+
+nlohmann::json ItemState(const Item& item, const std::vector<std::unique_ptr<NpcBody>>& bodies) {
+    return {{"index", item.ItemIndex},
+            {"was", item.Was},
+            {"food", item.Food},
+            {"warme", item.Warme},
+            {"demage", item.Demage},
+            {"liegen", item.Liegen},
+            {"falling", item.Falling()},
+            {"groundY", item.GroundY()},
+            {"position", Json(item.GetFrame()->GetPosition(D3dRMm::SceneFrame))},
+            {"scenePos", Json(item.ScenePos())},
+            {"carrier", CarrierOf(item, bodies)},
+            {"eaten", item.Killed()}};
+}
+
+nlohmann::json ArrowState(const Arrow& arrow) {
+    nlohmann::json state;
+    state["position"] = ScenePosition(arrow.GetFrame());
+    AddAxes(arrow.GetFrame(), state);
+    state["speed"] = arrow.Speed();
+    return state;
+}
+
+nlohmann::json TreePositions(const Gora& terrain) {
+    nlohmann::json trees = nlohmann::json::array();
+    for (const auto& tree : terrain.Trees()) {
+        if (tree) trees.push_back(ScenePosition(tree->GetFrame()));
+    }
+    return trees;
+}
+
 }  // namespace
 
 namespace StateDump {
@@ -52,70 +118,17 @@ nlohmann::json Build(FrmMain& form) {
     state["worldOn"] = form.IsWorldOn();
     state["caption"] = D3dRMm::MainCaption();
     state["t"] = WorldConstants().t;
-
-    VirtualCamera& camera = form.MainCamera();
-    state["camera"] = {{"position", ScenePosition(D3dRMm::CameraFrame)},
-                       {"len", camera.Len()},
-                       {"arcxz", camera.Arcxz()},
-                       {"arcxy", camera.Arcxy()}};
-
-    Man& man = PlayerBody();
-    nlohmann::json manState;
-    manState["tors"] = ScenePosition(man.GetTorsFrame());
-    Axes(man.GetTorsFrame(), manState);
-    manState["pose"] = {man.PoseIndex1(), man.PoseIndex2()};
-    nlohmann::json parts = nlohmann::json::object();
-    for (const auto& [name, frame] : man.Parts()) parts[name] = ScenePosition(frame);
-    manState["parts"] = parts;
-    state["man"] = manState;
-
+    state["camera"] = CameraState(form);
+    state["man"] = ManState(PlayerBody());
     nlohmann::json npcs = nlohmann::json::array();
-    for (const auto& body : form.NpcBodies()) {
-        nlohmann::json npc;
-        npc["tors"] = ScenePosition(body->GetTorsFrame());
-        Vector dir, up;
-        body->GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame, dir, up);
-        npc["dir"] = Json(dir);
-        npc["state"] = body->State();
-        npc["satiety"] = body->Satiety();
-        npc["warmth"] = body->BodyWarmth();
-        npc["worn"] = body->WornItem();
-        npc["carried"] = body->Carried();
-        npc["pose"] = {body->PoseIndex1(), body->PoseIndex2()};
-        npc["tickCount"] = body->TickCount();
-        npcs.push_back(npc);
-    }
+    for (const auto& body : form.NpcBodies()) npcs.push_back(NpcState(*body));
     state["npcs"] = npcs;
-
     nlohmann::json items = nlohmann::json::array();
-    for (const auto& item : WorldItems().EverCreated()) {
-        items.push_back({{"index", item->ItemIndex},
-                         {"was", item->Was},
-                         {"food", item->Food},
-                         {"warme", item->Warme},
-                         {"demage", item->Demage},
-                         {"liegen", item->Liegen},
-                         {"falling", item->Falling()},
-                         {"groundY", item->GroundY()},
-                         {"position", Json(item->GetFrame()->GetPosition(D3dRMm::SceneFrame))},
-                         {"scenePos", Json(item->ScenePos())},
-                         {"carrier", CarrierOf(*item, form.NpcBodies())},
-                         {"eaten", item->Killed()}});
-    }
+    for (const auto& item : WorldItems().EverCreated()) items.push_back(ItemState(*item, form.NpcBodies()));
     state["items"] = items;
-
     state["cube"] = ScenePosition(form.Kubb().GetFrame());
-    nlohmann::json arrow;
-    arrow["position"] = ScenePosition(form.ArrowMarker().GetFrame());
-    Axes(form.ArrowMarker().GetFrame(), arrow);
-    arrow["speed"] = form.ArrowMarker().Speed();
-    state["arrow"] = arrow;
-
-    nlohmann::json trees = nlohmann::json::array();
-    for (const auto& tree : form.WorldTerrain().Trees()) {
-        if (tree) trees.push_back(ScenePosition(tree->GetFrame()));
-    }
-    state["trees"] = trees;
+    state["arrow"] = ArrowState(form.ArrowMarker());
+    state["trees"] = TreePositions(form.WorldTerrain());
     state["house"] = ScenePosition(WorldHouse().GetFrame());
     state["terrain"] = ScenePosition(form.WorldTerrain().TerrainFrame());
     return state;

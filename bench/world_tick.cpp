@@ -69,7 +69,7 @@ void MeasureTicks(benchmark::State& state, Make make, int lastTick) {
         world->Tick();
         for (std::size_t i = 0; i < poses.size(); ++i) {
             const NpcBody& body = *world->Bodies()[i];
-            seeking += body.State() != NpcBody::kIdle;
+            seeking += body.State() != NpcBody::Activity::Idle;
             stepped += body.PoseIndex1() != poses[i];
             poses[i] = body.PoseIndex1();
         }

@@ -51,7 +51,6 @@ public:
     // The part's frame; asserts that this body has the part.
     const FramePtr& Part(BodyPart part) const;
     const FramePtr& Tors() const { return Part(BodyPart::Tors); }
-    bool HasPart(BodyPart part) const { return parts_[Index(part)] != nullptr; }
     // Every part of this body in creation order, with its frame name (the second arm segments,
     // which have none, as "Ruka1Low" and "Ruka2Low").
     std::vector<std::pair<std::string, FramePtr>> NamedParts() const;

@@ -1,7 +1,6 @@
 #include "characters/body_motion.h"
 
 #include <cassert>
-#include <string>
 
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
@@ -14,15 +13,12 @@ namespace {
 constexpr float kNoGround = -1.0f;  // what the ground query gives when nothing lies below
 constexpr std::int32_t kStandingPose = 1;
 constexpr std::int32_t kLastPose = StepDesk::kWalkCyclePoses;
-const std::string kGroundName = "World";
 
 // The pose after pose in the walk cycle 1, 2, ..., 8, 1, ...
 std::int32_t NextPose(std::int32_t pose) {
     ++pose;
     return pose == kLastPose + 1 ? 1 : pose;
 }
-
-float GroundBelow(const Vector& p) { return Functions::GetHeight(p.x, p.y, p.z, 0.0f, -1.0f, 0.0f, kGroundName); }
 
 }  // namespace
 
@@ -52,13 +48,13 @@ void BodyMotion::Step() {
     const Vector beyond = probe->GetPosition(D3dRMm::SceneFrame);
     probe->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
     const Vector ahead = probe->GetPosition(D3dRMm::SceneFrame);
-    const float ground = GroundBelow(ahead);
+    const float ground = Functions::GroundBelow(ahead);
     if (ground == kNoGround) return;  // the legs have moved, the body stays
     const float height = ground + kTorsoHeight;
     // The step ends 5 beyond the probe, at the new height: with no ground below that point
     // the body would walk off the terrain and sink, so it stays as for a probe off it.
     const Vector end(beyond.x, height + (beyond.y - ahead.y), beyond.z);
-    if (GroundBelow(end) == kNoGround) return;
+    if (Functions::GroundBelow(end) == kNoGround) return;
     tors->SetPosition(D3dRMm::SceneFrame, ahead.x, height, ahead.z);
     tors->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
 }
@@ -100,7 +96,7 @@ void BodyMotion::LookAtFrame(const FramePtr& target) {
 void BodyMotion::Falien() {
     const FramePtr& tors = frames_.Tors();
     const Vector p = tors->GetPosition(D3dRMm::SceneFrame);
-    const float ground = GroundBelow(p);
+    const float ground = Functions::GroundBelow(p);
     const float height = ground + kTorsoHeight;
     if (height <= p.y) {
         tors->SetPosition(tors, 0.0f, -1.0f, 0.0f);

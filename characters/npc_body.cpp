@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t kFood = 2;      // item kind (Was) that a body eats
-constexpr std::uint8_t kClothing = 4;  // item kind that a body wears
 constexpr std::uint8_t kStartSatiety = 32;
 constexpr std::uint8_t kStartWarmth = 55;
 constexpr float kNoHit = -1.0f;
@@ -39,7 +37,7 @@ void NpcBody::GEG(float x28, float y28, float z28) {
     frames_.Build(x28, y28, z28);
     satiety_ = kStartSatiety;
     bodyWarmth_ = kStartWarmth;
-    state_ = kIdle;
+    state_ = Activity::Idle;
 }
 
 void NpcBody::Turn() {
@@ -52,10 +50,9 @@ void NpcBody::Turn() {
     }
     Falien();
     switch (state_) {
-        case kIdle: Decide(); break;
-        case kLookingForFood: SeekItem(kFood); break;
-        case kLookingForClothing: SeekItem(kClothing); break;
-        default: assert(false && "a body's state is idle, looking for food or looking for clothing");
+        case Activity::Idle: Decide(); break;
+        case Activity::LookingForFood: SeekItem(Item::kFood); break;
+        case Activity::LookingForClothing: SeekItem(Item::kClothing); break;
     }
 }
 
@@ -73,11 +70,11 @@ bool NpcBody::IsCold() const {
 
 void NpcBody::Decide() {
     if (satiety_ < kHungerBelow) {
-        if (!Obed()) state_ = kLookingForFood;
+        if (!Obed()) state_ = Activity::LookingForFood;
     } else if (bodyWarmth_ < kColdBelow) {
-        if (!Odetsja()) state_ = kLookingForClothing;
+        if (!Odetsja()) state_ = Activity::LookingForClothing;
     } else {
-        state_ = kIdle;
+        state_ = Activity::Idle;
     }
 }
 
@@ -86,7 +83,7 @@ bool NpcBody::Obed() {
         const std::int32_t index = *it;
         const auto item = WorldItems().GetItem(index);
         assert(item && "a carried item stays in the world's list until it is eaten");
-        if (item->Was != kFood) continue;
+        if (item->Was != Item::kFood) continue;
         satiety_ = static_cast<std::uint8_t>(std::min<int>(satiety_ + item->Food, 255));  // a full stomach stays full
         item->Kill();
         frames_.Tors()->DeleteChild(item->GetFrame());
@@ -101,7 +98,7 @@ bool NpcBody::Odetsja() {
     for (const std::int32_t index : carried_) {
         const auto item = WorldItems().GetItem(index);
         assert(item && "a carried item stays in the world's list until it is eaten");
-        if (item->Was == kClothing) {
+        if (item->Was == Item::kClothing) {
             wornItem_ = item->ItemIndex;
             return true;
         }
@@ -114,7 +111,7 @@ void NpcBody::SeekItem(std::uint8_t kind) {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
     const std::int32_t index = WorldItems().GetItemInDerNeheWas(p, kind);
     if (index == 0) {
-        state_ = kIdle;
+        state_ = Activity::Idle;
         return;
     }
     const FramePtr target = WorldItems().GetFrame(index);

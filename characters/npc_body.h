@@ -20,10 +20,8 @@
 
 class NpcBody {
 public:
-    // What the body is doing.
-    static constexpr std::uint8_t kIdle = 0;
-    static constexpr std::uint8_t kLookingForFood = 2;
-    static constexpr std::uint8_t kLookingForClothing = 3;
+    // What the body is doing; the numbers are those of the state dump.
+    enum class Activity : std::uint8_t { Idle = 0, LookingForFood = 2, LookingForClothing = 3 };
     static constexpr std::int32_t kTicksPerPeriod = 30;
     static constexpr std::uint8_t kHungerBelow = 30;
     static constexpr std::uint8_t kColdBelow = 50;
@@ -54,7 +52,7 @@ public:
     bool Push();
 
     // Read access for the state dump and tests.
-    std::uint8_t State() const { return state_; }
+    Activity State() const { return state_; }
     std::uint8_t Satiety() const { return satiety_; }
     std::uint8_t BodyWarmth() const { return bodyWarmth_; }
     std::int32_t WornItem() const { return wornItem_; }
@@ -82,7 +80,7 @@ private:
 
     BodyFrames frames_;
     BodyMotion motion_;
-    std::uint8_t state_ = kIdle;
+    Activity state_ = Activity::Idle;
     std::uint8_t satiety_ = 0;     // set by GEG
     std::uint8_t bodyWarmth_ = 0;  // set by GEG
     std::int32_t wornItem_ = 0;    // 0: nothing worn

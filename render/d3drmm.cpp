@@ -56,14 +56,14 @@ void AddLightAndTextures(bool loadTextures) {
 void InitDisplay(const std::shared_ptr<Window>& window, int width, int height, int bitsPerPixel) {
     mainWindow = window;
     DisplayDrawObject = Dx::Instance().DirectDrawCreate(DriverGuid);
-    DisplayDrawObject->SetCooperativeLevel(window, 19);
+    DisplayDrawObject->SetCooperativeLevel(window, DisplayDraw::kFullScreenExclusive);
     DisplayDrawObject->SetDisplayMode(width, height, bitsPerPixel, 0, 0);
     SurfaceDescription = std::make_shared<SurfaceDesc>();
-    SurfaceDescription->flags = 33;
-    SurfaceDescription->caps = 8728;
+    SurfaceDescription->flags = SurfaceFlags::kPrimaryRequest;
+    SurfaceDescription->caps = SurfaceCaps::kFlippingPrimary;
     SurfaceDescription->backBufferCount = 1;
     PrimarySurface = DisplayDrawObject->CreateSurface(*SurfaceDescription);
-    BackBuffer = PrimarySurface->GetAttachedSurface(8196);
+    BackBuffer = PrimarySurface->GetAttachedSurface(SurfaceCaps::kRenderBackBuffer);
     RetainedRoot = Dx::Instance().Direct3DRMCreate();
     RenderDevice = RetainedRoot->CreateDeviceFromSurface(DeviceGuid, DisplayDrawObject, BackBuffer, 0);
     RenderDevice->SetDither(1);

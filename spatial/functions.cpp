@@ -49,6 +49,8 @@ float GetHeight(float px, float py, float pz, float dx, float dy, float dz, cons
     return NamedHit(px, py, pz, dx, dy, dz, name, HitAxis::Y);
 }
 
+float GroundBelow(const Vector& p) { return GetHeight(p.x, p.y, p.z, 0.0f, -1.0f, 0.0f, "World"); }
+
 float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name) {
     return NamedHit(px, py, pz, dx, dy, dz, name, HitAxis::Z);
 }

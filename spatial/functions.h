@@ -24,6 +24,8 @@ float GetPosX(const FramePtr& frame, const FramePtr& ref);
 // path holds a frame named exactly name; -1 when there is none. Hits on other frames in front
 // of it do not hide it. Sets FoundFrame.
 float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
+// The ground straight below p: GetHeight from p downwards under the frame named "World".
+float GroundBelow(const Vector& p);
 // The same search as GetHeight, returning z of the hit.
 float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
 // The frame that the last GetHeight or GetHitZ found; empty when it found none.

@@ -28,11 +28,6 @@ public:
     FramePtr GetFrame() const { return arrowFrame_; }
     double Speed() const { return speed_; }
 
-    // One caption value: the shortest decimal text of value with at most seven significant
-    // digits, no leading space; zero (also -0) is "0". Outside 1E-04 <= |value| < 1E+07 it is
-    // written with an exponent ("1E-07", "1.5E+10").
-    static std::string CaptionNumber(float value);
-
 private:
     FramePtr arrowFrame_;
     MeshBuilderPtr arrowMesh_;

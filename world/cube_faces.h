@@ -5,6 +5,10 @@
 
 #include <array>
 
+#include "render/scene/face.h"
+#include "render/scene/frame.h"
+#include "render/scene/mesh_builder.h"
+
 struct CubeFace {
     float corner[4][3];
     float color[3];
@@ -18,3 +22,7 @@ inline constexpr std::array<CubeFace, 6> kCubeFaces{{
     {{{-2, 2, -2}, {-2, 2, 2}, {2, 2, 2}, {2, 2, -2}}, {1, 0, 0}},      // y = 2
     {{{2, -2, -2}, {2, -2, 2}, {-2, -2, 2}, {-2, -2, -2}}, {0, 0, 1}},  // y = -2
 }};
+
+// Makes the six faces of kCubeFaces, shows mesh on frame and adds the faces to mesh in the
+// table's order; returns the faces (the mesh holds them too).
+std::array<FacePtr, 6> BuildCubeFaces(const FramePtr& frame, const MeshBuilderPtr& mesh);

@@ -8,14 +8,6 @@
 #include "world/cube_faces.h"
 #include "world/shared_random.h"
 
-namespace {
-
-constexpr std::uint8_t kFood = 2;
-constexpr std::uint8_t kDemage = 3;
-constexpr std::uint8_t kClothing = 4;
-
-}  // namespace
-
 Item::Item() {
     itemFrame_ = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
     itemMesh_ = D3dRMm::RetainedRoot->CreateMeshBuilder();
@@ -36,14 +28,7 @@ void Item::ChooseKind() {
 void Item::BuildCube() {
     falling_ = true;
     heightKnown_ = false;
-    for (auto& face : faces_) face = D3dRMm::RetainedRoot->CreateFace();
-    itemFrame_->AddVisual(itemMesh_);
-    for (std::size_t i = 0; i < faces_.size(); ++i) {
-        const CubeFace& side = kCubeFaces[i];
-        for (const auto& c : side.corner) faces_[i]->AddVertex(c[0], c[1], c[2]);
-        faces_[i]->SetColorRGB(side.color[0], side.color[1], side.color[2]);
-        itemMesh_->AddFace(faces_[i]);
-    }
+    faces_ = BuildCubeFaces(itemFrame_, itemMesh_);
     if (Was == kDemage) itemMesh_->SetColorRGB(0, 1, 0);
     if (Was == kFood) itemMesh_->SetColorRGB(0, 1, 1);
 }
@@ -57,7 +42,7 @@ void Item::Turn() {
     if (!falling_) return;
     curPos_ = itemFrame_->GetPosition(D3dRMm::SceneFrame);
     if (!heightKnown_) {
-        const float ground = Functions::GetHeight(curPos_.x, curPos_.y, curPos_.z, 0, -1, 0, "World");
+        const float ground = Functions::GroundBelow(curPos_);
         groundY_ = static_cast<std::int32_t>(std::nearbyint(ground));  // halves to even
         heightKnown_ = true;
     }

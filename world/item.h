@@ -27,6 +27,11 @@ public:
     bool Liegen = true;          // lies in the world and can be found; a carrier clears it
     std::uint8_t Defense = 0, Warme = 0, Netto = 0, Demage = 0, Price = 0, Was = 0, Food = 0;
 
+    // The kinds (Was) that mean something; 0 and 1 are plain.
+    static constexpr std::uint8_t kFood = 2;      // eaten by a body
+    static constexpr std::uint8_t kDemage = 3;
+    static constexpr std::uint8_t kClothing = 4;  // worn by a body
+
     // Places the frame at (x, y, z) in ref's coordinates. ScenePos follows only when ref is
     // the frame named "Scene" (a null ref means scene coordinates but names no frame).
     void SetPos(const FramePtr& ref, float x, float y, float z);

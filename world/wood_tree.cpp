@@ -27,6 +27,6 @@ void WoodTree::SetPos(const FramePtr& ref, float x, float y, float z) {
 }
 
 void WoodTree::SetHeight(float a) {
-    const float h = Functions::GetHeight(treePos_.x, a + 2, treePos_.z, 0, -1, 0, "World");
+    const float h = Functions::GroundBelow(Vector(treePos_.x, a + 2, treePos_.z));
     SetPos(D3dRMm::SceneFrame, treePos_.x, h, treePos_.z);
 }

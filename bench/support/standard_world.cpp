@@ -74,7 +74,7 @@ StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& windo
     for (int i = 0; i < bodyCount; ++i) {
         const float x = next();
         const float z = next();
-        const float ground = Functions::GetHeight(x, 5000, z, 0, -1, 0, "World");
+        const float ground = Functions::GroundBelow(Vector(x, 5000, z));
         if (ground == -1.0f) {
             throw std::runtime_error("no terrain under a body at " + std::to_string(x) + ", " + std::to_string(z));
         }

@@ -30,7 +30,7 @@ public:
     using ListDevices = std::function<std::shared_ptr<Direct3DEnumDevices>(const std::string& driverGuid)>;
     // Asks a yes/no question (text, window title) and waits for the answer.
     using AskYesNo = std::function<Answer(std::string_view text, std::string_view title)>;
-    // Ends the program; the real one never returns (exit status 0).
+    // Asks for the program to end once the dialog has closed (exit status 0).
     using EndProgram = std::function<void()>;
 
     static constexpr std::string_view kCaption = "Выберите драйвер";

@@ -110,6 +110,7 @@ struct DriverDialogView::Impl {
     GtkWidget* cancel = nullptr;
     GtkWidget* ok = nullptr;
     GtkCssProvider* css = nullptr;
+    GtkWidget* question = nullptr;  // the message box of AskYesNo while it waits
 
     bool redrawing = false;       // selection changes are allowed only while redrawing
     bool destroyingWindow = false;
@@ -382,8 +383,15 @@ Answer DriverDialogView::AskYesNo(std::string_view text, std::string_view title)
     gtk_window_set_title(GTK_WINDOW(question), Utf8(title).c_str());
     // Held while it runs: it is destroyed with the window if the window goes first.
     g_object_ref(question);
+    impl_->question = question;
     const gint response = gtk_dialog_run(GTK_DIALOG(question));
+    impl_->question = nullptr;
     gtk_widget_destroy(question);
     g_object_unref(question);
     return response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No;
+}
+
+void DriverDialogView::Stop() {
+    impl_->model.CloseByFrame();
+    if (impl_->question) gtk_dialog_response(GTK_DIALOG(impl_->question), GTK_RESPONSE_NO);
 }

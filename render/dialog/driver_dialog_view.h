@@ -25,6 +25,9 @@ public:
     void Run();
     // Asks a yes/no question in a message box above the window; closing the box answers No.
     Answer AskYesNo(std::string_view text, std::string_view title);
+    // Ends the dialog as if its window had been closed by its frame, answering an open
+    // question No: Run returns. For a stop signal that arrives while the dialog is shown.
+    void Stop();
 
 private:
     struct Impl;

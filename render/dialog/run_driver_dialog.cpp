@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 
 #include <cassert>
-#include <cstdlib>
 #include <utility>
 
 #include "render/dialog/driver_dialog_view.h"
@@ -13,33 +12,48 @@
 
 namespace {
 
-// Ctrl+C or `kill` while the dialog (or its question box) is open ends the program at once:
-// nothing has been chosen or started yet.
-gboolean OnStopSignal(gint, GIOCondition, gpointer) { std::exit(StopSignals::ExitStatus()); }
+// What the stop-signal watch needs: the dialog to end, and whether it has ended it.
+struct SignalWatch {
+    DriverDialogView* view = nullptr;
+    bool stopped = false;
+};
+
+// Ctrl+C or `kill` while the dialog (or its question box) is open ends the dialog at once, and
+// with it the program: nothing has been chosen or started yet.
+gboolean OnStopSignal(gint, GIOCondition, gpointer data) {
+    auto* watch = static_cast<SignalWatch*>(data);
+    watch->stopped = true;
+    watch->view->Stop();
+    return G_SOURCE_REMOVE;
+}
 
 }  // namespace
 
-DriverChoice RunDriverDialog(DriverDialogModel::ListDrivers listDrivers, DriverDialogModel::ListDevices listDevices) {
+std::optional<DriverChoice> RunDriverDialog(DriverDialogModel::ListDrivers listDrivers,
+                                            DriverDialogModel::ListDevices listDevices) {
     if (!gtk_init_check(nullptr, nullptr)) {
         throw PlatformError(
             "gtk_init_check failed: the driver dialog needs a display (or run with --headless or --no-dialog)");
     }
 
     DriverDialogView* view = nullptr;  // the question box sits above the dialog's window
+    bool endProgram = false;
     DriverDialogModel model(
         std::move(listDrivers), std::move(listDevices),
         [&view](std::string_view text, std::string_view title) {
             assert(view != nullptr);
             return view->AskYesNo(text, title);
         },
-        [] { std::exit(0); });
+        [&endProgram] { endProgram = true; });  // the dialog closes; the start-up ends normally
     model.Load();
 
-    const guint signalWatch =
-        StopSignals::WakeFd() >= 0 ? g_unix_fd_add(StopSignals::WakeFd(), G_IO_IN, OnStopSignal, nullptr) : 0;
     DriverDialogView dialog(model);
     view = &dialog;
+    SignalWatch watch{&dialog};
+    const guint signalWatch =
+        StopSignals::WakeFd() >= 0 ? g_unix_fd_add(StopSignals::WakeFd(), G_IO_IN, OnStopSignal, &watch) : 0;
     dialog.Run();
-    if (signalWatch != 0) g_source_remove(signalWatch);
+    if (signalWatch != 0 && !watch.stopped) g_source_remove(signalWatch);
+    if (endProgram || watch.stopped) return std::nullopt;
     return model.Choice();
 }

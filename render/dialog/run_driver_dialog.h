@@ -3,11 +3,14 @@
 // shows the dialog modally and returns what the user chose; the dialog's window is gone and
 // its events are processed when it returns, so the game window can open next.
 
+#include <optional>
+
 #include "render/dialog/driver_choice.h"
 #include "render/dialog/driver_dialog_model.h"
 
-// Returns the GUIDs for OK, both empty when the window was closed by its frame; Cancel
-// answered Yes ends the program with exit status 0, SIGINT or SIGTERM (once StopSignals are
-// installed) with 130 or 143. Throws PlatformError when no display can be opened, and passes
-// on what the enumerations throw.
-DriverChoice RunDriverDialog(DriverDialogModel::ListDrivers listDrivers, DriverDialogModel::ListDevices listDevices);
+// Returns the GUIDs for OK, both empty when the window was closed by its frame; no choice when
+// the program is to end: Cancel answered Yes, or SIGINT or SIGTERM once StopSignals are
+// installed (StopSignals::Received says which). Throws PlatformError when no display can be
+// opened, and passes on what the enumerations throw.
+std::optional<DriverChoice> RunDriverDialog(DriverDialogModel::ListDrivers listDrivers,
+                                            DriverDialogModel::ListDevices listDevices);

@@ -6,23 +6,19 @@
 #include "render/platform/window.h"
 #include "render/platform_error.h"
 
-namespace {
-constexpr int kCooperativeLevel = 19;  // full screen, reboot allowed, exclusive
-}
-
 DisplayDraw::DisplayDraw(const std::string& guid) : displayIndex_(DriverEnumeration::DisplayIndexOfGuid(guid)) {}
 
 void DisplayDraw::SetCooperativeLevel(std::shared_ptr<Window> window, int flags) {
     if (window == nullptr) throw PlatformError("SetCooperativeLevel: no window");
-    if (flags != kCooperativeLevel) {
+    if (flags != kFullScreenExclusive) {
         throw PlatformError("SetCooperativeLevel: flags " + std::to_string(flags) + " (only " +
-                            std::to_string(kCooperativeLevel) + " is supported)");
+                            std::to_string(kFullScreenExclusive) + " is supported)");
     }
     window_ = std::move(window);
 }
 
 void DisplayDraw::SetDisplayMode(int width, int height, int bitsPerPixel, int refreshRate, int flags) {
-    if (width != Surface::kWidth || height != Surface::kHeight || bitsPerPixel != 16 || refreshRate != 0 || flags != 0) {
+    if (width != kDisplayWidth || height != kDisplayHeight || bitsPerPixel != 16 || refreshRate != 0 || flags != 0) {
         throw PlatformError("SetDisplayMode: " + std::to_string(width) + ", " + std::to_string(height) + ", " +
                             std::to_string(bitsPerPixel) + ", " + std::to_string(refreshRate) + ", " +
                             std::to_string(flags) + " (only 640, 480, 16, 0, 0 is supported)");

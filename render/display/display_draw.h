@@ -16,6 +16,9 @@ class Window;
 
 class DisplayDraw {
 public:
+    // The one cooperative level: full screen, reboot allowed, exclusive.
+    static constexpr int kFullScreenExclusive = 19;
+
     // guid: "" or a GUID of the driver enumeration; others: PlatformError naming it.
     explicit DisplayDraw(const std::string& guid);
 

@@ -8,8 +8,6 @@
 #include "render/platform/window.h"
 #include "render/platform_error.h"
 
-static_assert(Surface::kWidth == Window::kDisplayWidth && Surface::kHeight == Window::kDisplayHeight);
-
 Surface::Surface() = default;
 
 std::shared_ptr<Surface> Surface::CreatePrimary(std::shared_ptr<Window> window) {

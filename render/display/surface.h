@@ -11,6 +11,7 @@
 
 #include "render/display/surface_desc.h"
 #include "render/display/surface_rect.h"
+#include "render/platform/display_size.h"
 #include "render/raster/color_buffer.h"
 
 class Window;
@@ -20,8 +21,6 @@ enum class FillResult { Filled, NothingToFill };
 
 class Surface {
 public:
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 480;
 
     // A plain surface of the display mode's size, black, not attached to a window.
     Surface();
@@ -52,7 +51,7 @@ public:
     void DrawText(int x, int y, std::string_view text, bool flag);
 
 private:
-    ColorBuffer color_{kWidth, kHeight};
+    ColorBuffer color_{kDisplayWidth, kDisplayHeight};
     std::shared_ptr<Window> window_;       // primary surface only
     std::shared_ptr<Surface> backBuffer_;  // primary surface only
     std::uint8_t textRed_ = 0;

@@ -13,8 +13,6 @@ public:
     // an enabled timer's first interval starts there.
     Timer(int intervalMs, bool enabled, std::int64_t nowMs);
 
-    int Interval() const { return intervalMs_; }
-    bool Enabled() const { return enabled_; }
     // nowMs: the clock at the moment of the change.
     void SetEnabled(bool enabled, std::int64_t nowMs);
     // Whether the timer fires in the step at clock value nowMs; call once per step.

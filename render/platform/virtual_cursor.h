@@ -6,6 +6,8 @@
 // lets a program move the real pointer; the real pointer itself is hidden and held by the
 // window while it has the focus.
 
+#include "render/platform/display_size.h"
+
 struct CursorPoint {
     int x = 0;
     int y = 0;
@@ -14,8 +16,6 @@ struct CursorPoint {
 
 class VirtualCursor {
 public:
-    static constexpr int kDisplayWidth = 640;
-    static constexpr int kDisplayHeight = 480;
 
     // Starts at the centre of the display, where the mouse look is at rest.
     VirtualCursor() = default;

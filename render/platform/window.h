@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "render/platform/display_size.h"
+
 class ColorBuffer;
 
 enum class WindowMode { FullScreen, Windowed, Headless };
 
 class Window {
 public:
-    static constexpr int kDisplayWidth = 640;
-    static constexpr int kDisplayHeight = 480;
 
     // Opens the window on SDL display displayIndex (0 = primary). Throws PlatformError naming
     // the call when SDL fails, or naming the index when there is no such display.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/scene/mesh_builder.h"
+#include "render/scene/packed_color.h"
 
 void Face::AddVertex(float x, float y, float z) {
     corners_.push_back({x, y, z});
@@ -21,12 +22,7 @@ void Face::SetTextureCoordinates(int i, float u, float v) {
     Changed();
 }
 
-std::uint32_t PackColor(glm::vec3 color) {
-    auto channel = [](float value) {
-        return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
-    return 0xFF000000u | (channel(color.r) << 16) | (channel(color.g) << 8) | channel(color.b);
-}
+std::uint32_t PackColor(glm::vec3 color) { return PackColorRGB(color.r, color.g, color.b); }
 
 void Face::Changed() {
     if (owner_ != nullptr) owner_->GeometryChanged();

@@ -17,9 +17,6 @@ class MeshBuilder;
 // A colour (red, green, blue from 0 to 1) packed as 0xFFRRGGBB.
 std::uint32_t PackColor(glm::vec3 color);
 
-// A colour (red, green, blue from 0 to 1) packed as 0xFFRRGGBB.
-std::uint32_t PackColor(glm::vec3 color);
-
 class Face {
 public:
     // Appends a corner; the front of the face is the side from which the corners run clockwise.

@@ -13,7 +13,6 @@ public:
 
     explicit Light(std::uint32_t packedColor) : packedColor_(packedColor) {}
 
-    std::uint32_t PackedColor() const { return packedColor_; }
     // The colour as red, green, blue from 0 to 1.
     glm::vec3 Color() const {
         return {float((packedColor_ >> 16) & 0xFF) / 255.0f, float((packedColor_ >> 8) & 0xFF) / 255.0f,

@@ -1,14 +1,12 @@
 #include "render/scene/texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "render/platform/decode_bitmap.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 #include "render/scene/case_insensitive_path.h"
@@ -86,33 +84,6 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, const ch
 std::shared_ptr<Texture> Texture::FromBitmap(const void* bytes, std::size_t size, const std::string& name,
                                              const char* call, std::size_t pixelsLeft) {
     CheckBitmapHeader(static_cast<const std::uint8_t*>(bytes), size, name, call, pixelsLeft);
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    if (stream == nullptr) throw PlatformError(std::string(call) + ": " + name + ": " + SDL_GetError());
-    SDL_Surface* loaded = IMG_LoadBMP_RW(stream);
-    SDL_RWclose(stream);
-    if (loaded == nullptr) {
-        throw PlatformError(std::string(call) + ": " + name + ": cannot read the bitmap (" + IMG_GetError() + ")");
-    }
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
-        const std::string size = std::to_string(loaded->w) + " x " + std::to_string(loaded->h);
-        SDL_FreeSurface(loaded);
-        throw PlatformError(std::string(call) + ": " + name + ": a bitmap of " + size + " pixels is not supported");
-    }
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (rgb == nullptr) {
-        throw PlatformError(std::string(call) + ": " + name + ": cannot convert the bitmap (" + SDL_GetError() + ")");
-    }
-    const int width = rgb->w;
-    const int height = rgb->h;
-    std::vector<std::uint32_t> texels(std::size_t(width) * std::size_t(height));
-    SDL_LockSurface(rgb);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) +
-                                                                 std::size_t(y) * std::size_t(rgb->pitch));
-        for (int x = 0; x < width; ++x) texels[std::size_t(y) * width + x] = row[x] & 0x00FFFFFFu;
-    }
-    SDL_UnlockSurface(rgb);
-    SDL_FreeSurface(rgb);
-    return std::make_shared<Texture>(width, height, std::move(texels));
+    TextureImage image = DecodeBitmap(bytes, size, kMaxSide, std::string(call) + ": " + name);
+    return std::make_shared<Texture>(image.width, image.height, std::move(image.texels));
 }

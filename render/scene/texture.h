@@ -1,6 +1,6 @@
 #pragma once
 // Texture: a bitmap kept as 8-bit RGB pixels (0x00RRGGBB, top row first) for the rasterizer,
-// read from a BMP file through SDL2_image after its header has been checked. Texture
+// read from a BMP file (decoded by the platform) after its header has been checked. Texture
 // coordinates repeat outside [0, 1).
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include "character_scene.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/mesh_builder.h"
+#include "tests/support/expect_near.h"
 
 namespace character_test {
 namespace {
@@ -52,12 +53,6 @@ const std::vector<PartPlace> kNpcPlaces = {
     {BodyPart::Ruka2, "Ruka2", {7, 518, 0}, BodyPart::Plecho2, {2, 0, 0}},
 };
 
-void ExpectNear(const Vector& actual, const Vector& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
-
 template <typename Body>
 void ExpectPlaces(const Body& body, const std::vector<PartPlace>& places, const FramePtr& scene) {
     for (const auto& place : places) {
@@ -95,7 +90,7 @@ TEST_F(BodyBuildTest, NpcPartsAfterGEGStandWiderApart) {
     EXPECT_EQ(body.PoseIndex2(), 5);
     EXPECT_EQ(body.Satiety(), 32);
     EXPECT_EQ(body.BodyWarmth(), 55);
-    EXPECT_EQ(body.State(), NpcBody::kIdle);
+    EXPECT_EQ(body.State(), NpcBody::Activity::Idle);
     EXPECT_EQ(body.Parts().size(), 10u) << "no second arm segments";
 }
 

@@ -11,15 +11,10 @@
 
 #include "character_scene.h"
 #include "render/platform_error.h"
+#include "tests/support/expect_near.h"
 
 namespace character_test {
 namespace {
-
-void ExpectNear(const Vector& actual, const Vector& expected, const std::string& what, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 struct GaitRecord {
     Vector golen1Dir, golen1Up, noga1Dir, noga1Up;

@@ -16,8 +16,8 @@ namespace character_test {
 namespace {
 
 constexpr std::uint8_t kPlain = 0;
-constexpr std::uint8_t kFood = 2;
-constexpr std::uint8_t kClothing = 4;
+constexpr std::uint8_t kFood = Item::kFood;
+constexpr std::uint8_t kClothing = Item::kClothing;
 
 class NpcBodyTest : public CharacterScene {
 protected:
@@ -73,13 +73,14 @@ TEST_F(NpcBodyTest, AFreshBodyIdlesTwoPeriodsAndGoesLookingForFoodAtTick90) {
     FreshWorld({{kFood, 40, 0, {0, 3, 200}}});
     struct Row {
         int tick;
-        std::uint8_t state, satiety, warmth;
+        NpcBody::Activity state;
+        std::uint8_t satiety, warmth;
         std::int32_t tickCount;
     };
     const std::vector<Row> rows = {
-        {1, NpcBody::kIdle, 32, 55, 1},   {29, NpcBody::kIdle, 32, 55, 29}, {30, NpcBody::kIdle, 31, 54, 0},
-        {31, NpcBody::kIdle, 31, 54, 1},  {60, NpcBody::kIdle, 30, 53, 0},  {89, NpcBody::kIdle, 30, 53, 29},
-        {90, NpcBody::kLookingForFood, 29, 52, 0}, {91, NpcBody::kLookingForFood, 29, 52, 1},
+        {1, NpcBody::Activity::Idle, 32, 55, 1},   {29, NpcBody::Activity::Idle, 32, 55, 29}, {30, NpcBody::Activity::Idle, 31, 54, 0},
+        {31, NpcBody::Activity::Idle, 31, 54, 1},  {60, NpcBody::Activity::Idle, 30, 53, 0},  {89, NpcBody::Activity::Idle, 30, 53, 29},
+        {90, NpcBody::Activity::LookingForFood, 29, 52, 0}, {91, NpcBody::Activity::LookingForFood, 29, 52, 1},
     };
     const Vector start = TorsPosition(Body().GetTorsFrame());
     for (const auto& row : rows) {
@@ -114,7 +115,7 @@ TEST_F(NpcBodyTest, AHungryBodyWalksToFoodPicksItUpAndEatsIt) {
     for (const auto& c : cases) {
         FreshWorld({{kPlain, 0, 0, {-300, 3, -300}}, {kFood, c.food, 0, c.position}, {kClothing, 0, 20, {300, 3, 300}}});
         const auto& food = items_[1];
-        ASSERT_TRUE(RunUntil([&] { return Body().State() == NpcBody::kLookingForFood; }, 100)) << c.name;
+        ASSERT_TRUE(RunUntil([&] { return Body().State() == NpcBody::Activity::LookingForFood; }, 100)) << c.name;
         ASSERT_EQ(ticks_, 90) << c.name;
 
         // Walk up to the food, turning towards it on the way, and pick it up.
@@ -146,7 +147,7 @@ TEST_F(NpcBodyTest, AHungryBodyWalksToFoodPicksItUpAndEatsIt) {
         if (c.food == 0) {
             EXPECT_LT(Body().Satiety(), NpcBody::kHungerBelow) << c.name << ": an empty meal feeds nobody";
         } else {
-            EXPECT_NE(Body().State(), NpcBody::kLookingForFood) << c.name << ": a fed body stops looking for food";
+            EXPECT_NE(Body().State(), NpcBody::Activity::LookingForFood) << c.name << ": a fed body stops looking for food";
         }
     }
 }
@@ -159,9 +160,9 @@ TEST_F(NpcBodyTest, WithoutItemsTheCountersStopAtZeroInsteadOfWrapping) {
             Tick();
             // Hunger goes before cold, and with no food a hungry body alternates between
             // looking and idling at every tick.
-            ASSERT_NE(Body().State(), NpcBody::kLookingForClothing) << "tick " << ticks_;
+            ASSERT_NE(Body().State(), NpcBody::Activity::LookingForClothing) << "tick " << ticks_;
             if (ticks_ >= 90) {
-                ASSERT_EQ(Body().State(), (ticks_ - 90) % 2 == 0 ? NpcBody::kIdle : NpcBody::kLookingForFood)
+                ASSERT_EQ(Body().State(), (ticks_ - 90) % 2 == 0 ? NpcBody::Activity::Idle : NpcBody::Activity::LookingForFood)
                     << "tick " << ticks_;
             }
         }

@@ -44,7 +44,7 @@ TEST_F(NpcWorldTest, SpawnedBodiesGoHungryWalkToFoodAndEatIt) {
         WorldTick(bodies, true);
         for (std::size_t b = 0; b < bodies.size(); ++b) {
             const NpcBody& body = *bodies[b];
-            if (hungrySince[b] < 0 && body.State() == NpcBody::kLookingForFood) hungrySince[b] = tick;
+            if (hungrySince[b] < 0 && body.State() == NpcBody::Activity::LookingForFood) hungrySince[b] = tick;
             if (body.Satiety() > satiety[b]) ++meals[b];
             satiety[b] = body.Satiety();
         }

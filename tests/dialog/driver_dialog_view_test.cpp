@@ -1,9 +1,11 @@
 // The driver dialog's GTK window on a private X server: real clicks and key presses through
-// xdotool, screenshots through ImageMagick. Each test runs the dialog in a forked child, which
-// prints what RunDriverDialog returned; the test reads it and the child's exit status.
+// xdotool, screenshots through ImageMagick. Each test runs the dialog in a forked child with the
+// stop signals installed, as the game has them, which prints what RunDriverDialog returned; the
+// test reads it and the child's exit status.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "render/dialog/run_driver_dialog.h"
+#include "render/platform/stop_signals.h"
 #include "render/platform_error.h"
 #include "render/raster/device_guids.h"
 #include "tests/support/child_process.h"
@@ -49,7 +52,8 @@ enum class SecondListing { Works, Fails };
 int RunDialog(SecondListing secondListing) {
     int listings = 0;
     try {
-        const DriverChoice choice = RunDriverDialog(
+        StopSignals::Install();
+        const std::optional<DriverChoice> choice = RunDriverDialog(
             [] {
                 return std::make_shared<DirectDrawEnum>(std::vector<DriverEntry>{
                     {"Primary Display Driver", "display", ""}, {"Second display", "DISPLAY2", "{guid-2}"}});
@@ -62,7 +66,11 @@ int RunDialog(SecondListing secondListing) {
                     {std::string(kReferenceDeviceDescription), std::string(kReferenceDeviceGuid)},
                     {std::string(kThreadedDeviceDescription), std::string(kThreadedDeviceGuid)}});
             });
-        std::printf("choice [%s] [%s]\n", choice.driverGuid.c_str(), choice.deviceGuid.c_str());
+        if (choice) {
+            std::printf("choice [%s] [%s]\n", choice->driverGuid.c_str(), choice->deviceGuid.c_str());
+        } else {
+            std::printf("end, signal %d\n", StopSignals::Received());
+        }
         return kReturned;
     } catch (const PlatformError& error) {
         std::printf("error %s\n", error.what());
@@ -278,8 +286,28 @@ TEST_F(DriverDialogViewTest, CancelAnsweredNoKeepsTheDialogYesEndsTheProgram) {
     ASSERT_FALSE(question.empty());
     Focus(question);
     Xdotool({"key", "alt+y"});
-    EXPECT_EQ(Finish(second), 0) << "Yes ends the program at once with status 0\n" << second.Errors();
-    EXPECT_EQ(second.Output(), "") << "RunDriverDialog must not return";
+    EXPECT_EQ(Finish(second), kReturned) << "Yes closes the dialog and returns\n" << second.Errors();
+    EXPECT_EQ(second.Output(), "end, signal 0\n") << "Yes asks for the program to end";
+}
+
+// SIGTERM or SIGINT ends the dialog at once, also while its question box waits for an answer;
+// RunDriverDialog returns so that the start-up ends normally with the signal's status.
+TEST_F(DriverDialogViewTest, AStopSignalEndsTheDialogAndAnOpenQuestion) {
+    for (const bool questionOpen : {false, true}) {
+        for (const int signal : {SIGTERM, SIGINT}) {
+            ChildProcess dialog = StartDialog();
+            const std::string window = FindWindow(kCaption);
+            ASSERT_FALSE(window.empty());
+            if (questionOpen) {
+                Focus(window);
+                Click(window, kCancelX, kCancelY);
+                ASSERT_FALSE(FindWindow(kQuestionTitle).empty());
+            }
+            kill(dialog.Pid(), signal);
+            EXPECT_EQ(Finish(dialog), kReturned) << "signal " << signal << "\n" << dialog.Errors();
+            EXPECT_EQ(dialog.Output(), "end, signal " + std::to_string(signal) + "\n") << "question open " << questionOpen;
+        }
+    }
 }
 
 TEST_F(DriverDialogViewTest, AFailingEnumerationWhileOpenEndsTheDialogWithTheError) {

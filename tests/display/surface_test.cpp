@@ -16,6 +16,7 @@
 #include "render/display/surface.h"
 #include "render/display/text_font.h"
 #include "tests/display/display_test_support.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 
@@ -114,8 +115,6 @@ TEST(SurfaceTextTest, ForeColorIsRedInTheLowByte) {
     EXPECT_EQ(InkColour(0xAA0000FF), 0xFF0000u);  // the top byte is not a colour
 }
 
-std::string GoldenPath(const std::string& name) { return std::string(WALKER_SOURCE_DIR) + "/tests/golden/display/" + name; }
-
 // "0" in red at (20, 20) on black, the way the game's overlay draws it, compared in a 24 x 24
 // crop at (16, 16) with a tolerance for anti-aliasing differences between FreeType versions.
 TEST(SurfaceTextTest, RedZeroMatchesTheStoredPicture) {
@@ -129,28 +128,9 @@ TEST(SurfaceTextTest, RedZeroMatchesTheStoredPicture) {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) crop.At(x, y) = surface.Color().At(kLeft + x, kTop + y);
     }
-    const std::string path = GoldenPath("text_zero_red.png");
-    if (const char* update = std::getenv("WALKER_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-        display_test::WritePng(crop, path);
-    }
-    const display_test::RgbImage golden = display_test::ReadPng(path);
-    ASSERT_EQ(golden.width, kSize);
-    ASSERT_EQ(golden.height, kSize);
-    int outliers = 0;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const std::uint32_t got = ToRgb888(crop.At(x, y));
-            const std::uint32_t want = golden.pixels[std::size_t(y) * kSize + x];
-            for (int shift : {16, 8, 0}) {
-                const int difference = std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF));
-                if (difference > 40) {
-                    ++outliers;
-                    break;
-                }
-            }
-        }
-    }
-    EXPECT_LE(outliers, 2) << "pixels of the crop that differ from " << path;
+    constexpr int kChannelTolerance = 40;
+    constexpr int kMaxOutliers = 2;
+    EXPECT_TRUE(GoldenImage::Matches("display/text_zero_red", crop, kChannelTolerance, kMaxOutliers));
 
     // Nothing drawn outside the crop, nothing above or left of (20, 20).
     const Box ink = InkBox(surface.Color(), 0);

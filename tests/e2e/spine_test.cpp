@@ -94,14 +94,7 @@ TEST(Spine, BothDevicesDrawTheSameFrame) {
     ASSERT_EQ(threaded.exitStatus, 0) << threaded.errorOutput;
     const Picture a(reference.screenshot);
     const Picture b(threaded.screenshot);
-    int differing = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const Rgb p = a.At(x, y), q = b.At(x, y);
-            differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(a.DifferingPixels(b), 0);
 }
 
 TEST(Spine, BadFilesAndOptionsStopWithStatusOneAndAMessage) {

@@ -84,24 +84,13 @@ bool IsGameCaption(const std::string& caption) {
     return caption == "Form1" || (!caption.empty() && caption.find_first_not_of("0123456789-") == std::string::npos);
 }
 
-int DifferingPixels(const Picture& a, const Picture& b) {
-    int differing = 0;
-    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y) {
-        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x) {
-            const Rgb p = a.At(x, y), q = b.At(x, y);
-            differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
-        }
-    }
-    return differing;
-}
-
 TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     ChildProcess walker = StartWalker({"--no-dialog"});
     // The first caption the game's window shows is the game's own. The window may be found a
     // moment before the game names it, and a slow start (a sanitizer build) may show others first.
     std::string first, caption;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (caption.empty() && std::chrono::steady_clock::now() < deadline) {
+    const auto named = std::chrono::steady_clock::now() + 20s;
+    while (caption.empty() && std::chrono::steady_clock::now() < named) {
         first = session_->FindWindowOf(walker.Pid(), 1s);
         if (!first.empty()) caption = session_->NameOf(first);
         if (caption.empty()) std::this_thread::sleep_for(50ms);
@@ -113,14 +102,20 @@ TEST_F(WindowTest, TheGameWindowOpensWalksOnTheUpArrowAndEndsOnEscape) {
     session_->Focus(window);
     const auto before = ScreenshotPath("game_before_walking");
     ASSERT_TRUE(session_->Screenshot(before.string()));
-    // Up held for a second: the man walks (his first step puts him on the ground below).
-    EXPECT_EQ(session_->Xdotool({"keydown", "Up"}), 0);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(session_->Xdotool({"keyup", "Up"}), 0);
-    std::this_thread::sleep_for(300ms);
+    // Up held until the picture changes: the man walks (his first step puts him on the ground
+    // below), and the camera follows him.
+    const Picture beforePicture(before);
     const auto after = ScreenshotPath("game_after_walking");
-    ASSERT_TRUE(session_->Screenshot(after.string()));
-    EXPECT_GT(DifferingPixels(Picture(before), Picture(after)), 1000);
+    EXPECT_EQ(session_->Xdotool({"keydown", "Up"}), 0);
+    int differing = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (differing <= 1000 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(session_->Screenshot(after.string()));
+        differing = beforePicture.DifferingPixels(Picture(after));
+    }
+    EXPECT_EQ(session_->Xdotool({"keyup", "Up"}), 0);
+    EXPECT_GT(differing, 1000);
     EXPECT_EQ(session_->Xdotool({"key", "Escape"}), 0);
     EXPECT_EQ(walker.Wait(20s), 0) << walker.Errors();
 }

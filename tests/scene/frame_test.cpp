@@ -9,16 +9,11 @@
 #include "render/scene/frame.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/root.h"
+#include "tests/support/expect_near.h"
 
 namespace {
 
 constexpr float kTolerance = 1e-4f;
-
-void ExpectNear(const Vector& actual, const Vector& expected, float tolerance = kTolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 class FrameTest : public ::testing::Test {
 protected:

@@ -11,15 +11,10 @@
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
 #include "render/scene/triangle_bvh.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/test_meshes.h"
 
 namespace {
-
-void ExpectNear(const Vector& actual, const Vector& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 std::vector<std::string> PathNames(const PickArray& picks, int i) {
     PickDesc desc;

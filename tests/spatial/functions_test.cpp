@@ -103,6 +103,16 @@ TEST_F(GroundQueryTest, FindsTheTerrainBehindAnotherObject) {
     EXPECT_EQ(Functions::FoundFrame(), world);
 }
 
+TEST_F(GroundQueryTest, GroundBelowLooksStraightDownUnderWorld) {
+    // Through the blocking cube above the terrain, as GetHeight does.
+    EXPECT_EQ(Functions::GroundBelow(Vector(0, 500, 200)), 37.5f);
+    EXPECT_EQ(Functions::FoundFrame(), world);
+    // From below the terrain, and off its footprint: nothing.
+    EXPECT_EQ(Functions::GroundBelow(Vector(0, 37, 200)), -1.0f);
+    EXPECT_EQ(Functions::FoundFrame(), nullptr);
+    EXPECT_EQ(Functions::GroundBelow(Vector(151, 500, 200)), -1.0f);
+}
+
 TEST_F(GroundQueryTest, MissesGiveMinusOneAndNoFoundFrame) {
     struct Case {
         const char* what;

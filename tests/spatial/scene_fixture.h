@@ -11,6 +11,7 @@
 #include "render/scene/root.h"
 #include "render/scene/vector.h"
 #include "spatial/functions.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/test_meshes.h"
 
 class SceneFixture : public ::testing::Test {
@@ -45,8 +46,3 @@ inline FramePtr AddCube(const FramePtr& parent, float x, float y, float z, float
     return frame;
 }
 
-inline void ExpectNear(const Vector& actual, const Vector& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}

@@ -64,13 +64,12 @@ std::string GoldenImage::PathOf(const std::string& name) {
         }
     }
     if (differing > maxDifferingPixels) {
-        const std::filesystem::path folder = std::filesystem::path(WALKER_BINARY_DIR) / "golden_actual";
-        std::filesystem::create_directories(folder);
-        const std::string written = (folder / (name + ".png")).string();
-        actual.Write(written);
+        const std::filesystem::path written = std::filesystem::path(WALKER_BINARY_DIR) / "golden_actual" / (name + ".png");
+        std::filesystem::create_directories(written.parent_path());
+        actual.Write(written.string());
         return ::testing::AssertionFailure() << differing << " pixels differ from " << path << " by more than "
                                              << channelTolerance << " (worst " << worst << "); the render is in "
-                                             << written;
+                                             << written.string();
     }
     return ::testing::AssertionSuccess();
 }

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -130,4 +131,15 @@ Picture::Picture(const std::filesystem::path& png) {
 Rgb Picture::At(int x, int y) const {
     const std::size_t i = (std::size_t(y) * width_ + x) * 3;
     return {rgb_[i], rgb_[i + 1], rgb_[i + 2]};
+}
+
+int Picture::DifferingPixels(const Picture& other) const {
+    int differing = 0;
+    for (int y = 0; y < std::min(height_, other.height_); ++y) {
+        for (int x = 0; x < std::min(width_, other.width_); ++x) {
+            const Rgb p = At(x, y), q = other.At(x, y);
+            differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+        }
+    }
+    return differing;
 }

@@ -42,6 +42,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     Rgb At(int x, int y) const;
+    // How many pixels differ from other's, over the area both pictures cover.
+    int DifferingPixels(const Picture& other) const;
     // How many pixels of the rectangle satisfy the test.
     template <typename Test>
     int Count(int left, int top, int right, int bottom, Test test) const {

@@ -1,0 +1,12 @@
+#pragma once
+// PackColorRGB: a colour of red, green and blue from 0 to 1 packed as 0xAARRGGBB, opaque, each
+// channel clamped to 0..1 and rounded to the nearest of 0..255. Faces and the root object pack
+// their colours with it.
+
+#include <algorithm>
+#include <cstdint>
+
+constexpr std::uint32_t PackColorRGB(float red, float green, float blue) {
+    auto channel = [](float value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return 0xFF000000u | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+}
