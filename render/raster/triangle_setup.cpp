@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/platform_error.h"
+#include "render/raster/floor_divide.h"
 
 namespace {
 
@@ -85,15 +86,6 @@ std::int64_t RoundToInteger(double value) {
 
 std::uint16_t ColorMultiplier(float channel) {
     return static_cast<std::uint16_t>(RoundToInteger(std::clamp(channel, 0.0f, 1.0f) * 256.0));
-}
-
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator) {
-    assert(denominator > 0);
-    std::int64_t quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0) {
-        --quotient;
-    }
-    return quotient;
 }
 
 // The attribute plane through three values at the snapped corners; e1 and e2 are the edges
@@ -261,10 +253,10 @@ bool CoveredRows(const ScreenPolygon& screen, const int k[3], std::int64_t width
     const std::int32_t minY = std::min({screen.y[k[0]], screen.y[k[1]], screen.y[k[2]]});
     const std::int32_t maxY = std::max({screen.y[k[0]], screen.y[k[1]], screen.y[k[2]]});
     // Pixel n has its centre at n * 256 + 128.
-    const std::int64_t columnBegin = std::max<std::int64_t>(0, FloorDiv(minX - 128 + 255, kSubpixelScale));
-    const std::int64_t columnEnd = std::min<std::int64_t>(width, FloorDiv(maxX - 128, kSubpixelScale) + 1);
-    rowBegin = std::max<std::int64_t>(0, FloorDiv(minY - 128 + 255, kSubpixelScale));
-    rowEnd = std::min<std::int64_t>(height, FloorDiv(maxY - 128, kSubpixelScale) + 1);
+    const std::int64_t columnBegin = std::max<std::int64_t>(0, FloorDivide(minX - 128 + 255, kSubpixelScale));
+    const std::int64_t columnEnd = std::min<std::int64_t>(width, FloorDivide(maxX - 128, kSubpixelScale) + 1);
+    rowBegin = std::max<std::int64_t>(0, FloorDivide(minY - 128 + 255, kSubpixelScale));
+    rowEnd = std::min<std::int64_t>(height, FloorDivide(maxY - 128, kSubpixelScale) + 1);
     return columnBegin < columnEnd && rowBegin < rowEnd;
 }
 
