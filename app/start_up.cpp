@@ -12,26 +12,8 @@
 #include "app/input_script.h"
 #include "app/record_replay.h"
 #include "app/state_dump.h"
-#include "render/d3drmm.h"
-#include "render/dialog/error_box.h"
-#include "render/dialog/run_driver_dialog.h"
-#include "render/display/direct3d.h"
-#include "render/display/direct_draw.h"
-#include "render/dx.h"
+#include "render/game_platform.h"
 #include "render/platform/clock.h"
-#include "render/platform/display_available.h"
-#include "render/platform/display_loss.h"
-#include "render/platform/event_queue.h"
-#include "render/platform/message_box.h"
-#include "render/platform/pass_pacer.h"
-#include "render/platform/program_folder.h"
-#include "render/platform/steady_pace_clock.h"
-#include "render/platform/stop_signals.h"
-#include "render/platform/video_subsystem.h"
-#include "render/platform/virtual_cursor.h"
-#include "render/platform/window.h"
-#include "render/platform_error.h"
-#include "render/raster/device_guids.h"
 #include "world/shared_random.h"
 
 namespace {
@@ -55,18 +37,6 @@ void PrintStatistics(const FrmMain& form) {
     report("wait", times.wait);
 }
 
-// The driver dialog: its choice feeds the display initialisation. False when the program is
-// to end instead (Cancel answered Yes, or a stop signal).
-bool ChooseDriver() {
-    const std::optional<DriverChoice> choice = RunDriverDialog(
-        [] { return Dx::Instance().GetDDEnum(); },
-        [](const std::string& guid) { return Dx::Instance().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum(); });
-    if (!choice) return false;
-    D3dRMm::DriverGuid = choice->driverGuid;
-    D3dRMm::DeviceGuid = choice->deviceGuid;
-    return true;
-}
-
 // The end of a run: the screenshot, the dump and the statistics the options ask for, each
 // written even when another could not be. Returns what failed, one message each.
 std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, FrmMain& form) {
@@ -84,55 +54,32 @@ std::vector<std::string> WriteResults(const CommandLine& options, const Window& 
     return failures;
 }
 
-// 0, or 128 + the signal number after SIGINT or SIGTERM.
-int EndStatus() { return StopSignals::Received() != 0 ? StopSignals::ExitStatus() : 0; }
+WindowMode WindowModeOf(const CommandLine& options) {
+    if (options.headless) return WindowMode::Headless;
+    return options.windowed ? WindowMode::Windowed : WindowMode::FullScreen;
+}
 
 // Runs the game; returns the failures of its last writes (an error before throws).
 std::vector<std::string> Run(const CommandLine& options) {
-    StopSignals::Install();  // before SDL starts, so that Ctrl+C and kill come to us
-    if (!options.headless && !DisplayAvailable()) {
-        throw PlatformError("walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
-                            "to play without one");
-    }
-    const VideoSubsystem video(options.headless ? VideoDriver::Dummy : VideoDriver::System);
-    D3dRMm::ProgramFolder = ProgramFolder();
+    GamePlatform platform(options.headless);
 
     std::optional<InputScript> script;
     if (!options.script.empty()) script = InputScript::Load(options.script);
     // The clock, the seed and the last pass; a recorded script replays, --record records.
-    RecordReplay session(options, script ? &*script : nullptr, D3dRMm::ProgramFolder);
+    RecordReplay session(options, script ? &*script : nullptr, platform.ProgramFolder());
     const std::shared_ptr<Clock> clock = session.RunClock();
     // The generator holds the clock it reads, so it never reads one that has gone.
     SharedRandom::Instance().SetTimeOfDaySource([clock] { return clock->TimeOfDay(); });
     if (session.Seed()) SharedRandom::Instance().Seed(*session.Seed());
 
-    // The driver and the device: chosen in the dialog, or the primary display and the
-    // default device (or the one --device names).
-    if (!options.noDialog && !ChooseDriver()) return {};  // the game does not start: nothing to write
-    if (options.device == "reference") D3dRMm::DeviceGuid = std::string(kReferenceDeviceGuid);
-    if (options.device == "threaded") D3dRMm::DeviceGuid = std::string(kThreadedDeviceGuid);
+    if (!platform.ChooseDevice(!options.noDialog, options.device)) return {};  // the game does not start
+    platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps);
 
-    WindowMode mode = WindowMode::FullScreen;
-    if (options.windowed) mode = WindowMode::Windowed;
-    if (options.headless) mode = WindowMode::Headless;
-    // After the dialog: GTK puts in its own ending when it opens the display.
-    EndOnDisplayLoss("walker");
-    auto window = std::make_shared<Window>(mode);
-    window->SetCaption("Form1");
-    VirtualCursor cursor;
-    EventQueue events(cursor, session.Live());
-
-    // The pace of a real run; a headless run's virtual clock never waits.
-    SteadyPaceClock paceClock;
-    std::optional<PassPacer> pacer;
-    if (!options.headless) pacer.emplace(paceClock, options.fps);
-
-    FrmMain form({window, clock.get(), &session.Events(events), &cursor, script ? &*script : nullptr,
-                  session.PassLimit(), pacer ? &*pacer : nullptr});
+    FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
+                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer()});
     form.Load();
     session.Finish();
-
-    return WriteResults(options, *window, form);
+    return WriteResults(options, *platform.GetWindow(), form);
 }
 
 // Errors on stderr, one line each, and together in one box where there is a display to show it.
@@ -143,7 +90,7 @@ void Report(const std::vector<std::string>& messages, bool headless) {
         if (!all.empty()) all += '\n';
         all += message;
     }
-    if (!headless && DisplayAvailable() && !ShowErrorBox("Walker", all)) MessageBox("Walker", all);
+    if (!headless) GamePlatform::ShowError("Walker", all);
 }
 
 }  // namespace
@@ -155,7 +102,7 @@ int StartUp(int argc, char** argv) {
         if (!options) return 0;  // --help, --version
         headless = options->headless;
         const std::vector<std::string> failures = Run(*options);
-        if (failures.empty()) return EndStatus();
+        if (failures.empty()) return GamePlatform::EndStatus();
         Report(failures, headless);
         return 1;
     } catch (const std::exception& error) {

@@ -27,7 +27,6 @@ RenderStatistics RenderPipeline::Render(std::span<const CameraTriangle> triangle
 
 RenderStatistics RenderPipeline::Render(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                                         Dither dither) {
-    statistics_ = threaded_ ? threaded_->Draw(triangles, projection, color, depth_, dither)
-                            : reference_.Draw(triangles, projection, color, depth_, dither);
-    return statistics_;
+    return threaded_ ? threaded_->Draw(triangles, projection, color, depth_, dither)
+                     : reference_.Draw(triangles, projection, color, depth_, dither);
 }

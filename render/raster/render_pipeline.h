@@ -1,10 +1,9 @@
 #pragma once
 // RenderPipeline: renders camera-space triangles into one viewport of a colour buffer with the
 // device chosen at construction. It owns the depth buffer (the viewport's size, cleared at
-// every render), the statistics of the last render and the pool of threads the device runs on
-// (one worker, the calling thread, for the reference device), which the scene may borrow to
-// prepare the triangles. The colour buffer is never cleared here: pixels no triangle covers
-// keep what they had.
+// every render) and the pool of threads the device runs on (one worker, the calling thread,
+// for the reference device), which the scene may borrow to prepare the triangles. The colour
+// buffer is never cleared here: pixels no triangle covers keep what they had.
 
 #include <memory>
 #include <span>
@@ -41,13 +40,10 @@ public:
     RenderStatistics Render(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                             Dither dither);
 
-    const RenderStatistics& LastStatistics() const { return statistics_; }
-
 private:
     RasterDevice device_;
     std::unique_ptr<ThreadPool> pool_;
     Rasterizer reference_;
     std::unique_ptr<ThreadedRasterizer> threaded_;
     DepthBuffer depth_;
-    RenderStatistics statistics_;
 };

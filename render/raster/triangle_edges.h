@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "render/raster/floor_divide.h"
 #include "render/raster/screen_triangle.h"
 
 class TriangleEdges {
@@ -85,22 +86,9 @@ private:
     int row_ = 0;
 };
 
-namespace triangle_edges_detail {
-
-inline std::int64_t FloorDivide(std::int64_t numerator, std::int64_t denominator) {
-    std::int64_t quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0) {
-        --quotient;
-    }
-    return quotient;
-}
-
-}  // namespace triangle_edges_detail
-
 // Everything is inline, so that an object made on a caller's stack stays its own: nothing else
 // can reach it, and its values can stay in registers while the rows are drawn.
 inline TriangleEdges::TriangleEdges(const ScreenTriangle& triangle) : row_(triangle.rowBegin) {
-    using triangle_edges_detail::FloorDivide;
     for (int k = 0; k < 3; ++k) {
         const int n = (k + 1) % 3;
         const std::int64_t ax = triangle.x[k], ay = triangle.y[k];

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/platform_error.h"
+#include "render/raster/floor_divide.h"
 
 namespace {
 
@@ -87,15 +88,6 @@ std::uint16_t ColorMultiplier(float channel) {
     return static_cast<std::uint16_t>(RoundToInteger(std::clamp(channel, 0.0f, 1.0f) * 256.0));
 }
 
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator) {
-    assert(denominator > 0);
-    std::int64_t quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0) {
-        --quotient;
-    }
-    return quotient;
-}
-
 // The attribute plane through three values at the snapped corners; e1 and e2 are the edges
 // from corner 0 to corners 1 and 2 in pixels, inverseArea 1 / cross(e1, e2).
 AttributePlane PlaneThrough(const double value[3], double e1x, double e1y, double e2x, double e2y,
@@ -104,6 +96,241 @@ AttributePlane PlaneThrough(const double value[3], double e1x, double e1y, doubl
     const double d2 = value[2] - value[0];
     return AttributePlane{static_cast<float>(value[0]), static_cast<float>((d1 * e2y - d2 * e1y) * inverseArea),
                           static_cast<float>((d2 * e1x - d1 * e2x) * inverseArea)};
+}
+
+// The planes a triangle is clipped against, with the projection's constants as doubles.
+struct ClipPlanes {
+    double front, back, focal;
+
+    // The signed distance of p from the plane, scaled; >= 0 inside.
+    double Distance(const ClipVertex& p, unsigned plane) const {
+        constexpr double kGuardBand = TriangleSetup::kGuardBand;
+        switch (plane) {
+            case kFront: return p.z - front;
+            case kBack: return back - p.z;
+            case kGuardLeft: return kGuardBand * p.z + focal * p.x;
+            case kGuardRight: return kGuardBand * p.z - focal * p.x;
+            case kGuardTop: return kGuardBand * p.z - focal * p.y;
+            default: return kGuardBand * p.z + focal * p.y;
+        }
+    }
+
+    // Bit n is set when p lies outside plane n.
+    unsigned Outcode(const ClipVertex& p) const {
+        unsigned code = 0;
+        for (unsigned plane = 0; plane < kPlaneCount; ++plane) {
+            if (Distance(p, plane) < 0.0) {
+                code |= 1u << plane;
+            }
+        }
+        return code;
+    }
+};
+
+// The triangle's corners as the polygon to clip. Shifting u and v by whole numbers does not
+// change what repeats; it keeps s and t small and non-negative inside the triangle.
+Polygon CornersOf(const CameraTriangle& triangle) {
+    const TextureImage* texture = triangle.texture;
+    const CameraVertex* c = triangle.corner;
+    double uShift = 0.0;
+    double vShift = 0.0;
+    if (texture) {
+        uShift = std::floor(std::min({double(c[0].uv.x), double(c[1].uv.x), double(c[2].uv.x)}));
+        vShift = std::floor(std::min({double(c[0].uv.y), double(c[1].uv.y), double(c[2].uv.y)}));
+    }
+    Polygon polygon;
+    polygon.count = 3;
+    for (int i = 0; i < 3; ++i) {
+        polygon.corner[i] = ClipVertex{c[i].position.x, c[i].position.y, c[i].position.z,
+                                       texture ? c[i].uv.x - uShift : 0.0, texture ? c[i].uv.y - vShift : 0.0};
+    }
+    return polygon;
+}
+
+// Front-facing: clockwise as the camera sees it, i.e. the normal by the left-hand rule points
+// back towards the camera.
+bool FacesCamera(const Polygon& triangle) {
+    const ClipVertex& p0 = triangle.corner[0];
+    const ClipVertex& p1 = triangle.corner[1];
+    const ClipVertex& p2 = triangle.corner[2];
+    const double ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
+    const double bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
+    const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    return nx * p0.x + ny * p0.y + nz * p0.z < 0.0;
+}
+
+// Where the edge from the inside corner to the outside one crosses the plane; dInside and
+// dOutside are their distances. Always going from inside to outside gives two triangles that
+// share the edge the very same new corner.
+ClipVertex Crossing(const ClipVertex& inside, const ClipVertex& outside, double dInside, double dOutside,
+                    unsigned plane, const ClipPlanes& planes) {
+    const double f = dInside / (dInside - dOutside);
+    ClipVertex made{inside.x + f * (outside.x - inside.x), inside.y + f * (outside.y - inside.y),
+                    inside.z + f * (outside.z - inside.z), inside.u + f * (outside.u - inside.u),
+                    inside.v + f * (outside.v - inside.v)};
+    if (plane == kFront) {
+        made.z = planes.front;
+    } else if (plane == kBack) {
+        made.z = planes.back;
+    }
+    return made;
+}
+
+// The part of the polygon inside one plane.
+Polygon CutByPlane(const Polygon& polygon, unsigned plane, const ClipPlanes& planes) {
+    Polygon cut;
+    for (int i = 0; i < polygon.count; ++i) {
+        const ClipVertex& current = polygon.corner[i];
+        const ClipVertex& next = polygon.corner[(i + 1) % polygon.count];
+        const double dCurrent = planes.Distance(current, plane);
+        const double dNext = planes.Distance(next, plane);
+        if (dCurrent >= 0.0) {
+            cut.corner[cut.count++] = current;
+            if (dNext < 0.0) {
+                cut.corner[cut.count++] = Crossing(current, next, dCurrent, dNext, plane, planes);
+            }
+        } else if (dNext >= 0.0) {
+            cut.corner[cut.count++] = Crossing(next, current, dNext, dCurrent, plane, planes);
+        }
+    }
+    assert(cut.count <= kMaxPolygon);
+    return cut;
+}
+
+// Cuts the polygon by each plane whose bit is set in planeBits, in plane order; it may end
+// with fewer than three corners.
+void Clip(Polygon& polygon, unsigned planeBits, const ClipPlanes& planes) {
+    for (unsigned plane = 0; plane < kPlaneCount && polygon.count > 0; ++plane) {
+        if (planeBits & (1u << plane)) {
+            polygon = CutByPlane(polygon, plane, planes);
+        }
+    }
+}
+
+// A clipped polygon projected to the viewport: corners snapped to 1/256 pixel, and the values
+// that vary linearly on screen (1/z, and the texel coordinates s/z and t/z).
+struct ScreenPolygon {
+    std::array<std::int32_t, kMaxPolygon> x, y;
+    std::array<double, kMaxPolygon> w, s, t;
+    int count = 0;
+};
+
+// After clipping every corner lies between the front and back planes and inside the guard
+// band, so the fixed-point values are small: edge functions of 1/256-pixel coordinates within
+// 2^15 pixels stay far inside 64 bits.
+ScreenPolygon Snap(const Polygon& polygon, const Projection& projection, const ClipPlanes& planes,
+                   const TextureImage* texture) {
+    const double halfWidth = projection.width * 0.5;
+    const double halfHeight = projection.height * 0.5;
+    const double textureWidth = texture ? texture->width : 0.0;
+    const double textureHeight = texture ? texture->height : 0.0;
+    ScreenPolygon screen;
+    screen.count = polygon.count;
+    for (int i = 0; i < polygon.count; ++i) {
+        const ClipVertex& c = polygon.corner[i];
+        assert(c.z >= planes.front * 0.999 && c.z <= planes.back * 1.001);
+        const double reciprocal = 1.0 / c.z;
+        // Clipping keeps every point inside the guard band up to rounding; the clamp only makes
+        // overflow of the edge functions impossible whatever the projection's constants.
+        constexpr double kLimit = 4 * TriangleSetup::kGuardBand;
+        const double px = std::clamp(halfWidth + planes.focal * c.x * reciprocal, -kLimit, kLimit);
+        const double py = std::clamp(halfHeight - planes.focal * c.y * reciprocal, -kLimit, kLimit);
+        screen.x[i] = static_cast<std::int32_t>(RoundToInteger(px * kSubpixelScale));
+        screen.y[i] = static_cast<std::int32_t>(RoundToInteger(py * kSubpixelScale));
+        screen.w[i] = reciprocal;
+        screen.s[i] = c.u * textureWidth * reciprocal;
+        screen.t[i] = c.v * textureHeight * reciprocal;
+    }
+    return screen;
+}
+
+// The rows [rowBegin, rowEnd) that the box of corners k of the screen polygon spans in the
+// width x height viewport; false when the box holds no pixel centre of the viewport.
+bool CoveredRows(const ScreenPolygon& screen, const int k[3], std::int64_t width, std::int64_t height,
+                 std::int64_t& rowBegin, std::int64_t& rowEnd) {
+    const std::int32_t minX = std::min({screen.x[k[0]], screen.x[k[1]], screen.x[k[2]]});
+    const std::int32_t maxX = std::max({screen.x[k[0]], screen.x[k[1]], screen.x[k[2]]});
+    const std::int32_t minY = std::min({screen.y[k[0]], screen.y[k[1]], screen.y[k[2]]});
+    const std::int32_t maxY = std::max({screen.y[k[0]], screen.y[k[1]], screen.y[k[2]]});
+    // Pixel n has its centre at n * 256 + 128.
+    const std::int64_t columnBegin = std::max<std::int64_t>(0, FloorDivide(minX - 128 + 255, kSubpixelScale));
+    const std::int64_t columnEnd = std::min<std::int64_t>(width, FloorDivide(maxX - 128, kSubpixelScale) + 1);
+    rowBegin = std::max<std::int64_t>(0, FloorDivide(minY - 128 + 255, kSubpixelScale));
+    rowEnd = std::min<std::int64_t>(height, FloorDivide(maxY - 128, kSubpixelScale) + 1);
+    return columnBegin < columnEnd && rowBegin < rowEnd;
+}
+
+// What became of one triangle of a fan.
+enum class Piece { kDrawn, kDegenerate, kOffScreen };
+
+// Fills made (whose colour and texture are set) with the fan's triangle of corners 0, i and
+// i + 1 when it has an area and covers a pixel centre of the width x height viewport.
+Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int64_t height, ScreenTriangle& made) {
+    const int k[3] = {0, i, i + 1};
+    const std::int64_t e1x = std::int64_t(screen.x[k[1]]) - screen.x[k[0]];
+    const std::int64_t e1y = std::int64_t(screen.y[k[1]]) - screen.y[k[0]];
+    const std::int64_t e2x = std::int64_t(screen.x[k[2]]) - screen.x[k[0]];
+    const std::int64_t e2y = std::int64_t(screen.y[k[2]]) - screen.y[k[0]];
+    const std::int64_t area = e1x * e2y - e2x * e1y;  // > 0: clockwise on screen (y down)
+    if (area <= 0) {
+        return Piece::kDegenerate;
+    }
+    std::int64_t rowBegin = 0;
+    std::int64_t rowEnd = 0;
+    if (!CoveredRows(screen, k, width, height, rowBegin, rowEnd)) {
+        return Piece::kOffScreen;
+    }
+    for (int j = 0; j < 3; ++j) {
+        made.x[j] = screen.x[k[j]];
+        made.y[j] = screen.y[k[j]];
+    }
+    made.rowBegin = static_cast<std::int32_t>(rowBegin);
+    made.rowEnd = static_cast<std::int32_t>(rowEnd);
+    made.originX = static_cast<float>(double(screen.x[0]) / kSubpixelScale);
+    made.originY = static_cast<float>(double(screen.y[0]) / kSubpixelScale);
+    const double scale = 1.0 / kSubpixelScale;
+    const double fe1x = e1x * scale, fe1y = e1y * scale, fe2x = e2x * scale, fe2y = e2y * scale;
+    const double inverseArea = 1.0 / (double(area) * scale * scale);
+    const auto plane = [&](const std::array<double, kMaxPolygon>& value) {
+        const double corner[3] = {value[k[0]], value[k[1]], value[k[2]]};
+        return PlaneThrough(corner, fe1x, fe1y, fe2x, fe2y, inverseArea);
+    };
+    made.w = plane(screen.w);
+    if (made.texture) {
+        made.s = plane(screen.s);
+        made.t = plane(screen.t);
+    }
+    return Piece::kDrawn;
+}
+
+// Appends the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the
+// source triangle: drawn once per piece, else culled when a piece had no area, else outside.
+void Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
+         std::vector<ScreenTriangle>& out, RenderStatistics& statistics) {
+    ScreenTriangle made{};
+    made.red = ColorMultiplier(triangle.color.r);
+    made.green = ColorMultiplier(triangle.color.g);
+    made.blue = ColorMultiplier(triangle.color.b);
+    made.texture = triangle.texture;
+    int pieces = 0;
+    bool degenerate = false;
+    for (int i = 1; i + 1 < screen.count; ++i) {
+        switch (MakePiece(screen, i, projection.width, projection.height, made)) {
+            case Piece::kDrawn:
+                out.push_back(made);
+                ++pieces;
+                break;
+            case Piece::kDegenerate: degenerate = true; break;
+            case Piece::kOffScreen: break;
+        }
+    }
+    if (pieces > 0) {
+        statistics.drawn += pieces;
+    } else if (degenerate) {
+        ++statistics.culled;
+    } else {
+        ++statistics.outside;
+    }
 }
 
 }  // namespace
@@ -137,62 +364,17 @@ void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::
     CheckTriangle(triangle, index);
     ++statistics.trianglesIn;
 
-    const TextureImage* texture = triangle.texture;
-    // Shifting u and v by whole numbers does not change what repeats; it keeps s and t small
-    // and non-negative inside the triangle.
-    double uShift = 0.0;
-    double vShift = 0.0;
-    if (texture) {
-        const CameraVertex* c = triangle.corner;
-        uShift = std::floor(std::min({double(c[0].uv.x), double(c[1].uv.x), double(c[2].uv.x)}));
-        vShift = std::floor(std::min({double(c[0].uv.y), double(c[1].uv.y), double(c[2].uv.y)}));
+    Polygon polygon = CornersOf(triangle);
+    if (!FacesCamera(polygon)) {
+        ++statistics.culled;
+        return;
     }
 
-    Polygon polygon;
-    polygon.count = 3;
-    for (int i = 0; i < 3; ++i) {
-        const CameraVertex& c = triangle.corner[i];
-        polygon.corner[i] = ClipVertex{c.position.x, c.position.y, c.position.z, texture ? c.uv.x - uShift : 0.0,
-                                       texture ? c.uv.y - vShift : 0.0};
-    }
-
-    // Front-facing: clockwise as the camera sees it, i.e. the normal by the left-hand rule
-    // points back towards the camera.
-    {
-        const ClipVertex& p0 = polygon.corner[0];
-        const ClipVertex& p1 = polygon.corner[1];
-        const ClipVertex& p2 = polygon.corner[2];
-        const double ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
-        const double bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
-        const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-        if (!(nx * p0.x + ny * p0.y + nz * p0.z < 0.0)) {
-            ++statistics.culled;
-            return;
-        }
-    }
-
-    const double front = projection_.front;
-    const double back = projection_.back;
-    const double focal = projection_.focal;
-    const auto distance = [&](const ClipVertex& p, unsigned plane) {
-        switch (plane) {
-            case kFront: return p.z - front;
-            case kBack: return back - p.z;
-            case kGuardLeft: return kGuardBand * p.z + focal * p.x;
-            case kGuardRight: return kGuardBand * p.z - focal * p.x;
-            case kGuardTop: return kGuardBand * p.z - focal * p.y;
-            default: return kGuardBand * p.z + focal * p.y;
-        }
-    };
+    const ClipPlanes planes{projection_.front, projection_.back, projection_.focal};
     unsigned outsideAll = (1u << kPlaneCount) - 1;
     unsigned outsideAny = 0;
     for (int i = 0; i < 3; ++i) {
-        unsigned code = 0;
-        for (unsigned plane = 0; plane < kPlaneCount; ++plane) {
-            if (distance(polygon.corner[i], plane) < 0.0) {
-                code |= 1u << plane;
-            }
-        }
+        const unsigned code = planes.Outcode(polygon.corner[i]);
         outsideAll &= code;
         outsideAny |= code;
     }
@@ -200,131 +382,14 @@ void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::
         ++statistics.outside;
         return;
     }
-
     if (outsideAny != 0) {
         ++statistics.clipped;
-        for (unsigned plane = 0; plane < kPlaneCount && polygon.count > 0; ++plane) {
-            if (!(outsideAny & (1u << plane))) {
-                continue;
-            }
-            Polygon cut;
-            for (int i = 0; i < polygon.count; ++i) {
-                const ClipVertex& current = polygon.corner[i];
-                const ClipVertex& next = polygon.corner[(i + 1) % polygon.count];
-                const double dCurrent = distance(current, plane);
-                const double dNext = distance(next, plane);
-                if (dCurrent >= 0.0) {
-                    cut.corner[cut.count++] = current;
-                }
-                if ((dCurrent >= 0.0) != (dNext >= 0.0)) {
-                    // Always interpolate from the inside corner to the outside one, so that two
-                    // triangles sharing this edge get the very same new corner.
-                    const ClipVertex& in = dCurrent >= 0.0 ? current : next;
-                    const ClipVertex& out = dCurrent >= 0.0 ? next : current;
-                    const double dIn = dCurrent >= 0.0 ? dCurrent : dNext;
-                    const double dOut = dCurrent >= 0.0 ? dNext : dCurrent;
-                    const double f = dIn / (dIn - dOut);
-                    ClipVertex made{in.x + f * (out.x - in.x), in.y + f * (out.y - in.y), in.z + f * (out.z - in.z),
-                                    in.u + f * (out.u - in.u), in.v + f * (out.v - in.v)};
-                    if (plane == kFront) {
-                        made.z = front;
-                    } else if (plane == kBack) {
-                        made.z = back;
-                    }
-                    cut.corner[cut.count++] = made;
-                }
-            }
-            assert(cut.count <= kMaxPolygon);
-            polygon = cut;
-        }
+        Clip(polygon, outsideAny, planes);
         if (polygon.count < 3) {
             ++statistics.outside;
             return;
         }
     }
 
-    // Project and snap. After clipping every corner lies between the front and back planes
-    // and inside the guard band, so the fixed-point values are small: edge functions of
-    // 1/256-pixel coordinates within 2^15 pixels stay far inside 64 bits.
-    const double halfWidth = projection_.width * 0.5;
-    const double halfHeight = projection_.height * 0.5;
-    const double textureWidth = texture ? texture->width : 0.0;
-    const double textureHeight = texture ? texture->height : 0.0;
-    std::array<std::int32_t, kMaxPolygon> sx, sy;
-    std::array<double, kMaxPolygon> w, s, t;
-    for (int i = 0; i < polygon.count; ++i) {
-        const ClipVertex& c = polygon.corner[i];
-        assert(c.z >= front * 0.999 && c.z <= back * 1.001);
-        const double reciprocal = 1.0 / c.z;
-        // Clipping keeps every point inside the guard band up to rounding; the clamp only makes
-        // overflow of the edge functions impossible whatever the projection's constants.
-        constexpr double kLimit = 4 * kGuardBand;
-        const double px = std::clamp(halfWidth + focal * c.x * reciprocal, -kLimit, kLimit);
-        const double py = std::clamp(halfHeight - focal * c.y * reciprocal, -kLimit, kLimit);
-        sx[i] = static_cast<std::int32_t>(RoundToInteger(px * kSubpixelScale));
-        sy[i] = static_cast<std::int32_t>(RoundToInteger(py * kSubpixelScale));
-        w[i] = reciprocal;
-        s[i] = c.u * textureWidth * reciprocal;
-        t[i] = c.v * textureHeight * reciprocal;
-    }
-
-    ScreenTriangle made{};
-    made.red = ColorMultiplier(triangle.color.r);
-    made.green = ColorMultiplier(triangle.color.g);
-    made.blue = ColorMultiplier(triangle.color.b);
-    made.texture = texture;
-    const std::int64_t width = projection_.width;
-    const std::int64_t height = projection_.height;
-    int pieces = 0;
-    bool degenerate = false;
-    for (int i = 1; i + 1 < polygon.count; ++i) {
-        const int k[3] = {0, i, i + 1};
-        const std::int64_t e1x = std::int64_t(sx[k[1]]) - sx[k[0]], e1y = std::int64_t(sy[k[1]]) - sy[k[0]];
-        const std::int64_t e2x = std::int64_t(sx[k[2]]) - sx[k[0]], e2y = std::int64_t(sy[k[2]]) - sy[k[0]];
-        const std::int64_t area = e1x * e2y - e2x * e1y;  // > 0: clockwise on screen (y down)
-        if (area <= 0) {
-            degenerate = true;
-            continue;
-        }
-        const std::int32_t minX = std::min({sx[k[0]], sx[k[1]], sx[k[2]]});
-        const std::int32_t maxX = std::max({sx[k[0]], sx[k[1]], sx[k[2]]});
-        const std::int32_t minY = std::min({sy[k[0]], sy[k[1]], sy[k[2]]});
-        const std::int32_t maxY = std::max({sy[k[0]], sy[k[1]], sy[k[2]]});
-        // Pixel n has its centre at n * 256 + 128.
-        const std::int64_t columnBegin = std::max<std::int64_t>(0, FloorDiv(minX - 128 + 255, kSubpixelScale));
-        const std::int64_t columnEnd = std::min<std::int64_t>(width, FloorDiv(maxX - 128, kSubpixelScale) + 1);
-        const std::int64_t rowBegin = std::max<std::int64_t>(0, FloorDiv(minY - 128 + 255, kSubpixelScale));
-        const std::int64_t rowEnd = std::min<std::int64_t>(height, FloorDiv(maxY - 128, kSubpixelScale) + 1);
-        if (columnBegin >= columnEnd || rowBegin >= rowEnd) {
-            continue;
-        }
-        for (int j = 0; j < 3; ++j) {
-            made.x[j] = sx[k[j]];
-            made.y[j] = sy[k[j]];
-        }
-        made.rowBegin = static_cast<std::int32_t>(rowBegin);
-        made.rowEnd = static_cast<std::int32_t>(rowEnd);
-        made.originX = static_cast<float>(double(sx[k[0]]) / kSubpixelScale);
-        made.originY = static_cast<float>(double(sy[k[0]]) / kSubpixelScale);
-        const double scale = 1.0 / kSubpixelScale;
-        const double fe1x = e1x * scale, fe1y = e1y * scale, fe2x = e2x * scale, fe2y = e2y * scale;
-        const double inverseArea = 1.0 / (double(area) * scale * scale);
-        const double wv[3] = {w[k[0]], w[k[1]], w[k[2]]};
-        made.w = PlaneThrough(wv, fe1x, fe1y, fe2x, fe2y, inverseArea);
-        if (texture) {
-            const double sv[3] = {s[k[0]], s[k[1]], s[k[2]]};
-            const double tv[3] = {t[k[0]], t[k[1]], t[k[2]]};
-            made.s = PlaneThrough(sv, fe1x, fe1y, fe2x, fe2y, inverseArea);
-            made.t = PlaneThrough(tv, fe1x, fe1y, fe2x, fe2y, inverseArea);
-        }
-        out.push_back(made);
-        ++pieces;
-    }
-    if (pieces > 0) {
-        statistics.drawn += pieces;
-    } else if (degenerate) {
-        ++statistics.culled;
-    } else {
-        ++statistics.outside;
-    }
+    Fan(Snap(polygon, projection_, planes, triangle.texture), triangle, projection_, out, statistics);
 }

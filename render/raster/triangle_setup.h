@@ -34,8 +34,6 @@ public:
     void Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
              RenderStatistics& statistics) const;
 
-    const Projection& GetProjection() const { return projection_; }
-
 private:
     Projection projection_;
 };

@@ -32,9 +32,6 @@ public:
     // Nothing farther than distance from the camera is drawn. Throws PlatformError unless
     // distance is larger than the front plane.
     void SetBack(float distance);
-    float GetBack() const { return back_; }
-    const FramePtr& GetCamera() const { return camera_; }
-    int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 
     // Draws the scene into the device's surface: the depth is cleared, the colour is not.
