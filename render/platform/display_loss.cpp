@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,9 @@ void EndOnDisplayLoss(const std::string& programName) {
         std::snprintf(lossMessage, sizeof lossMessage, "%s: the connection to the X server %s was lost; the game ends\n",
                       programName.c_str(), display != nullptr && *display != '\0' ? display : "(unnamed)");
         setHandler(EndTheProgram);
+        // A write to a server that has gone then fails with EPIPE, which reaches the handler,
+        // instead of SIGPIPE ending the program without a word.
+        ::signal(SIGPIPE, SIG_IGN);
     }
     ::dlclose(xlib);  // SDL keeps its own hold on the library
 }
