@@ -31,6 +31,7 @@ ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
     hot_.resize(parent.Children().size());
     parts_.resize(parent.Children().size());
+    partsStale_.resize(parent.Children().size(), true);
     visited_.resize(parent.Children().size(), 0);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
@@ -58,7 +59,7 @@ void ChildIndex::Flush() {
         const std::uint64_t names = entry.child->SubtreeNames();
         const bool namesAdded = (names & ~hot_[slot].names) != 0;
         hot_[slot] = {box, names};
-        CollectPartBoxes(*entry.child, parts_[slot]);
+        partsStale_[slot] = true;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -156,7 +157,11 @@ void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
     if (tooMany) parts.clear();
 }
 
-bool ChildIndex::MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) const {
+bool ChildIndex::MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
+    if (partsStale_[slot]) {
+        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
+        partsStale_[slot] = false;
+    }
     const std::vector<Box>& parts = parts_[slot];
     if (parts.empty()) return true;
     float enter = 0.0f;

@@ -73,8 +73,9 @@ private:
     // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
     // little against rounding; empty when there are more than kMaxPartBoxes.
     static void CollectPartBoxes(const Frame& child, std::vector<Box>& parts);
-    // Whether the ray meets one of the part boxes of slot (true when it keeps none).
-    bool MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) const;
+    // Whether the ray meets one of the part boxes of slot (true when it keeps none). The boxes
+    // of a child that moved are collected again here, when a ray first needs them.
+    bool MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) {
@@ -99,6 +100,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Hot> hot_;                 // by slot
     std::vector<std::vector<Box>> parts_;  // by slot: CollectPartBoxes of the child
+    std::vector<bool> partsStale_;         // by slot: parts_ not collected since the child moved
     std::vector<std::uint32_t> visited_;   // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     std::unordered_map<std::uint64_t, Cell> cells_;
