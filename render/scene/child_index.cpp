@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/common.hpp>
+
 #include "render/scene/frame.h"
 
 namespace {
@@ -28,6 +30,8 @@ bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinat
 ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
     hot_.resize(parent.Children().size());
+    parts_.resize(parent.Children().size());
+    partsStale_.resize(parent.Children().size(), true);
     visited_.resize(parent.Children().size(), 0);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
@@ -55,6 +59,7 @@ void ChildIndex::Flush() {
         const std::uint64_t names = entry.child->SubtreeNames();
         const bool namesAdded = (names & ~hot_[slot].names) != 0;
         hot_[slot] = {box, names};
+        partsStale_[slot] = true;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -124,6 +129,48 @@ void ChildIndex::Place(std::uint32_t slot) {
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
+void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
+    parts.clear();
+    bool tooMany = false;
+    auto collect = [&](auto& self, const Frame& frame, const glm::mat4& toParent) -> void {
+        for (const auto& visual : frame.Visuals()) {
+            if (parts.size() == kMaxPartBoxes) {
+                tooMany = true;
+                return;
+            }
+            Box box = visual->Geometry().box.Transformed(toParent);
+            if (box.Empty()) continue;
+            // The picker brings the ray down into the mesh instead of the box up: a margin far
+            // above the rounding of either keeps every triangle the ray can hit inside.
+            const glm::vec3 size = glm::max(glm::abs(box.min), glm::abs(box.max));
+            const float margin = 1e-4f * std::max({size.x, size.y, size.z, 1.0f});
+            box.min -= margin;
+            box.max += margin;
+            parts.push_back(box);
+        }
+        for (const auto& grandchild : frame.Children()) {
+            if (tooMany) return;
+            self(self, *grandchild, toParent * grandchild->LocalMatrix());
+        }
+    };
+    collect(collect, child, child.LocalMatrix());
+    if (tooMany) parts.clear();
+}
+
+bool ChildIndex::MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
+    if (partsStale_[slot]) {
+        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
+        partsStale_[slot] = false;
+    }
+    const std::vector<Box>& parts = parts_[slot];
+    if (parts.empty()) return true;
+    float enter = 0.0f;
+    float leave = 0.0f;
+    return std::any_of(parts.begin(), parts.end(), [&](const Box& part) {
+        return part.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave);
+    });
+}
+
 void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
                        std::uint64_t required) {
     const Hot& hot = hot_[slot];
@@ -131,7 +178,10 @@ void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::v
     // The child's box is up to date here: a ray that misses it is not offered at all.
     float enter = 0.0f;
     float leave = 0.0f;
-    if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) {
+    // Offered in the order of the child's own box, so that the children visited are visited
+    // as they would be without the parts' test, which only leaves out children without a hit.
+    if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
+        MeetsAPart(slot, origin, inverseDir)) {
         candidates_.push_back({enter, order_++, entries_[slot].child});
         std::push_heap(candidates_.begin(), candidates_.end());
     }

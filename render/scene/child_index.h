@@ -7,7 +7,10 @@
 // kept in a list of their own and offered to every query. Each cell also keeps the names its
 // children's subtrees hold (NameMask bits), so that a search for a name passes over cells
 // that cannot hold it without looking at their children: a crowd piled into one cell costs a
-// ground query nothing.
+// ground query nothing. A child with a small subtree (a body of a dozen parts) also keeps the
+// box of each of its visuals in the parent's coordinates: a ray that meets the child's box
+// but none of its parts' boxes (a ray through the middle of a crowd, between its arms and legs)
+// is not offered, and the child's frames and meshes are never entered.
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +28,7 @@ class ChildIndex {
 public:
     static constexpr std::size_t kMinChildren = 24;  // fewer children are simply all visited
     static constexpr float kCellSize = 64.0f;
+    static constexpr std::size_t kMaxPartBoxes = 16;  // a child with more visuals keeps only its box
 
     explicit ChildIndex(const Frame& parent);
 
@@ -66,6 +70,12 @@ private:
         }
     };
     void Flush();
+    // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
+    // little against rounding; empty when there are more than kMaxPartBoxes.
+    static void CollectPartBoxes(const Frame& child, std::vector<Box>& parts);
+    // Whether the ray meets one of the part boxes of slot (true when it keeps none). The boxes
+    // of a child that moved are collected again here, when a ray first needs them.
+    bool MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) {
@@ -89,6 +99,8 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Hot> hot_;                 // by slot
+    std::vector<std::vector<Box>> parts_;  // by slot: CollectPartBoxes of the child
+    std::vector<bool> partsStale_;         // by slot: parts_ not collected since the child moved
     std::vector<std::uint32_t> visited_;   // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     std::unordered_map<std::uint64_t, Cell> cells_;

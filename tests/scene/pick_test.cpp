@@ -211,6 +211,11 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
         auto arm = root.CreateFrame(body);  // moving a child moves its parent's box
         arm->SetPosition(body, 0, 5, 0);
         arm->AddVisual(CubeMesh(root, 1));
+        // A turned hand below the arm: its box in the scene comes through two transforms.
+        auto hand = root.CreateFrame(arm);
+        hand->SetPosition(arm, 4, 0, 0);
+        hand->SetOrientation(arm, place(random), place(random), place(random), 0, 1, 0);
+        hand->AddVisual(CubeMesh(root, 1));
         bodies.push_back(body);
     }
     auto ground = root.CreateFrame(scene);
@@ -220,12 +225,18 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
             auto& body = bodies[std::size_t(random() % bodies.size())];
             body->SetPosition(body, place(random) * 0.05f, 0, place(random) * 0.05f);
             body->Children().front()->SetPosition(body, place(random) * 0.02f, 5, 0);
+            body->SetOrientation(scene, place(random), 0.0f, place(random), 0, 1, 0);
         }
         if (round == 10) scene->DeleteChild(bodies[0]);  // a child leaves
-        for (int ray = 0; ray < 30; ++ray) {
-            const bool down = ray % 2 == 0;
+        for (int ray = 0; ray < 45; ++ray) {
+            const bool down = ray % 3 == 0;
+            // Every third ray starts beside a body, inside its box but between its parts.
+            const bool beside = ray % 3 == 2;
+            const Vector at = bodies[std::size_t(random() % bodies.size())]->GetPosition(scene);
+            const glm::vec3 start = beside ? glm::vec3(at.x + 2.5f, at.y + 4.0f, at.z + 2.5f)
+                                           : glm::vec3(place(random), 20, place(random));
             const Ray pick{down ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.01f, place(random)),
-                           {place(random), 20, place(random)}};
+                           start};
             for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
                 ASSERT_EQ(Hits(*scene->RayPick(scene, pick, flags)), EachChildAlone(scene, pick, flags))
                     << "round " << round << " ray " << ray;
