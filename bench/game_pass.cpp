@@ -17,22 +17,12 @@
 #include <memory>
 #include <vector>
 
-#include "characters/man.h"
-#include "characters/npc_body.h"
-#include "characters/step_desk.h"
+#include "bench/support/standard_world.h"
 #include "render/d3drmm.h"
 #include "render/raster/color_buffer.h"
 #include "render/scene/device.h"
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
-#include "spatial/virtual_camera.h"
-#include "world/arrow.h"
-#include "world/global2.h"
-#include "world/gora.h"
-#include "world/haus.h"
-#include "world/items.h"
-#include "world/kub.h"
-#include "world/shared_random.h"
 
 namespace {
 
@@ -45,91 +35,34 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The standard world, its camera and its crowd, in the order of the world set-up.
-class CrowdedWorld {
-public:
-    CrowdedWorld() {
-        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
-        D3dRMm::InitSceneOnly(true);
-        ResetPlayerBody();
-        ResetWorldItems();
-        ResetWorldHouse();
-        ResetWorldConstants();
-        ResetGaitTable();
-        SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
-        SharedRandom::Instance().Seed(7);
-
-        camera_.SetLen(100);
-        camera_.SetArcxy(0.0);
-        camera_.SetArcxz(1.6);
-        arrow_ = std::make_unique<Arrow>();
-        arrow_->SetCenter(7, 10, 0);
-        PlayerBody().GEG(0, 500, 0);
-        SharedRandom::Instance().Randomize();
-        terrain_ = std::make_unique<Gora>();
-        terrain_->GEG(0, 0, 200);
-        camera_.SetReference(PlayerBody().GetTorsFrame());
-        camera_.SetTarget(PlayerBody().GetTorsFrame());
-        kub_ = std::make_unique<Kub>();
-        kub_->SetPos(D3dRMm::SceneFrame, 100, 500, 100);
-        WorldItems().CreateItems(50);
-        WorldConstants().t = -10;
-        WorldHouse().GEG(10, 400, 10, "World");
-        GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
-        GaitTable().EnsureWalkCycle();
-
-        // Spawning and living draw nothing: no viewport exists yet.
-        for (int i = 0; i < kBodies; ++i) {
-            bodies_.push_back(std::make_unique<NpcBody>());
-            bodies_.back()->GEG(0, 500, 0);
-            Earth();
-            D3dRMm::RetainedRoot->Tick(1.0f);
-        }
-        for (int i = 0; i < kLivingPasses; ++i) {
-            Earth();
-            D3dRMm::RetainedRoot->Tick(1.0f);
-        }
-    }
-
-    // The main loop's pass without the events and the flip; the times of its two big steps
-    // are added to worldMs and renderMs.
-    void Pass(ColorBuffer& backBuffer, double& worldMs, double& renderMs) {
-        auto start = std::chrono::steady_clock::now();
-        Earth();
-        worldMs += MillisecondsSince(start);
-        start = std::chrono::steady_clock::now();
-        std::fill(backBuffer.Pixels().begin(), backBuffer.Pixels().end(), Rgb565(0));
-        camera_.Turn();
-        D3dRMm::RetainedRoot->Tick(1.0f);
-        renderMs += MillisecondsSince(start);
-    }
-
-private:
-    void Earth() {
-        arrow_->Turn();
-        kub_->Turn();
-        WorldItems().Turn();
-        PlayerBody().Turn();
-        for (auto& body : bodies_) body->Turn();
-        PlayerBody().Falien();
-        WorldHouse().Turn();
-    }
-
-    VirtualCamera camera_;
-    std::unique_ptr<Arrow> arrow_;
-    std::unique_ptr<Gora> terrain_;
-    std::unique_ptr<Kub> kub_;
-    std::vector<std::unique_ptr<NpcBody>> bodies_;
-};
-
-CrowdedWorld& World() {
-    static CrowdedWorld world;
+// The standard world and its crowd, built once: spawning and living draw nothing, as no
+// viewport exists yet.
+StandardWorld& World() {
+    static StandardWorld world(0);
+    static const bool lived = [] {
+        world.SpawnAsTheGame(kBodies);
+        for (int i = 0; i < kLivingPasses; ++i) world.Tick();
+        return true;
+    }();
+    static_cast<void>(lived);
     return world;
+}
+
+// The main loop's pass without the events and the flip; the times of its two big steps are
+// added to worldMs and renderMs.
+void Pass(StandardWorld& world, ColorBuffer& backBuffer, double& worldMs, double& renderMs) {
+    auto start = std::chrono::steady_clock::now();
+    world.Earth();
+    worldMs += MillisecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    std::fill(backBuffer.Pixels().begin(), backBuffer.Pixels().end(), Rgb565(0));
+    world.Draw();
+    renderMs += MillisecondsSince(start);
 }
 
 // Argument: the device's worker count, 0 for the game's own.
 void BM_GamePass(benchmark::State& state) {
-    CrowdedWorld& world = World();
+    StandardWorld& world = World();
     auto backBuffer = std::make_shared<ColorBuffer>(kWidth, kHeight);
     const int workers = int(state.range(0));
     const auto device = workers == 0 ? std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer)
@@ -139,7 +72,7 @@ void BM_GamePass(benchmark::State& state) {
     viewport->SetBack(3000);
     double worldMs = 0, renderMs = 0;
     for (auto _ : state) {
-        world.Pass(*backBuffer, worldMs, renderMs);
+        Pass(world, *backBuffer, worldMs, renderMs);
         benchmark::DoNotOptimize(backBuffer->Pixels().data());
     }
     const double passes = double(state.iterations());

@@ -85,7 +85,7 @@ StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& windo
 
 StandardWorld::~StandardWorld() = default;
 
-void StandardWorld::Tick() {
+void StandardWorld::Earth() {
     arrow_->Turn();
     kub_->Turn();
     WorldItems().Turn();
@@ -93,6 +93,10 @@ void StandardWorld::Tick() {
     for (auto& body : bodies_) body->Turn();
     PlayerBody().Falien();
     WorldHouse().Turn();
+}
+
+void StandardWorld::Tick() {
+    Earth();
     D3dRMm::RetainedRoot->Tick(1.0f);
     clock_.PassEnded();
     ++ticks_;

@@ -32,8 +32,10 @@ public:
     // world tick at a time, until there are bodyCount in all; at most 1,000 ticks.
     void SpawnAsTheGame(int bodyCount);
 
-    // One world tick in the main form's order, then the scene tick (rotations, and the render
-    // when there is a window).
+    // The world tick alone, in the main form's order.
+    void Earth();
+    // The world tick, then the scene tick (rotations, and the render when there is a viewport),
+    // and the clock's pass end.
     void Tick();
     // The camera placed for a frame, then the scene tick alone: what a pass draws.
     void Draw();
