@@ -17,6 +17,7 @@
 #include "render/scene/mesh_geometry.h"
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
+#include "tests/support/camera_scene.h"
 #include "tests/support/golden_image.h"
 
 namespace {
@@ -25,15 +26,8 @@ constexpr int kSize = 64;
 
 // A scene seen by a camera 10 units in front of the origin, looking at it along +z, drawn by
 // the reference device into a 64 x 64 buffer.
-struct SmallScene {
-    Root root;
-    std::shared_ptr<ColorBuffer> pixels = std::make_shared<ColorBuffer>(kSize, kSize);
-    FramePtr scene = root.CreateFrame(nullptr);
-    FramePtr camera = root.CreateFrame(scene);
-    std::shared_ptr<Device> device = std::make_shared<Device>(RasterDevice::Reference, *pixels, pixels);
-    std::shared_ptr<Viewport> viewport = root.CreateViewport(device, camera, 0, 0, kSize, kSize);
-
-    explicit SmallScene(float ambient = 1.0f) {
+struct SmallScene : CameraScene {
+    explicit SmallScene(float ambient = 1.0f) : CameraScene(kSize, kSize) {
         camera->SetPosition(scene, 0, 0, -10);
         const auto level = std::uint32_t(ambient * 255.0f);
         scene->AddLight(root.CreateLight(0, 0xFF000000u | (level << 16) | (level << 8) | level));

@@ -17,6 +17,7 @@
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
 #include "render/scene/wrap.h"
+#include "tests/support/camera_scene.h"
 
 namespace {
 
@@ -29,17 +30,11 @@ const std::string kBarkTexture = std::string(WALKER_BINARY_DIR) + "/textures/der
 // Two heads side by side, made as the bodies make theirs: loaded from one file, scaled,
 // coloured, wrapped and textured the same way. The left one is changed; the right one is
 // watched.
-struct TwoHeads {
-    Root root;
-    std::shared_ptr<ColorBuffer> pixels = std::make_shared<ColorBuffer>(kWidth, kHeight);
-    FramePtr scene = root.CreateFrame(nullptr);
-    FramePtr camera = root.CreateFrame(scene);
-    std::shared_ptr<Device> device = std::make_shared<Device>(RasterDevice::Reference, *pixels, pixels);
-    std::shared_ptr<Viewport> viewport = root.CreateViewport(device, camera, 0, 0, kWidth, kHeight);
+struct TwoHeads : CameraScene {
     MeshBuilderPtr changed = Head(-4.0f);
     MeshBuilderPtr watched = Head(4.0f);
 
-    TwoHeads() {
+    TwoHeads() : CameraScene(kWidth, kHeight) {
         camera->SetPosition(scene, 0, 2.5f, -12);
         scene->AddLight(root.CreateLight(0, 0xFFFFFFFFu));
     }
