@@ -44,8 +44,9 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-FrmMain::FrmMain(Platform platform)
+FrmMain::FrmMain(Platform platform, Game::Settings settings)
     : platform_(std::move(platform)),
+      game_(std::move(settings)),
       timer1_(kTimer1IntervalMs, false, platform_.clock->Milliseconds()),
       timer2_(kTimer2IntervalMs, true, platform_.clock->Milliseconds()) {}
 
@@ -81,24 +82,24 @@ void FrmMain::Load() {
     D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
     BuildWorld();
     running_ = true;
-    GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
+    GaitTable().ReadDesk(D3dRMm::ProgramFolder() + "\\desk.txt");
     GaitTable().EnsureWalkCycle();
     MainLoop();
     D3dRMm::ReleaseDisplay();
 }
 
 void FrmMain::BuildWorld() {
-    D3dRMm::MainViewport->SetBack(3000);
+    D3dRMm::MainViewport()->SetBack(3000);
     MainCamera().SetLen(100);
     MainCamera().SetArcxy(0.0);
     MainCamera().SetArcxz(1.6);
     ArrowMarker().SetCenter(7, 10, 0);
     PlayerBody().GEG(0, 500, 0);
-    SharedRandom::Instance().Randomize();
+    WorldRandom().Randomize();
     WorldTerrain().GEG(0, 0, 200);
     MainCamera().SetReference(PlayerBody().GetTorsFrame());
     MainCamera().SetTarget(PlayerBody().GetTorsFrame());
-    Kubb().SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+    Kubb().SetPos(D3dRMm::SceneFrame(), 100, 500, 100);
     WorldItems().CreateItems(50);
     WorldConstants().t = -10;
     WorldHouse().GEG(10, 400, 10, "World");
@@ -120,23 +121,23 @@ void FrmMain::MainLoop() {
         times.world = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
-        D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer);
-        D3dRMm::BackBuffer->SetForeColor(kRed);
+        D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer());
+        D3dRMm::BackBuffer()->SetForeColor(kRed);
         if (!platform_.window->IsMinimized()) {
-            D3dRMm::BackBuffer->DrawText(20, 20, infoText1_, false);
-            D3dRMm::BackBuffer->DrawText(20, 40, infoText2_, false);
+            D3dRMm::BackBuffer()->DrawText(20, 20, infoText1_, false);
+            D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
         }
         MainCamera().Turn();
         times.draw = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
         // The frames turn whether the window is shown or not; only a shown one is drawn into.
-        D3dRMm::RetainedRoot->SetDrawing(platform_.window->IsShown());
-        D3dRMm::RetainedRoot->Tick(1.0f);
+        D3dRMm::RetainedRoot()->SetDrawing(platform_.window->IsShown());
+        D3dRMm::RetainedRoot()->Tick(1.0f);
         times.render = MillisecondsSince(start);
 
         start = std::chrono::steady_clock::now();
-        D3dRMm::PrimarySurface->Flip(nullptr, 1);
+        D3dRMm::PrimarySurface()->Flip(nullptr, 1);
         times.flip = MillisecondsSince(start);
 
         // The pace: the rest of this pass's share of the second is slept, minimised or not.

@@ -3,7 +3,8 @@
 // display, builds the world, reads the gait table and runs the main loop until Escape; each
 // pass delivers the pending key events and timer ticks, runs the world tick `earth` when the
 // world is on, clears the back buffer, draws the two red overlay lines, places the camera,
-// renders and flips. It owns the members the game gives the main form (the camera, the arrow,
+// renders and flips. It owns the Game (the display and scene, the world and the characters that
+// the code reaches by name) and the members the game gives the main form (the camera, the arrow,
 // the cube, the terrain, the spawned bodies, WorldOn), each made at its first use, and the
 // two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
 // (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/pass_statistics.h"
 #include "render/platform/timer.h"
 
@@ -43,7 +45,8 @@ public:
         PassPacer* pacer = nullptr;              // waits out each pass's share of the second, or none
     };
 
-    explicit FrmMain(Platform platform);
+    // Makes the game from settings; it is the current one while the form lives.
+    FrmMain(Platform platform, Game::Settings settings);
     ~FrmMain();
 
     // The load handler: display, world, gait table, then the main loop; returns after the
@@ -85,6 +88,7 @@ private:
     enum class TurnSource { None, Keys, MouseLook };
 
     Platform platform_;
+    Game game_;  // first made, last gone: the members below hold frames of its scene
     TurnSource turnSource_ = TurnSource::None;
     bool running_ = false;
     bool worldOn_ = false;

@@ -27,31 +27,26 @@ constexpr int kGameSeed = 1;   // the seed of the game's crowd measurement
 constexpr int kSpawnTicks = 1000;
 }  // namespace
 
-StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time)
-    : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(kGameSeed) : 43200.0) {
-    D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
+StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time,
+                             const std::string& deviceGuid)
+    : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(kGameSeed) : 43200.0),
+      game_({WALKER_BINARY_DIR, "", deviceGuid, [this] { return clock_.TimeOfDay(); },
+             time == Time::AsTheGame ? kGameSeed : 7}) {
     if (window) {
         D3dRMm::InitDisplay(window, 640, 480, 16);
-        D3dRMm::MainViewport->SetBack(3000);
+        D3dRMm::MainViewport()->SetBack(3000);
     } else {
         D3dRMm::InitSceneOnly(true);
     }
-    ResetPlayerBody();
-    ResetWorldItems();
-    ResetWorldHouse();
-    ResetWorldConstants();
-    ResetGaitTable();
-    SharedRandom::Instance().SetTimeOfDaySource([this] { return clock_.TimeOfDay(); });
-    SharedRandom::Instance().Seed(time == Time::AsTheGame ? kGameSeed : 7);
 
     arrow_ = std::make_unique<Arrow>();
     arrow_->SetCenter(7, 10, 0);
     PlayerBody().GEG(0, 500, 0);
-    SharedRandom::Instance().Randomize();
+    WorldRandom().Randomize();
     terrain_ = std::make_unique<Gora>();
     terrain_->GEG(0, 0, 200);
     kub_ = std::make_unique<Kub>();
-    kub_->SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+    kub_->SetPos(D3dRMm::SceneFrame(), 100, 500, 100);
     WorldItems().CreateItems(50);
     WorldConstants().t = -10;
     WorldHouse().GEG(10, 400, 10, "World");
@@ -61,7 +56,7 @@ StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& windo
     camera_->SetArcxz(1.6);
     camera_->SetReference(PlayerBody().GetTorsFrame());
     camera_->SetTarget(PlayerBody().GetTorsFrame());
-    GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
+    GaitTable().ReadDesk(D3dRMm::ProgramFolder() + "\\desk.txt");
     GaitTable().EnsureWalkCycle();
 
     // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
@@ -97,7 +92,7 @@ void StandardWorld::Earth() {
 
 void StandardWorld::Tick() {
     Earth();
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     clock_.PassEnded();
     ++ticks_;
 }
@@ -115,5 +110,5 @@ void StandardWorld::SpawnAsTheGame(int bodyCount) {
 
 void StandardWorld::Draw() {
     camera_->Turn();
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
 }

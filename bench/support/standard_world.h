@@ -6,11 +6,13 @@
 // one, the display comes up on it as at the game's start, the viewport sees 3000 deep and the
 // orbit camera follows the man's torso as the world set-up places it. Its clock stands at noon
 // with seed 7, or runs as the headless game's with --seed 1 (16 ms a tick), whose crowds move
-// as the game's do.
+// as the game's do. It owns its Game, the current one while it lives.
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "render/platform/virtual_clock.h"
 
 class Arrow;
@@ -24,8 +26,10 @@ class StandardWorld {
 public:
     enum class Time { Noon, AsTheGame };
 
-    // Throws std::runtime_error when a body would stand where there is no terrain.
-    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon);
+    // deviceGuid chooses the display's device ("" the default). Throws std::runtime_error when
+    // a body would stand where there is no terrain.
+    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon,
+                           const std::string& deviceGuid = "");
     ~StandardWorld();
 
     // Spawns bodies at (0, 500, 0) as the U key held down does, one pass's spawns and then a
@@ -45,6 +49,7 @@ public:
 
 private:
     VirtualClock clock_;
+    Game game_;  // after the clock its generator reads, before everything that lives in its scene
     std::unique_ptr<Arrow> arrow_;
     std::unique_ptr<Gora> terrain_;
     std::unique_ptr<Kub> kub_;
