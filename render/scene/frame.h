@@ -23,6 +23,7 @@ class ChildIndex;
 class Frame;
 class FrameArray;
 class FrameRegistry;
+struct RootContext;
 class PickArray;
 struct XFrame;
 using FramePtr = std::shared_ptr<Frame>;
@@ -38,7 +39,8 @@ inline constexpr int kPickNearestPrimitive = 2;  // each visual reports only its
 
 class Frame : public std::enable_shared_from_this<Frame> {
 public:
-    explicit Frame(std::shared_ptr<FrameRegistry> registry);
+    // context: that of the root that makes the frame (its children share it).
+    explicit Frame(std::shared_ptr<RootContext> context);
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
     ~Frame();
@@ -125,7 +127,7 @@ private:
     bool IsAncestorOf(const Frame* frame) const;
     void BuildFrom(const XFrame& frame);
 
-    std::shared_ptr<FrameRegistry> registry_;
+    std::shared_ptr<RootContext> context_;
     Frame* parent_ = nullptr;  // the parent owns this frame through children_
     std::vector<FramePtr> children_;
     std::vector<MeshBuilderPtr> visuals_;

@@ -19,12 +19,15 @@
 
 class Frame;
 class Texture;
+struct RootContext;
 using TexturePtr = std::shared_ptr<Texture>;
 struct XMesh;
 
 class MeshBuilder {
 public:
-    MeshBuilder() = default;
+    // context: that of the root that makes the builder, whose models it loads and whose equal
+    // contents it shares. Throws PlatformError when there is none.
+    explicit MeshBuilder(std::shared_ptr<RootContext> context);
     MeshBuilder(const MeshBuilder&) = delete;
     MeshBuilder& operator=(const MeshBuilder&) = delete;
     ~MeshBuilder();
@@ -81,7 +84,8 @@ private:
     mutable std::atomic<bool> ready_{false};
     TexturePtr texture_;
     std::string name_;
-    std::vector<Frame*> shownBy_;  // frames that have this mesh as a visual (told of changes)
+    std::vector<Frame*> shownBy_;
+    std::shared_ptr<RootContext> context_;  // frames that have this mesh as a visual (told of changes)
 };
 
 using MeshBuilderPtr = std::shared_ptr<MeshBuilder>;

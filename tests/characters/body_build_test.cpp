@@ -131,9 +131,9 @@ TEST_F(BodyBuildTest, FramesAreCreatedAndNamedInOrderUnderTheScene) {
 
 // The box of the model file scaled as the part's mesh is.
 Box ScaledModelBox(const std::string& file, Vector scale) {
-    MeshBuilder model;
-    model.LoadFromFile(D3dRMm::ProgramFolder() + file);
-    Box box = model.Geometry().box;
+    const MeshBuilderPtr model = D3dRMm::RetainedRoot()->CreateMeshBuilder();
+    model->LoadFromFile(D3dRMm::ProgramFolder() + file);
+    Box box = model->Geometry().box;
     box.min *= scale;
     box.max *= scale;
     return box;
