@@ -24,10 +24,10 @@ class Game {
 public:
     // What the start-up chose before the game exists.
     struct Settings {
-        std::string programFolder;  // where desk.txt, objects/ and textures/ are found
-        std::string driverGuid;     // "" for the primary display
-        std::string deviceGuid;     // "" for the default (threaded) device
-        std::function<float()> timeOfDay;  // what re-seeds of the generator read; none: the real time of day
+        std::string programFolder;          // where desk.txt, objects/ and textures/ are found
+        std::string driverGuid;             // "" for the primary display
+        std::string deviceGuid;             // "" for the default (threaded) device
+        std::function<float()> timeOfDay;   // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;  // a fixed start of the generator, or none
     };
 

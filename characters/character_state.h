@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "render/current_one.h"
 #include "characters/step_desk.h"
+#include "render/current_one.h"
 
 class Man;
 

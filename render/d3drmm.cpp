@@ -49,8 +49,7 @@ void InitDisplay(const std::shared_ptr<Window>& window, int width, int height, i
         state.retainedRoot->CreateDeviceFromSurface(state.deviceGuid, state.displayDraw, state.backBuffer, 0);
     state.renderDevice->SetDither(1);
     BuildScene(state);
-    state.mainViewport =
-        state.retainedRoot->CreateViewport(state.renderDevice, state.cameraFrame, 0, 0, width, height);
+    state.mainViewport = state.retainedRoot->CreateViewport(state.renderDevice, state.cameraFrame, 0, 0, width, height);
     AddLightAndTextures(state, true);
 }
 

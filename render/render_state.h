@@ -10,9 +10,9 @@
 // benchmarks below the game make their own, one per case.
 
 #include <memory>
+#include <string>
 
-#include "render/current_one.h"#include <string>
-
+#include "render/current_one.h"
 #include "render/dx.h"
 
 class Device;
@@ -39,8 +39,8 @@ struct RenderState : CurrentOne<RenderState> {
     std::string programFolder;
 
     Dx dx;
-    std::shared_ptr<DisplayDraw> displayDraw;            // the display's DirectDraw object
-    std::shared_ptr<SurfaceDesc> surfaceDescription;     // request for the primary surface, then read back
+    std::shared_ptr<DisplayDraw> displayDraw;         // the display's DirectDraw object
+    std::shared_ptr<SurfaceDesc> surfaceDescription;  // request for the primary surface, then read back
     std::shared_ptr<Surface> primarySurface;
     std::shared_ptr<Surface> backBuffer;
     std::shared_ptr<Root> retainedRoot;
