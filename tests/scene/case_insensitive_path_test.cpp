@@ -33,7 +33,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-// A fresh folder per test (the cache is process-wide, so paths are never reused):
+// A fresh folder per test (no test sees the files another one wrote):
 //   Objects/Tors.x, Objects/ruka.X, textures/PAPA.bmp, dup/a.x, dup/A.x, dup/B.x, dup/b.X
 class CaseInsensitivePathTest : public ::testing::Test {
 protected:
