@@ -57,7 +57,8 @@ public:
     // the game running and reads the gait table. Throws PlatformError when the display, a model
     // or the gait table cannot be had.
     void SetUp();
-    // One pass of the main loop, after SetUp. The first pass starts the pace and the loop's time.
+    // One pass of the main loop, after SetUp, on a form given a window, an event source and a
+    // cursor. The first pass starts the pace and the loop's time.
     void RunPass();
     // Drops the display (D3dRMm::ReleaseDisplay); a second call does nothing more.
     void Release();

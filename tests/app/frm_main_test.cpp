@@ -20,7 +20,6 @@
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
 #include "render/platform/event_queue.h"
-#include "render/platform/video_subsystem.h"
 #include "render/platform/virtual_clock.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/virtual_key.h"
@@ -71,7 +70,6 @@ struct HeadlessGame {
         for (int i = 0; i < count && form.IsRunning(); ++i) form.RunPass();
     }
 
-    VideoSubsystem video{VideoDriver::Dummy};
     std::shared_ptr<Window> window = std::make_shared<Window>(WindowMode::Headless);
     VirtualCursor cursor;
     EventQueue queue{cursor};
