@@ -76,19 +76,34 @@ Gora& FrmMain::WorldTerrain() {
 // ---- load, world set-up, main loop -------------------------------------------------------------
 
 void FrmMain::Load() {
+    try {
+        SetUp();
+        MainLoop();
+    } catch (...) {
+        Release();
+        throw;
+    }
+    Release();
+}
+
+void FrmMain::SetUp() {
     infoText1_ = std::string("0");  // a temporary: GCC 12 misreads an in-place copy here as overlapping
     infoText2_ = std::string("0");
-    D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
+    if (platform_.window) {
+        D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
+    } else {
+        D3dRMm::InitSceneOnly(true);
+    }
     BuildWorld();
     running_ = true;
     GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
     GaitTable().EnsureWalkCycle();
-    MainLoop();
-    D3dRMm::ReleaseDisplay();
 }
 
+void FrmMain::Release() { D3dRMm::ReleaseDisplay(); }
+
 void FrmMain::BuildWorld() {
-    D3dRMm::MainViewport->SetBack(3000);
+    if (D3dRMm::MainViewport) D3dRMm::MainViewport->SetBack(3000);  // a scene alone has none
     MainCamera().SetLen(100);
     MainCamera().SetArcxy(0.0);
     MainCamera().SetArcxz(1.6);
@@ -105,49 +120,53 @@ void FrmMain::BuildWorld() {
 }
 
 void FrmMain::MainLoop() {
-    if (platform_.pacer != nullptr) platform_.pacer->Start();
-    const auto loopStart = std::chrono::steady_clock::now();
-    while (running_) {
-        ++pass_;
-        PassTimes times;
-        auto start = std::chrono::steady_clock::now();
-        DeliverEvents();
-        if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
-        times.events = MillisecondsSince(start);
+    while (running_) RunPass();
+}
 
-        start = std::chrono::steady_clock::now();
-        if (worldOn_) earth();
-        times.world = MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer);
-        D3dRMm::BackBuffer->SetForeColor(kRed);
-        if (!platform_.window->IsMinimized()) {
-            D3dRMm::BackBuffer->DrawText(20, 20, infoText1_, false);
-            D3dRMm::BackBuffer->DrawText(20, 40, infoText2_, false);
-        }
-        MainCamera().Turn();
-        times.draw = MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        // The frames turn whether the window is shown or not; only a shown one is drawn into.
-        D3dRMm::RetainedRoot->SetDrawing(platform_.window->IsShown());
-        D3dRMm::RetainedRoot->Tick(1.0f);
-        times.render = MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        D3dRMm::PrimarySurface->Flip(nullptr, 1);
-        times.flip = MillisecondsSince(start);
-
-        // The pace: the rest of this pass's share of the second is slept, minimised or not.
-        if (platform_.pacer != nullptr) {
-            times.wait = std::chrono::duration<double, std::milli>(platform_.pacer->PassEnded()).count();
-        }
-
-        platform_.clock->PassEnded();
-        times_.Add(times);
-        loopSeconds_ = MillisecondsSince(loopStart) / 1000.0;
+void FrmMain::RunPass() {
+    if (pass_ == 0) {
+        if (platform_.pacer != nullptr) platform_.pacer->Start();
+        loopStart_ = std::chrono::steady_clock::now();
     }
+    ++pass_;
+    PassTimes times;
+    auto start = std::chrono::steady_clock::now();
+    DeliverEvents();
+    if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
+    times.events = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    if (worldOn_) earth();
+    times.world = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer);
+    D3dRMm::BackBuffer->SetForeColor(kRed);
+    if (!platform_.window->IsMinimized()) {
+        D3dRMm::BackBuffer->DrawText(20, 20, infoText1_, false);
+        D3dRMm::BackBuffer->DrawText(20, 40, infoText2_, false);
+    }
+    MainCamera().Turn();
+    times.draw = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    // The frames turn whether the window is shown or not; only a shown one is drawn into.
+    D3dRMm::RetainedRoot->SetDrawing(platform_.window->IsShown());
+    D3dRMm::RetainedRoot->Tick(1.0f);
+    times.render = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    D3dRMm::PrimarySurface->Flip(nullptr, 1);
+    times.flip = MillisecondsSince(start);
+
+    // The pace: the rest of this pass's share of the second is slept, minimised or not.
+    if (platform_.pacer != nullptr) {
+        times.wait = std::chrono::duration<double, std::milli>(platform_.pacer->PassEnded()).count();
+    }
+
+    platform_.clock->PassEnded();
+    times_.Add(times);
+    loopSeconds_ = MillisecondsSince(loopStart_) / 1000.0;
 }
 
 // Step 1 of a pass: the pending key events in order (the script's for this pass first), then
@@ -222,7 +241,7 @@ void FrmMain::KeyDown(int keyCode) {
         case 'C': MainCamera().PludArcxZ(-0.1); break;
         case 'F': MainCamera().PludArcxY(-0.1); break;
         case 'R': MainCamera().PludArcxY(0.1); break;
-        case 'U': SpawnBody(); break;
+        case 'U': SpawnBody(0, 500, 0); break;
         case 'V': MainCamera().PludArcxZ(0.1); break;
         case VirtualKey::kMinus: ArrowMarker().SetSpeed(1.0); break;
         case VirtualKey::kLeftBracket: MainCamera().PlusL(-6); break;
@@ -254,9 +273,9 @@ void FrmMain::TurnByMouse(float rate) {
     turnSource_ = TurnSource::MouseLook;
 }
 
-void FrmMain::SpawnBody() {
+void FrmMain::SpawnBody(float x, float y, float z) {
     npcBodies_.push_back(std::make_unique<NpcBody>());
-    npcBodies_.back()->GEG(0, 500, 0);
+    npcBodies_.back()->GEG(x, y, z);
 }
 
 void FrmMain::Timer1Tick() { PlayerBody().LeftBedro_Turn(); }

@@ -1,15 +1,18 @@
 #pragma once
-// FrmMain: the main window "Form1" and the game it runs. Its load handler brings up the
-// display, builds the world, reads the gait table and runs the main loop until Escape; each
-// pass delivers the pending key events and timer ticks, runs the world tick `earth` when the
-// world is on, clears the back buffer, draws the two red overlay lines, places the camera,
-// renders and flips. It owns the members the game gives the main form (the camera, the arrow,
+// FrmMain: the main window "Form1" and the game it runs. Its load handler sets up (brings up
+// the display, builds the world, reads the gait table), runs the main loop until Escape and
+// releases the display; each pass (RunPass) delivers the pending key events and timer ticks,
+// runs the world tick `earth` when the world is on, clears the back buffer, draws the two red
+// overlay lines, places the camera, renders, flips and waits out its share of the second.
+// Without a window the form sets up on a scene alone (no viewport, nothing drawn), for running
+// its world tick outside the game. It owns the members the game gives the main form (the camera, the arrow,
 // the cube, the terrain, the spawned bodies, WorldOn), each made at its first use, and the
 // two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
 // (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
 // released or the mouse turns the man; the mouse look's "cursor at rest" ends only its own turn.
 // F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,11 +49,25 @@ public:
     explicit FrmMain(Platform platform);
     ~FrmMain();
 
-    // The load handler: display, world, gait table, then the main loop; returns after the
-    // loop has ended and the display has been released. Throws PlatformError from below.
+    // The load handler: SetUp, the main loop, Release; returns after the loop has ended. The
+    // display is released also when the set-up or a pass throws; the error goes on up
+    // (PlatformError from below).
     void Load();
+    // Brings up the display on the window (a scene alone without one), builds the world, sets
+    // the game running and reads the gait table. Throws PlatformError when the display, a model
+    // or the gait table cannot be had.
+    void SetUp();
+    // One pass of the main loop, after SetUp, on a form given a window, an event source and a
+    // cursor. The first pass starts the pace and the loop's time.
+    void RunPass();
+    // Drops the display (D3dRMm::ReleaseDisplay); a second call does nothing more.
+    void Release();
     // One world tick.
     void earth();
+    // Spawns a non-player body built at (x, y, z), which the world tick turns after those
+    // before it; the U key spawns one where the man started. Throws PlatformError when its
+    // models cannot be read.
+    void SpawnBody(float x, float y, float z);
 
     // Key handlers and timers, as the window system delivers them in step 1 of a pass.
     void KeyDown(int keyCode);
@@ -75,7 +92,6 @@ private:
     void BuildWorld();
     void MainLoop();
     void DeliverEvents();
-    void SpawnBody();
     void SaveShownFrame();
     void TurnByKey(float rate);
     void TurnByMouse(float rate);
@@ -99,5 +115,6 @@ private:
     Timer timer2_;
     std::int64_t pass_ = 0;
     PassStatistics times_;
+    std::chrono::steady_clock::time_point loopStart_;
     double loopSeconds_ = 0;
 };
