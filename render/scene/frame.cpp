@@ -49,7 +49,7 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 }  // namespace
 
 Frame::Frame(std::shared_ptr<FrameRegistry> registry)
-    : registry_(std::move(registry)), nameBit_(NameMask::Of(std::string())) {}
+    : registry_(std::move(registry)), name_(&NameMask::Intern(std::string())), nameBit_(NameMask::Of(*name_)) {}
 
 Frame::~Frame() {
     for (const auto& child : children_) {
@@ -160,21 +160,24 @@ void Frame::SetRotation(const FramePtr& ref, float x, float y, float z, float th
     glm::vec3 axis = TransformDirection(WorldOf(ref), {x, y, z});
     if (parent_) axis = TransformDirection(parent_->InverseWorldMatrix(), axis);
     if (theta == 0.0f || glm::dot(axis, axis) == 0.0f) {
-        rotationAxis_ = glm::vec3(0.0f);
-        rotationTheta_ = 0.0f;
+        if (extras_) {
+            extras_->rotationAxis = glm::vec3(0.0f);
+            extras_->rotationTheta = 0.0f;
+        }
         return;
     }
-    rotationAxis_ = glm::normalize(axis);
-    rotationTheta_ = theta;
-    if (!registeredForMoves_) {
+    Extras& extras = OwnExtras();
+    extras.rotationAxis = glm::normalize(axis);
+    extras.rotationTheta = theta;
+    if (!extras.registeredForMoves) {
         registry_->AddRotating(shared_from_this());
-        registeredForMoves_ = true;
+        extras.registeredForMoves = true;
     }
 }
 
 void Frame::Move(float delta) {
-    if (rotationTheta_ == 0.0f) return;
-    const glm::mat4 rotation = glm::rotate(glm::mat4(1.0f), rotationTheta_ * delta, rotationAxis_);
+    if (!extras_ || extras_->rotationTheta == 0.0f) return;
+    const glm::mat4 rotation = glm::rotate(glm::mat4(1.0f), extras_->rotationTheta * delta, extras_->rotationAxis);
     glm::mat4 local = rotation * local_;
     local[3] = local_[3];  // about the frame's own origin
     SetLocal(local);
@@ -272,14 +275,24 @@ void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
 }
 
 void Frame::SetName(const std::string& name) {
-    name_ = name;
+    name_ = &NameMask::Intern(name);
     nameBit_ = NameMask::Of(name);
     NamesChanged();
 }
 
 void Frame::AddLight(const LightPtr& light) {
     if (!light) throw PlatformError("Frame.AddLight: no light given");
-    lights_.push_back(light);
+    OwnExtras().lights.push_back(light);
+}
+
+const std::vector<LightPtr>& Frame::Lights() const {
+    static const std::vector<LightPtr> none;
+    return extras_ ? extras_->lights : none;
+}
+
+Frame::Extras& Frame::OwnExtras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
 }
 
 void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
@@ -297,7 +310,7 @@ void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
 
 void Frame::BuildFrom(const XFrame& frame) {
     auto child = std::make_shared<Frame>(registry_);
-    child->name_ = frame.name;
+    child->name_ = &NameMask::Intern(frame.name);
     child->nameBit_ = NameMask::Of(frame.name);
     child->parent_ = this;
     children_.push_back(child);

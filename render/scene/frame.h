@@ -77,9 +77,9 @@ public:
     void DeleteVisual(const MeshBuilderPtr& visual);
     const std::vector<MeshBuilderPtr>& Visuals() const { return visuals_; }
     void AddLight(const LightPtr& light);
-    const std::vector<LightPtr>& Lights() const { return lights_; }
+    const std::vector<LightPtr>& Lights() const;
     void SetName(const std::string& name);
-    const std::string& GetName() const { return name_; }
+    const std::string& GetName() const { return *name_; }
     void SetColorRGB(float red, float green, float blue) { color_ = {red, green, blue}; }
     glm::vec3 GetColor() const { return color_; }
 
@@ -125,37 +125,45 @@ private:
     bool IsAncestorOf(const Frame* frame) const;
     void BuildFrom(const XFrame& frame);
 
+    // What few frames have: lights, and a rotation that turns them at every Tick.
+    struct Extras {
+        std::vector<LightPtr> lights;
+        glm::vec3 rotationAxis{0.0f};  // in the parent's coordinates
+        float rotationTheta = 0.0f;
+        bool registeredForMoves = false;
+    };
+    Extras& OwnExtras();
+
+    // The members are ordered by size so that a crowd's many frames waste no padding.
+    glm::mat4 local_{1.0f};
+    // Caches.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable glm::mat4 inverseLocal_{1.0f};
+    mutable Box subtreeBounds_;
+    mutable Box parentSpaceBounds_;  // subtreeBounds_ through local_
+
     std::shared_ptr<FrameRegistry> registry_;
     Frame* parent_ = nullptr;  // the parent owns this frame through children_
     std::vector<FramePtr> children_;
     std::vector<MeshBuilderPtr> visuals_;
-    std::vector<LightPtr> lights_;
-    std::string name_;
-    std::uint64_t nameBit_;  // NameMask of name_
-    glm::vec3 color_{1.0f, 1.0f, 1.0f};
-    glm::mat4 local_{1.0f};
+    std::unique_ptr<Extras> extras_;  // made when the first light or rotation comes
+    const std::string* name_;         // NameMask's own copy of the name, kept for the whole run
+    std::uint64_t nameBit_;           // NameMask of the name
+    mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 
-    glm::vec3 rotationAxis_{0.0f};  // in the parent's coordinates
-    float rotationTheta_ = 0.0f;
-    bool registeredForMoves_ = false;
-
-    // Caches.
-    mutable glm::mat4 world_{1.0f};
-    mutable glm::mat4 inverseWorld_{1.0f};
     mutable std::uint64_t worldStamp_ = 0;       // changes whenever world_ is recomputed
     mutable std::uint64_t parentStampSeen_ = 0;  // the parent's stamp that world_ was made from
-    mutable bool worldValid_ = false;
-    mutable bool inverseValid_ = false;
-    mutable glm::mat4 inverseLocal_{1.0f};
-    mutable bool inverseLocalValid_ = true;
-    mutable Box subtreeBounds_;
-    mutable bool boundsValid_ = false;
-    mutable std::uint64_t boundsStamp_ = 0;   // changes whenever subtreeBounds_ is recomputed
-    mutable Box parentSpaceBounds_;          // subtreeBounds_ through local_
-    mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ it was made from
+    mutable std::uint64_t boundsStamp_ = 0;      // changes whenever subtreeBounds_ is recomputed
+    mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ parentSpaceBounds_ was made from
     // Every frame whose names summary is stale has a stale one above it and is marked in its
     // parent's child index, as with the bounds.
     mutable std::uint64_t subtreeNames_ = 0;
+
+    glm::vec3 color_{1.0f, 1.0f, 1.0f};
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
+    mutable bool inverseLocalValid_ = true;
+    mutable bool boundsValid_ = false;
     mutable bool namesValid_ = false;
-    mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 };
