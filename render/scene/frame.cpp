@@ -1,6 +1,5 @@
 #include "render/scene/frame.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -56,10 +55,7 @@ Frame::~Frame() {
         child->parent_ = nullptr;
         child->worldValid_ = false;
     }
-    for (const auto& visual : visuals_) {
-        auto& shownBy = visual->shownBy_;
-        shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
-    }
+    for (const auto& visual : visuals_) visual->shownBy_.Erase(visual->shownBy_.Find(this));
 }
 
 // ---- the transform ---------------------------------------------------------------------------
@@ -95,15 +91,15 @@ const glm::mat4& Frame::InverseWorldMatrix() const {
     return inverseWorld_;
 }
 
-const glm::mat4& Frame::InverseLocalMatrix() const {
+glm::mat4 Frame::InverseLocalMatrix() const {
     if (!inverseLocalValid_) {
         // The local transform is affine: invert its 3 x 3 part and move the translation back.
         const glm::mat3 linear = glm::inverse(glm::mat3(local_));
-        inverseLocal_ = glm::mat4(linear);
-        inverseLocal_[3] = glm::vec4(-(linear * glm::vec3(local_[3])), 1.0f);
+        inverseLocal_ = glm::mat4x3(linear[0], linear[1], linear[2], -(linear * glm::vec3(local_[3])));
         inverseLocalValid_ = true;
     }
-    return inverseLocal_;
+    return {glm::vec4(inverseLocal_[0], 0.0f), glm::vec4(inverseLocal_[1], 0.0f), glm::vec4(inverseLocal_[2], 0.0f),
+            glm::vec4(inverseLocal_[3], 1.0f)};
 }
 
 void Frame::SetLocal(const glm::mat4& local) {
@@ -231,11 +227,11 @@ void Frame::AddChild(const FramePtr& given) {
     const glm::mat4 childWorld = child->WorldMatrix();
     if (child->parent_ != nullptr) {
         Frame* old = child->parent_;
-        old->children_.erase(std::find(old->children_.begin(), old->children_.end(), child));
+        old->children_.Erase(old->children_.Find(child));
         old->ChildrenChanged();
     }
     child->parent_ = this;
-    children_.push_back(child);
+    children_.PushBack(child);
     child->SetLocal(InverseWorldMatrix() * childWorld);
     ChildrenChanged();
 }
@@ -243,9 +239,9 @@ void Frame::AddChild(const FramePtr& given) {
 void Frame::DeleteChild(const FramePtr& given) {
     // given may refer into children_, and children_ may be the frame's only owner.
     const FramePtr child = given;
-    const auto it = std::find(children_.begin(), children_.end(), child);
-    if (!child || it == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
-    children_.erase(it);
+    const FramePtr* place = children_.Find(child);
+    if (!child || place == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
+    children_.Erase(place);
     child->parent_ = nullptr;
     child->worldValid_ = false;
     ChildrenChanged();
@@ -253,24 +249,25 @@ void Frame::DeleteChild(const FramePtr& given) {
 
 FramePtr Frame::GetParent() const { return parent_ ? parent_->shared_from_this() : nullptr; }
 
-FrameArrayPtr Frame::GetChildren() const { return std::make_shared<FrameArray>(children_); }
+FrameArrayPtr Frame::GetChildren() const {
+    return std::make_shared<FrameArray>(std::vector<FramePtr>(children_.begin(), children_.end()));
+}
 
 // ---- content ---------------------------------------------------------------------------------
 
 void Frame::AddVisual(const MeshBuilderPtr& visual) {
     if (!visual) throw PlatformError("Frame.AddVisual: no visual given");
-    if (std::find(visuals_.begin(), visuals_.end(), visual) != visuals_.end()) return;
-    visuals_.push_back(visual);
-    visual->shownBy_.push_back(this);
+    if (visuals_.Find(visual) != visuals_.end()) return;
+    visuals_.PushBack(visual);
+    visual->shownBy_.PushBack(this);
     ContentChanged();
 }
 
 void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
-    const auto it = std::find(visuals_.begin(), visuals_.end(), visual);
-    if (!visual || it == visuals_.end()) throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
-    auto& shownBy = visual->shownBy_;
-    shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
-    visuals_.erase(it);
+    const MeshBuilderPtr* place = visuals_.Find(visual);
+    if (!visual || place == visuals_.end()) throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
+    visual->shownBy_.Erase(visual->shownBy_.Find(this));
+    visuals_.Erase(place);
     ContentChanged();
 }
 
@@ -313,7 +310,7 @@ void Frame::BuildFrom(const XFrame& frame) {
     child->name_ = &NameMask::Intern(frame.name);
     child->nameBit_ = NameMask::Of(frame.name);
     child->parent_ = this;
-    children_.push_back(child);
+    children_.PushBack(child);
     ChildrenChanged();
     child->SetLocal(frame.transform);
     for (const auto& mesh : frame.meshes) {

@@ -8,14 +8,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <glm/mat4x3.hpp>
 #include <glm/mat4x4.hpp>
 
 #include "render/scene/box.h"
 #include "render/scene/light.h"
 #include "render/scene/mesh_builder.h"
+#include "render/scene/pointer_list.h"
 #include "render/scene/ray.h"
 #include "render/scene/vector.h"
 
@@ -70,12 +73,12 @@ public:
     void DeleteChild(const FramePtr& child);
     FramePtr GetParent() const;
     FrameArrayPtr GetChildren() const;
-    const std::vector<FramePtr>& Children() const { return children_; }
+    std::span<const FramePtr> Children() const { return children_.View(); }
 
     void AddVisual(const MeshBuilderPtr& visual);
     // Throws PlatformError when visual is not shown by this frame.
     void DeleteVisual(const MeshBuilderPtr& visual);
-    const std::vector<MeshBuilderPtr>& Visuals() const { return visuals_; }
+    std::span<const MeshBuilderPtr> Visuals() const { return visuals_.View(); }
     void AddLight(const LightPtr& light);
     const std::vector<LightPtr>& Lights() const;
     void SetName(const std::string& name);
@@ -103,7 +106,7 @@ public:
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& InverseWorldMatrix() const;
     // The inverse of the local transform: takes the parent's coordinates into this frame's.
-    const glm::mat4& InverseLocalMatrix() const;
+    glm::mat4 InverseLocalMatrix() const;
     // Applies the rotation set by SetRotation once, scaled by delta (Tick's argument).
     void Move(float delta);
     // The box of everything this frame and those below it show, in its parent's coordinates.
@@ -139,14 +142,14 @@ private:
     // Caches.
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverseWorld_{1.0f};
-    mutable glm::mat4 inverseLocal_{1.0f};
+    mutable glm::mat4x3 inverseLocal_{1.0f};  // affine: its last row is 0, 0, 0, 1
     mutable Box subtreeBounds_;
     mutable Box parentSpaceBounds_;  // subtreeBounds_ through local_
 
     std::shared_ptr<FrameRegistry> registry_;
     Frame* parent_ = nullptr;  // the parent owns this frame through children_
-    std::vector<FramePtr> children_;
-    std::vector<MeshBuilderPtr> visuals_;
+    PointerList<FramePtr> children_;
+    PointerList<MeshBuilderPtr> visuals_;
     std::unique_ptr<Extras> extras_;  // made when the first light or rotation comes
     const std::string* name_;         // NameMask's own copy of the name, kept for the whole run
     std::uint64_t nameBit_;           // NameMask of the name

@@ -16,6 +16,7 @@
 #include "render/scene/face.h"
 #include "render/scene/mesh_data.h"
 #include "render/scene/mesh_geometry.h"
+#include "render/scene/pointer_list.h"
 
 class Frame;
 class Texture;
@@ -80,7 +81,7 @@ private:
     mutable std::unique_ptr<std::vector<FacePtr>> faces_;
     TexturePtr texture_;
     std::unique_ptr<std::string> name_;  // null: no name
-    std::vector<Frame*> shownBy_;  // frames that have this mesh as a visual (told of changes)
+    PointerList<Frame*> shownBy_;  // frames that have this mesh as a visual (told of changes)
     mutable std::atomic<bool> ready_{false};
 };
 
