@@ -24,6 +24,7 @@ std::uint64_t NextStamp() {
 }
 
 const glm::mat4 kIdentity(1.0f);
+const glm::vec3 kWhite(1.0f, 1.0f, 1.0f);  // the colour of a frame until it is given one
 
 const glm::mat4& WorldOf(const FramePtr& ref) { return ref ? ref->WorldMatrix() : kIdentity; }
 
@@ -281,6 +282,14 @@ void Frame::AddLight(const LightPtr& light) {
     if (!light) throw PlatformError("Frame.AddLight: no light given");
     OwnExtras().lights.push_back(light);
 }
+
+void Frame::SetColorRGB(float red, float green, float blue) {
+    const glm::vec3 color(red, green, blue);
+    if (!extras_ && color == kWhite) return;  // as it is
+    OwnExtras().color = color;
+}
+
+glm::vec3 Frame::GetColor() const { return extras_ ? extras_->color : kWhite; }
 
 const std::vector<LightPtr>& Frame::Lights() const {
     static const std::vector<LightPtr> none;

@@ -83,8 +83,9 @@ public:
     const std::vector<LightPtr>& Lights() const;
     void SetName(const std::string& name);
     const std::string& GetName() const { return *name_; }
-    void SetColorRGB(float red, float green, float blue) { color_ = {red, green, blue}; }
-    glm::vec3 GetColor() const { return color_; }
+    // The frame's colour, red, green, blue from 0 to 1 (white until set).
+    void SetColorRGB(float red, float green, float blue);
+    glm::vec3 GetColor() const;
 
     // Puts the X file's frames (with their transforms and names) and meshes below this frame.
     // Throws PlatformError naming the path when the file is missing or bad, or shows nothing
@@ -128,9 +129,11 @@ private:
     bool IsAncestorOf(const Frame* frame) const;
     void BuildFrom(const XFrame& frame);
 
-    // What few frames have: lights, and a rotation that turns them at every Tick.
+    // What few frames have: lights, a colour other than white, and a rotation that turns them
+    // at every Tick.
     struct Extras {
         std::vector<LightPtr> lights;
+        glm::vec3 color{1.0f, 1.0f, 1.0f};
         glm::vec3 rotationAxis{0.0f};  // in the parent's coordinates
         float rotationTheta = 0.0f;
         bool registeredForMoves = false;
@@ -150,7 +153,7 @@ private:
     Frame* parent_ = nullptr;  // the parent owns this frame through children_
     PointerList<FramePtr> children_;
     PointerList<MeshBuilderPtr> visuals_;
-    std::unique_ptr<Extras> extras_;  // made when the first light or rotation comes
+    std::unique_ptr<Extras> extras_;  // made when the first light, colour or rotation comes
     const std::string* name_;         // NameMask's own copy of the name, kept for the whole run
     std::uint64_t nameBit_;           // NameMask of the name
     mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
@@ -163,7 +166,6 @@ private:
     // parent's child index, as with the bounds.
     mutable std::uint64_t subtreeNames_ = 0;
 
-    glm::vec3 color_{1.0f, 1.0f, 1.0f};
     mutable bool worldValid_ = false;
     mutable bool inverseValid_ = false;
     mutable bool inverseLocalValid_ = true;

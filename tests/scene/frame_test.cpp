@@ -232,8 +232,13 @@ TEST_F(FrameTest, NamesAndColours) {
     EXPECT_EQ(frame->GetName(), "");
     frame->SetName("Tors");
     EXPECT_EQ(frame->GetName(), "Tors");
+    EXPECT_EQ(frame->GetColor(), glm::vec3(1, 1, 1));
+    frame->SetColorRGB(1, 1, 1);
+    EXPECT_EQ(frame->GetColor(), glm::vec3(1, 1, 1));
     frame->SetColorRGB(1, 0, 1);
     EXPECT_EQ(frame->GetColor(), glm::vec3(1, 0, 1));
+    frame->SetColorRGB(1, 1, 1);
+    EXPECT_EQ(frame->GetColor(), glm::vec3(1, 1, 1)) << "back to white";
 }
 
 TEST_F(FrameTest, EachFrameKeepsItsOwnNameWhateverHappensToTheTextItWasGiven) {
