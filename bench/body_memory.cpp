@@ -9,8 +9,8 @@
 // the bytes malloc hands out (malloc_usable_size, plus the size word of each chunk) live and at
 // their peak. Counters: body_bytes, the live heap per body after the living ticks; peak_body_bytes,
 // the highest live heap during spawning and living above the world without bodies, per body.
-// Target: body_bytes well under 20 KB (the whole process's figure, render buffers included, is
-// to stay under 20 KB a body).
+// The whole game's memory per body, render buffers included, is to stay under 20 KB; this is
+// the part of it that the scene keeps, about 7 KB.
 
 #include <benchmark/benchmark.h>
 
