@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kTimer1IntervalMs = 5;
-constexpr int kTimer2IntervalMs = 1;
 constexpr std::uint32_t kRed = 255;  // the overlay text colour, red in the low byte
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -45,51 +43,51 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 FrmMain::FrmMain(Platform platform, Game::Settings settings)
-    : platform_(std::move(platform)),
-      game_(std::move(settings)),
-      timer1_(kTimer1IntervalMs, false, platform_.clock->Milliseconds()),
-      timer2_(kTimer2IntervalMs, true, platform_.clock->Milliseconds()) {}
+    : platform_(std::move(platform)), game_(std::move(settings), platform_.clock->Milliseconds()) {}
 
 FrmMain::~FrmMain() = default;
 
 // ---- the members of the form, each made at its first use --------------------------------------
 
-VirtualCamera& FrmMain::MainCamera() {
-    if (!mainCamera_) mainCamera_ = std::make_unique<VirtualCamera>();
-    return *mainCamera_;
-}
+VirtualCamera& FrmMain::MainCamera() { return game_.MainCamera(); }
 
-Arrow& FrmMain::ArrowMarker() {
-    if (!arrowMarker_) arrowMarker_ = std::make_unique<Arrow>();
-    return *arrowMarker_;
-}
+Arrow& FrmMain::ArrowMarker() { return game_.ArrowMarker(); }
 
-Kub& FrmMain::Kubb() {
-    if (!kubb_) kubb_ = std::make_unique<Kub>();
-    return *kubb_;
-}
+Kub& FrmMain::Kubb() { return game_.Kubb(); }
 
-Gora& FrmMain::WorldTerrain() {
-    if (!worldTerrain_) worldTerrain_ = std::make_unique<Gora>();
-    return *worldTerrain_;
-}
+Gora& FrmMain::WorldTerrain() { return game_.WorldTerrain(); }
 
 // ---- load, world set-up, main loop -------------------------------------------------------------
 
 void FrmMain::Load() {
+    try {
+        SetUp();
+        MainLoop();
+    } catch (...) {
+        Release();
+        throw;
+    }
+    Release();
+}
+
+void FrmMain::SetUp() {
     infoText1_ = std::string("0");  // a temporary: GCC 12 misreads an in-place copy here as overlapping
     infoText2_ = std::string("0");
-    D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
+    if (platform_.window) {
+        D3dRMm::InitDisplay(platform_.window, 640, 480, 16);
+    } else {
+        D3dRMm::InitSceneOnly(true);
+    }
     BuildWorld();
     running_ = true;
     GaitTable().ReadDesk(D3dRMm::ProgramFolder() + "\\desk.txt");
     GaitTable().EnsureWalkCycle();
-    MainLoop();
-    D3dRMm::ReleaseDisplay();
 }
 
+void FrmMain::Release() { D3dRMm::ReleaseDisplay(); }
+
 void FrmMain::BuildWorld() {
-    D3dRMm::MainViewport()->SetBack(3000);
+    if (D3dRMm::MainViewport()) D3dRMm::MainViewport()->SetBack(3000);  // a scene alone has none
     MainCamera().SetLen(100);
     MainCamera().SetArcxy(0.0);
     MainCamera().SetArcxz(1.6);
@@ -106,49 +104,53 @@ void FrmMain::BuildWorld() {
 }
 
 void FrmMain::MainLoop() {
-    if (platform_.pacer != nullptr) platform_.pacer->Start();
-    const auto loopStart = std::chrono::steady_clock::now();
-    while (running_) {
-        ++pass_;
-        PassTimes times;
-        auto start = std::chrono::steady_clock::now();
-        DeliverEvents();
-        if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
-        times.events = MillisecondsSince(start);
+    while (running_) RunPass();
+}
 
-        start = std::chrono::steady_clock::now();
-        if (worldOn_) earth();
-        times.world = MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer());
-        D3dRMm::BackBuffer()->SetForeColor(kRed);
-        if (!platform_.window->IsMinimized()) {
-            D3dRMm::BackBuffer()->DrawText(20, 20, infoText1_, false);
-            D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
-        }
-        MainCamera().Turn();
-        times.draw = MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        // The frames turn whether the window is shown or not; only a shown one is drawn into.
-        D3dRMm::RetainedRoot()->SetDrawing(platform_.window->IsShown());
-        D3dRMm::RetainedRoot()->Tick(1.0f);
-        times.render = MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        D3dRMm::PrimarySurface()->Flip(nullptr, 1);
-        times.flip = MillisecondsSince(start);
-
-        // The pace: the rest of this pass's share of the second is slept, minimised or not.
-        if (platform_.pacer != nullptr) {
-            times.wait = std::chrono::duration<double, std::milli>(platform_.pacer->PassEnded()).count();
-        }
-
-        platform_.clock->PassEnded();
-        times_.Add(times);
-        loopSeconds_ = MillisecondsSince(loopStart) / 1000.0;
+void FrmMain::RunPass() {
+    if (pass_ == 0) {
+        if (platform_.pacer != nullptr) platform_.pacer->Start();
+        loopStart_ = std::chrono::steady_clock::now();
     }
+    ++pass_;
+    PassTimes times;
+    auto start = std::chrono::steady_clock::now();
+    DeliverEvents();
+    if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
+    times.events = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    if (game_.IsWorldOn()) earth();
+    times.world = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer());
+    D3dRMm::BackBuffer()->SetForeColor(kRed);
+    if (!platform_.window->IsMinimized()) {
+        D3dRMm::BackBuffer()->DrawText(20, 20, infoText1_, false);
+        D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
+    }
+    MainCamera().Turn();
+    times.draw = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    // The frames turn whether the window is shown or not; only a shown one is drawn into.
+    D3dRMm::RetainedRoot()->SetDrawing(platform_.window->IsShown());
+    D3dRMm::RetainedRoot()->Tick(1.0f);
+    times.render = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    D3dRMm::PrimarySurface()->Flip(nullptr, 1);
+    times.flip = MillisecondsSince(start);
+
+    // The pace: the rest of this pass's share of the second is slept, minimised or not.
+    if (platform_.pacer != nullptr) {
+        times.wait = std::chrono::duration<double, std::milli>(platform_.pacer->PassEnded()).count();
+    }
+
+    platform_.clock->PassEnded();
+    times_.Add(times);
+    loopSeconds_ = MillisecondsSince(loopStart_) / 1000.0;
 }
 
 // Step 1 of a pass: the pending key events in order (the script's for this pass first), then
@@ -171,8 +173,8 @@ void FrmMain::DeliverEvents() {
     if (platform_.events->QuitRequested() && running_) Unload();
     if (StopSignals::Received() != 0) running_ = false;  // Ctrl+C or kill: as Escape
     const std::int64_t now = platform_.clock->Milliseconds();
-    if (timer1_.Step(now)) Timer1Tick();
-    if (timer2_.Step(now)) Timer2Tick();
+    if (game_.Timer1().Step(now)) Timer1Tick();
+    if (game_.Timer2().Step(now)) Timer2Tick();
 }
 
 // F12: the frame on the screen goes into the pictures folder and its path onto stdout. A
@@ -202,8 +204,9 @@ void FrmMain::earth() {
     Kubb().Turn();
     WorldItems().Turn();
     PlayerBody().Turn();
-    const std::size_t count = npcBodies_.size();
-    for (std::size_t i = 0; i < count; ++i) npcBodies_[i]->Turn();
+    auto& bodies = game_.NpcBodies();
+    const std::size_t count = bodies.size();
+    for (std::size_t i = 0; i < count; ++i) bodies[i]->Turn();
     PlayerBody().Falien();
     WorldHouse().Turn();
 }
@@ -217,13 +220,13 @@ void FrmMain::KeyDown(int keyCode) {
     }
     switch (keyCode) {
         case VirtualKey::kLeft: TurnByKey(-0.017f); break;
-        case VirtualKey::kUp: timer1_.SetEnabled(true, platform_.clock->Milliseconds()); break;
+        case VirtualKey::kUp: game_.Timer1().SetEnabled(true, platform_.clock->Milliseconds()); break;
         case VirtualKey::kRight: TurnByKey(0.017f); break;
-        case VirtualKey::kDown: worldOn_ = !worldOn_; break;
+        case VirtualKey::kDown: game_.SetWorldOn(!game_.IsWorldOn()); break;
         case 'C': MainCamera().PludArcxZ(-0.1); break;
         case 'F': MainCamera().PludArcxY(-0.1); break;
         case 'R': MainCamera().PludArcxY(0.1); break;
-        case 'U': SpawnBody(); break;
+        case 'U': SpawnBody(0, 500, 0); break;
         case 'V': MainCamera().PludArcxZ(0.1); break;
         case VirtualKey::kMinus: ArrowMarker().SetSpeed(1.0); break;
         case VirtualKey::kLeftBracket: MainCamera().PlusL(-6); break;
@@ -240,7 +243,7 @@ void FrmMain::KeyUp(int /*keyCode*/) {
     PlayerBody().BayStop(1);
     PlayerBody().StopTurnLeft();
     turnSource_ = TurnSource::None;
-    timer1_.SetEnabled(false, platform_.clock->Milliseconds());
+    game_.Timer1().SetEnabled(false, platform_.clock->Milliseconds());
 }
 
 // An arrow key's turn lasts until a key is released, the mouse look turns or the other arrow
@@ -255,9 +258,10 @@ void FrmMain::TurnByMouse(float rate) {
     turnSource_ = TurnSource::MouseLook;
 }
 
-void FrmMain::SpawnBody() {
-    npcBodies_.push_back(std::make_unique<NpcBody>());
-    npcBodies_.back()->GEG(0, 500, 0);
+void FrmMain::SpawnBody(float x, float y, float z) {
+    auto& bodies = game_.NpcBodies();
+    bodies.push_back(std::make_unique<NpcBody>());
+    bodies.back()->GEG(x, y, z);
 }
 
 void FrmMain::Timer1Tick() { PlayerBody().LeftBedro_Turn(); }

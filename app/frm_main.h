@@ -1,16 +1,19 @@
 #pragma once
-// FrmMain: the main window "Form1" and the game it runs. Its load handler brings up the
-// display, builds the world, reads the gait table and runs the main loop until Escape; each
-// pass delivers the pending key events and timer ticks, runs the world tick `earth` when the
-// world is on, clears the back buffer, draws the two red overlay lines, places the camera,
-// renders and flips. It owns the Game (the display and scene, the world and the characters that
-// the code reaches by name) and the members the game gives the main form (the camera, the arrow,
-// the cube, the terrain, the spawned bodies, WorldOn), each made at its first use, and the
-// two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
-// (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
-// released or the mouse turns the man; the mouse look's "cursor at rest" ends only its own turn.
+// FrmMain: the main window "Form1" and the game it runs. Its load handler sets up (brings up
+// the display, builds the world, reads the gait table), runs the main loop until Escape and
+// releases the display; each pass (RunPass) delivers the pending key events and timer ticks,
+// runs the world tick `earth` when the world is on, clears the back buffer, draws the two red
+// overlay lines, places the camera, renders, flips and waits out its share of the second.
+// Without a window the form sets up on a scene alone (no viewport, nothing drawn), for running
+// its world tick outside the game. It owns the Game, which holds everything the game keeps:
+// the display and scene, the world, the characters, and the members the game gives the main
+// form (the camera, the arrow, the cube, the terrain, the spawned bodies, WorldOn, and the two
+// timers: Timer1, one walking step per tick while the Up arrow is held, and Timer2, the mouse
+// look). A turn started by an arrow key lasts until a key is released or the mouse turns the
+// man; the mouse look's "cursor at rest" ends only its own turn.
 // F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,7 +22,6 @@
 
 #include "app/game.h"
 #include "app/pass_statistics.h"
-#include "render/platform/timer.h"
 
 class Arrow;
 class Clock;
@@ -49,11 +51,25 @@ public:
     FrmMain(Platform platform, Game::Settings settings);
     ~FrmMain();
 
-    // The load handler: display, world, gait table, then the main loop; returns after the
-    // loop has ended and the display has been released. Throws PlatformError from below.
+    // The load handler: SetUp, the main loop, Release; returns after the loop has ended. The
+    // display is released also when the set-up or a pass throws; the error goes on up
+    // (PlatformError from below).
     void Load();
+    // Brings up the display on the window (a scene alone without one), builds the world, sets
+    // the game running and reads the gait table. Throws PlatformError when the display, a model
+    // or the gait table cannot be had.
+    void SetUp();
+    // One pass of the main loop, after SetUp, on a form given a window, an event source and a
+    // cursor. The first pass starts the pace and the loop's time.
+    void RunPass();
+    // Drops the display (D3dRMm::ReleaseDisplay); a second call does nothing more.
+    void Release();
     // One world tick.
     void earth();
+    // Spawns a non-player body built at (x, y, z), which the world tick turns after those
+    // before it; the U key spawns one where the man started. Throws PlatformError when its
+    // models cannot be read.
+    void SpawnBody(float x, float y, float z);
 
     // Key handlers and timers, as the window system delivers them in step 1 of a pass.
     void KeyDown(int keyCode);
@@ -64,12 +80,12 @@ public:
     // What the state dump and the statistics read.
     std::int64_t Passes() const { return pass_; }
     bool IsRunning() const { return running_; }
-    bool IsWorldOn() const { return worldOn_; }
+    bool IsWorldOn() const { return game_.IsWorldOn(); }
     VirtualCamera& MainCamera();
     Arrow& ArrowMarker();
     Kub& Kubb();
     Gora& WorldTerrain();
-    const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
+    const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return game_.NpcBodies(); }
     const PassStatistics& Times() const { return times_; }
     // Wall-clock seconds from the start of the main loop to the end of its last pass.
     double LoopSeconds() const { return loopSeconds_; }
@@ -78,7 +94,6 @@ private:
     void BuildWorld();
     void MainLoop();
     void DeliverEvents();
-    void SpawnBody();
     void SaveShownFrame();
     void TurnByKey(float rate);
     void TurnByMouse(float rate);
@@ -88,20 +103,13 @@ private:
     enum class TurnSource { None, Keys, MouseLook };
 
     Platform platform_;
-    Game game_;  // first made, last gone: the members below hold frames of its scene
+    Game game_;
     TurnSource turnSource_ = TurnSource::None;
     bool running_ = false;
-    bool worldOn_ = false;
     std::string infoText1_;
     std::string infoText2_;
-    std::unique_ptr<VirtualCamera> mainCamera_;
-    std::unique_ptr<Arrow> arrowMarker_;
-    std::unique_ptr<Kub> kubb_;
-    std::unique_ptr<Gora> worldTerrain_;
-    std::vector<std::unique_ptr<NpcBody>> npcBodies_;
-    Timer timer1_;
-    Timer timer2_;
     std::int64_t pass_ = 0;
     PassStatistics times_;
+    std::chrono::steady_clock::time_point loopStart_;
     double loopSeconds_ = 0;
 };

@@ -1,7 +1,8 @@
 // One whole pass of the game with a crowd, as the main loop runs it but without presenting:
 // the world tick, the back buffer cleared, the camera placed on its orbit, then the scene tick
 // (rotations, the gather and the render into the 640 x 480 back buffer, dithered). The
-// standard world is built as the world set-up builds it, with the camera of the game; 1,000
+// standard world is built by the main form's own set-up, with the camera of the game, and
+// ticked by its own world tick; 1,000
 // bodies are spawned as the U key spawns them, one per pass at (0, 500, 0) while the world
 // runs, then they live 200 passes before the timing starts. The world is built once and
 // shared by both cases, so the second case sees a crowd that has lived longer.

@@ -1,7 +1,8 @@
 // The world tick with many non-player bodies, and spawning a body. The standard world (the
 // real terrain with its 30 trees, the house, the cube, the arrow, 50 items and the man) is
-// built as the world set-up builds it. Each timed tick is the main form's world tick plus the
-// scene tick that turns the rotating frames (no viewport exists, so nothing is rendered).
+// built by the main form's own set-up, without a window. Each timed tick is the main form's
+// own world tick plus the scene tick that turns the rotating frames (no viewport exists, so
+// nothing is rendered).
 //
 // Two crowds:
 // - scattered: the bodies stand on the terrain, spread over it, and are measured while they

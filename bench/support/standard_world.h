@@ -1,33 +1,32 @@
 #pragma once
-// StandardWorld: the game's world for the benchmarks, built from the real data in the order
-// of the world set-up: the arrow, the man at (0, 500, 0), the terrain with its 30 trees, the
-// cube, 50 items and the house, with a fixed seed, plus spawned bodies scattered over the
-// terrain. Without a window only the scene is built (no viewport: a Tick draws nothing); with
-// one, the display comes up on it as at the game's start, the viewport sees 3000 deep and the
-// orbit camera follows the man's torso as the world set-up places it. Its clock stands at noon
-// with seed 7, or runs as the headless game's with --seed 1 (16 ms a tick), whose crowds move
-// as the game's do. It owns its Game, the current one while it lives.
+// StandardWorld: the game's world for the benchmarks, built and ticked by the game's own main
+// form: its set-up builds the world (the arrow, the man at (0, 500, 0), the terrain with its 30
+// trees, the cube, 50 items, the house and the orbit camera on the man's torso) and reads the
+// gait table, and its world tick is the form's own. Without a window the form sets up on a
+// scene alone (no viewport: a Tick draws nothing); with one, the display comes up on it as at
+// the game's start and the viewport sees 3000 deep. Bodies may be scattered over the terrain
+// besides. Its clock stands at noon with seed 7, or runs as the headless game's with --seed 1
+// (16 ms a tick), whose crowds move as the game's do. It owns the clock and the form, and with
+// the form its Game, the current one while it lives.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "app/frm_main.h"
 #include "render/platform/virtual_clock.h"
 
-class Arrow;
-class Gora;
-class Kub;
 class NpcBody;
-class VirtualCamera;
 class Window;
 
 class StandardWorld {
 public:
     enum class Time { Noon, AsTheGame };
 
-    // deviceGuid chooses the display's device ("" the default). Throws std::runtime_error when
-    // a body would stand where there is no terrain.
+    // The world with bodyCount bodies scattered over the terrain, each with its torso 13 above
+    // the ground; deviceGuid chooses the display's device ("" the default). Throws
+    // std::runtime_error when a body would stand where there is no terrain, PlatformError when
+    // the game's data cannot be read.
     explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon,
                            const std::string& deviceGuid = "");
     ~StandardWorld();
@@ -36,7 +35,7 @@ public:
     // world tick at a time, until there are bodyCount in all; at most 1,000 ticks.
     void SpawnAsTheGame(int bodyCount);
 
-    // The world tick alone, in the main form's order.
+    // The main form's world tick alone.
     void Earth();
     // The world tick, then the scene tick (rotations, and the render when there is a viewport),
     // and the clock's pass end.
@@ -45,15 +44,10 @@ public:
     void Draw();
 
     int Ticks() const { return ticks_; }
-    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return bodies_; }
+    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return form_.NpcBodies(); }
 
 private:
     VirtualClock clock_;
-    Game game_;  // after the clock its generator reads, before everything that lives in its scene
-    std::unique_ptr<Arrow> arrow_;
-    std::unique_ptr<Gora> terrain_;
-    std::unique_ptr<Kub> kub_;
-    std::unique_ptr<VirtualCamera> camera_;
-    std::vector<std::unique_ptr<NpcBody>> bodies_;
+    FrmMain form_;
     int ticks_ = 0;
 };

@@ -155,6 +155,9 @@ void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
     };
     collect(collect, child, child.LocalMatrix());
     if (tooMany) parts.clear();
+    // Kept for every body of a crowd and collected again each time it moves: exactly as many
+    // as it has, which a body's next collection fills without growing.
+    parts.shrink_to_fit();
 }
 
 bool ChildIndex::MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {

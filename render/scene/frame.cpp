@@ -1,6 +1,5 @@
 #include "render/scene/frame.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -26,6 +25,7 @@ std::uint64_t NextStamp() {
 }
 
 const glm::mat4 kIdentity(1.0f);
+const glm::vec3 kWhite(1.0f, 1.0f, 1.0f);  // the colour of a frame until it is given one
 
 const glm::mat4& WorldOf(const FramePtr& ref) { return ref ? ref->WorldMatrix() : kIdentity; }
 
@@ -50,17 +50,14 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 }  // namespace
 
 Frame::Frame(std::shared_ptr<RootContext> context)
-    : context_(std::move(context)), nameBit_(NameMask::Of(std::string())) {}
+    : context_(std::move(context)), name_(&NameMask::Intern(std::string())), nameBit_(NameMask::Of(*name_)) {}
 
 Frame::~Frame() {
     for (const auto& child : children_) {
         child->parent_ = nullptr;
         child->worldValid_ = false;
     }
-    for (const auto& visual : visuals_) {
-        auto& shownBy = visual->shownBy_;
-        shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
-    }
+    for (const auto& visual : visuals_) visual->shownBy_.Erase(visual->shownBy_.Find(this));
 }
 
 // ---- the transform ---------------------------------------------------------------------------
@@ -96,15 +93,15 @@ const glm::mat4& Frame::InverseWorldMatrix() const {
     return inverseWorld_;
 }
 
-const glm::mat4& Frame::InverseLocalMatrix() const {
+glm::mat4 Frame::InverseLocalMatrix() const {
     if (!inverseLocalValid_) {
         // The local transform is affine: invert its 3 x 3 part and move the translation back.
         const glm::mat3 linear = glm::inverse(glm::mat3(local_));
-        inverseLocal_ = glm::mat4(linear);
-        inverseLocal_[3] = glm::vec4(-(linear * glm::vec3(local_[3])), 1.0f);
+        inverseLocal_ = glm::mat4x3(linear[0], linear[1], linear[2], -(linear * glm::vec3(local_[3])));
         inverseLocalValid_ = true;
     }
-    return inverseLocal_;
+    return {glm::vec4(inverseLocal_[0], 0.0f), glm::vec4(inverseLocal_[1], 0.0f), glm::vec4(inverseLocal_[2], 0.0f),
+            glm::vec4(inverseLocal_[3], 1.0f)};
 }
 
 void Frame::SetLocal(const glm::mat4& local) {
@@ -161,21 +158,24 @@ void Frame::SetRotation(const FramePtr& ref, float x, float y, float z, float th
     glm::vec3 axis = TransformDirection(WorldOf(ref), {x, y, z});
     if (parent_) axis = TransformDirection(parent_->InverseWorldMatrix(), axis);
     if (theta == 0.0f || glm::dot(axis, axis) == 0.0f) {
-        rotationAxis_ = glm::vec3(0.0f);
-        rotationTheta_ = 0.0f;
+        if (extras_) {
+            extras_->rotationAxis = glm::vec3(0.0f);
+            extras_->rotationTheta = 0.0f;
+        }
         return;
     }
-    rotationAxis_ = glm::normalize(axis);
-    rotationTheta_ = theta;
-    if (!registeredForMoves_) {
+    Extras& extras = OwnExtras();
+    extras.rotationAxis = glm::normalize(axis);
+    extras.rotationTheta = theta;
+    if (!extras.registeredForMoves) {
         context_->rotating.AddRotating(shared_from_this());
-        registeredForMoves_ = true;
+        extras.registeredForMoves = true;
     }
 }
 
 void Frame::Move(float delta) {
-    if (rotationTheta_ == 0.0f) return;
-    const glm::mat4 rotation = glm::rotate(glm::mat4(1.0f), rotationTheta_ * delta, rotationAxis_);
+    if (!extras_ || extras_->rotationTheta == 0.0f) return;
+    const glm::mat4 rotation = glm::rotate(glm::mat4(1.0f), extras_->rotationTheta * delta, extras_->rotationAxis);
     glm::mat4 local = rotation * local_;
     local[3] = local_[3];  // about the frame's own origin
     SetLocal(local);
@@ -229,11 +229,11 @@ void Frame::AddChild(const FramePtr& given) {
     const glm::mat4 childWorld = child->WorldMatrix();
     if (child->parent_ != nullptr) {
         Frame* old = child->parent_;
-        old->children_.erase(std::find(old->children_.begin(), old->children_.end(), child));
+        old->children_.Erase(old->children_.Find(child));
         old->ChildrenChanged();
     }
     child->parent_ = this;
-    children_.push_back(child);
+    children_.PushBack(child);
     child->SetLocal(InverseWorldMatrix() * childWorld);
     ChildrenChanged();
 }
@@ -241,9 +241,9 @@ void Frame::AddChild(const FramePtr& given) {
 void Frame::DeleteChild(const FramePtr& given) {
     // given may refer into children_, and children_ may be the frame's only owner.
     const FramePtr child = given;
-    const auto it = std::find(children_.begin(), children_.end(), child);
-    if (!child || it == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
-    children_.erase(it);
+    const FramePtr* place = children_.Find(child);
+    if (!child || place == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
+    children_.Erase(place);
     child->parent_ = nullptr;
     child->worldValid_ = false;
     ChildrenChanged();
@@ -251,36 +251,55 @@ void Frame::DeleteChild(const FramePtr& given) {
 
 FramePtr Frame::GetParent() const { return parent_ ? parent_->shared_from_this() : nullptr; }
 
-FrameArrayPtr Frame::GetChildren() const { return std::make_shared<FrameArray>(children_); }
+FrameArrayPtr Frame::GetChildren() const {
+    return std::make_shared<FrameArray>(std::vector<FramePtr>(children_.begin(), children_.end()));
+}
 
 // ---- content ---------------------------------------------------------------------------------
 
 void Frame::AddVisual(const MeshBuilderPtr& visual) {
     if (!visual) throw PlatformError("Frame.AddVisual: no visual given");
-    if (std::find(visuals_.begin(), visuals_.end(), visual) != visuals_.end()) return;
-    visuals_.push_back(visual);
-    visual->shownBy_.push_back(this);
+    if (visuals_.Find(visual) != visuals_.end()) return;
+    visuals_.PushBack(visual);
+    visual->shownBy_.PushBack(this);
     ContentChanged();
 }
 
 void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
-    const auto it = std::find(visuals_.begin(), visuals_.end(), visual);
-    if (!visual || it == visuals_.end()) throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
-    auto& shownBy = visual->shownBy_;
-    shownBy.erase(std::find(shownBy.begin(), shownBy.end(), this));
-    visuals_.erase(it);
+    const MeshBuilderPtr* place = visuals_.Find(visual);
+    if (!visual || place == visuals_.end()) throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
+    visual->shownBy_.Erase(visual->shownBy_.Find(this));
+    visuals_.Erase(place);
     ContentChanged();
 }
 
 void Frame::SetName(const std::string& name) {
-    name_ = name;
+    name_ = &NameMask::Intern(name);
     nameBit_ = NameMask::Of(name);
     NamesChanged();
 }
 
 void Frame::AddLight(const LightPtr& light) {
     if (!light) throw PlatformError("Frame.AddLight: no light given");
-    lights_.push_back(light);
+    OwnExtras().lights.push_back(light);
+}
+
+void Frame::SetColorRGB(float red, float green, float blue) {
+    const glm::vec3 color(red, green, blue);
+    if (!extras_ && color == kWhite) return;  // as it is
+    OwnExtras().color = color;
+}
+
+glm::vec3 Frame::GetColor() const { return extras_ ? extras_->color : kWhite; }
+
+const std::vector<LightPtr>& Frame::Lights() const {
+    static const std::vector<LightPtr> none;
+    return extras_ ? extras_->lights : none;
+}
+
+Frame::Extras& Frame::OwnExtras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
 }
 
 void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
@@ -298,10 +317,10 @@ void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
 
 void Frame::BuildFrom(const XFrame& frame) {
     auto child = std::make_shared<Frame>(context_);
-    child->name_ = frame.name;
+    child->name_ = &NameMask::Intern(frame.name);
     child->nameBit_ = NameMask::Of(frame.name);
     child->parent_ = this;
-    children_.push_back(child);
+    children_.PushBack(child);
     ChildrenChanged();
     child->SetLocal(frame.transform);
     for (const auto& mesh : frame.meshes) {

@@ -8,21 +8,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <glm/mat4x3.hpp>
 #include <glm/mat4x4.hpp>
 
 #include "render/scene/box.h"
 #include "render/scene/light.h"
 #include "render/scene/mesh_builder.h"
+#include "render/scene/pointer_list.h"
 #include "render/scene/ray.h"
 #include "render/scene/vector.h"
 
 class ChildIndex;
 class Frame;
 class FrameArray;
-class FrameRegistry;
 struct RootContext;
 class PickArray;
 struct XFrame;
@@ -72,18 +74,19 @@ public:
     void DeleteChild(const FramePtr& child);
     FramePtr GetParent() const;
     FrameArrayPtr GetChildren() const;
-    const std::vector<FramePtr>& Children() const { return children_; }
+    std::span<const FramePtr> Children() const { return children_.View(); }
 
     void AddVisual(const MeshBuilderPtr& visual);
     // Throws PlatformError when visual is not shown by this frame.
     void DeleteVisual(const MeshBuilderPtr& visual);
-    const std::vector<MeshBuilderPtr>& Visuals() const { return visuals_; }
+    std::span<const MeshBuilderPtr> Visuals() const { return visuals_.View(); }
     void AddLight(const LightPtr& light);
-    const std::vector<LightPtr>& Lights() const { return lights_; }
+    const std::vector<LightPtr>& Lights() const;
     void SetName(const std::string& name);
-    const std::string& GetName() const { return name_; }
-    void SetColorRGB(float red, float green, float blue) { color_ = {red, green, blue}; }
-    glm::vec3 GetColor() const { return color_; }
+    const std::string& GetName() const { return *name_; }
+    // The frame's colour, red, green, blue from 0 to 1 (white until set).
+    void SetColorRGB(float red, float green, float blue);
+    glm::vec3 GetColor() const;
 
     // Puts the X file's frames (with their transforms and names) and meshes below this frame.
     // Throws PlatformError naming the path when the file is missing or bad, or shows nothing
@@ -105,7 +108,7 @@ public:
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& InverseWorldMatrix() const;
     // The inverse of the local transform: takes the parent's coordinates into this frame's.
-    const glm::mat4& InverseLocalMatrix() const;
+    glm::mat4 InverseLocalMatrix() const;
     // Applies the rotation set by SetRotation once, scaled by delta (Tick's argument).
     void Move(float delta);
     // The box of everything this frame and those below it show, in its parent's coordinates.
@@ -127,37 +130,46 @@ private:
     bool IsAncestorOf(const Frame* frame) const;
     void BuildFrom(const XFrame& frame);
 
-    std::shared_ptr<RootContext> context_;
-    Frame* parent_ = nullptr;  // the parent owns this frame through children_
-    std::vector<FramePtr> children_;
-    std::vector<MeshBuilderPtr> visuals_;
-    std::vector<LightPtr> lights_;
-    std::string name_;
-    std::uint64_t nameBit_;  // NameMask of name_
-    glm::vec3 color_{1.0f, 1.0f, 1.0f};
+    // What few frames have: lights, a colour other than white, and a rotation that turns them
+    // at every Tick.
+    struct Extras {
+        std::vector<LightPtr> lights;
+        glm::vec3 color{1.0f, 1.0f, 1.0f};
+        glm::vec3 rotationAxis{0.0f};  // in the parent's coordinates
+        float rotationTheta = 0.0f;
+        bool registeredForMoves = false;
+    };
+    Extras& OwnExtras();
+
+    // The members are ordered by size so that a crowd's many frames waste no padding.
     glm::mat4 local_{1.0f};
-
-    glm::vec3 rotationAxis_{0.0f};  // in the parent's coordinates
-    float rotationTheta_ = 0.0f;
-    bool registeredForMoves_ = false;
-
     // Caches.
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverseWorld_{1.0f};
+    mutable glm::mat4x3 inverseLocal_{1.0f};  // affine: its last row is 0, 0, 0, 1
+    mutable Box subtreeBounds_;
+    mutable Box parentSpaceBounds_;  // subtreeBounds_ through local_
+
+    std::shared_ptr<RootContext> context_;
+    Frame* parent_ = nullptr;  // the parent owns this frame through children_
+    PointerList<FramePtr> children_;
+    PointerList<MeshBuilderPtr> visuals_;
+    std::unique_ptr<Extras> extras_;  // made when the first light, colour or rotation comes
+    const std::string* name_;         // NameMask's own copy of the name, kept for the whole run
+    std::uint64_t nameBit_;           // NameMask of the name
+    mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
+
     mutable std::uint64_t worldStamp_ = 0;       // changes whenever world_ is recomputed
     mutable std::uint64_t parentStampSeen_ = 0;  // the parent's stamp that world_ was made from
-    mutable bool worldValid_ = false;
-    mutable bool inverseValid_ = false;
-    mutable glm::mat4 inverseLocal_{1.0f};
-    mutable bool inverseLocalValid_ = true;
-    mutable Box subtreeBounds_;
-    mutable bool boundsValid_ = false;
-    mutable std::uint64_t boundsStamp_ = 0;   // changes whenever subtreeBounds_ is recomputed
-    mutable Box parentSpaceBounds_;          // subtreeBounds_ through local_
-    mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ it was made from
+    mutable std::uint64_t boundsStamp_ = 0;      // changes whenever subtreeBounds_ is recomputed
+    mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ parentSpaceBounds_ was made from
     // Every frame whose names summary is stale has a stale one above it and is marked in its
     // parent's child index, as with the bounds.
     mutable std::uint64_t subtreeNames_ = 0;
+
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
+    mutable bool inverseLocalValid_ = true;
+    mutable bool boundsValid_ = false;
     mutable bool namesValid_ = false;
-    mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 };

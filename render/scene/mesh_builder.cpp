@@ -49,7 +49,9 @@ MeshBuilder::MeshBuilder(std::shared_ptr<RootContext> context) : context_(std::m
 }
 
 MeshBuilder::~MeshBuilder() {
-    for (const auto& face : faces_) face->owner_ = nullptr;
+    if (faces_) {
+        for (const auto& face : *faces_) face->owner_ = nullptr;
+    }
 }
 
 void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
@@ -57,7 +59,7 @@ void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*
     if (data->FaceCount() == 0) {
         throw PlatformError("MeshBuilder.LoadFromFile: " + path + ": the file holds no mesh with faces");
     }
-    if (!hasFaces_ && GetFaceCount() == 0) {
+    if (!faces_ && GetFaceCount() == 0) {
         // The usual case: a fresh builder takes the file's content as every other builder
         // that loaded it did.
         shared_ = FileContent(*context_, *data);
@@ -69,7 +71,7 @@ void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*
 }
 
 void MeshBuilder::AddMesh(const XMesh& mesh, const glm::mat4& transform) {
-    if (!hasFaces_) {
+    if (!faces_) {
         OwnContent().AddMesh(mesh, transform);
         GeometryChanged();
         return;
@@ -85,22 +87,22 @@ void MeshBuilder::AddFace(const FacePtr& face) {
     if (face->owner_ != nullptr) throw PlatformError("MeshBuilder.AddFace: the face already belongs to a mesh");
     MakeFaces();
     face->owner_ = this;
-    faces_.push_back(face);
+    faces_->push_back(face);
     GeometryChanged();
 }
 
 void MeshBuilder::DeleteFace(const FacePtr& face) {
     MakeFaces();
-    const auto it = std::find(faces_.begin(), faces_.end(), face);
-    if (it == faces_.end()) throw PlatformError("MeshBuilder.DeleteFace: the face is not part of this mesh");
+    const auto it = std::find(faces_->begin(), faces_->end(), face);
+    if (it == faces_->end()) throw PlatformError("MeshBuilder.DeleteFace: the face is not part of this mesh");
     (*it)->owner_ = nullptr;
-    faces_.erase(it);
+    faces_->erase(it);
     GeometryChanged();
 }
 
 void MeshBuilder::ScaleMesh(float sx, float sy, float sz) {
-    if (hasFaces_) {
-        for (const auto& face : faces_) {
+    if (faces_) {
+        for (const auto& face : *faces_) {
             for (auto& corner : face->corners_) corner *= glm::vec3(sx, sy, sz);
         }
     } else if (GetFaceCount() > 0) {
@@ -110,8 +112,8 @@ void MeshBuilder::ScaleMesh(float sx, float sy, float sz) {
 }
 
 void MeshBuilder::SetColorRGB(float red, float green, float blue) {
-    if (hasFaces_) {
-        for (const auto& face : faces_) face->color_ = {red, green, blue};
+    if (faces_) {
+        for (const auto& face : *faces_) face->color_ = {red, green, blue};
     } else if (GetFaceCount() > 0) {
         OwnContent().SetColor({red, green, blue});
     }
@@ -119,12 +121,25 @@ void MeshBuilder::SetColorRGB(float red, float green, float blue) {
 }
 
 void MeshBuilder::MapTextureCoordinates(const MeshData::TextureMapping& map) {
-    if (hasFaces_) {
-        for (const auto& face : faces_) map(face->corners_, face->uvs_);
+    if (faces_) {
+        for (const auto& face : *faces_) map(face->corners_, face->uvs_);
     } else if (GetFaceCount() > 0) {
         OwnContent().MapTextureCoordinates(map);
     }
     GeometryChanged();
+}
+
+void MeshBuilder::SetName(const std::string& name) {
+    if (name.empty()) {
+        name_.reset();
+    } else {
+        name_ = std::make_unique<std::string>(name);
+    }
+}
+
+const std::string& MeshBuilder::GetName() const {
+    static const std::string none;
+    return name_ ? *name_ : none;
 }
 
 void MeshBuilder::SetTexture(const TexturePtr& texture) {
@@ -132,14 +147,14 @@ void MeshBuilder::SetTexture(const TexturePtr& texture) {
 }
 
 int MeshBuilder::GetFaceCount() const {
-    if (hasFaces_) return static_cast<int>(faces_.size());
+    if (faces_) return static_cast<int>(faces_->size());
     const MeshData* content = own_ ? own_.get() : shared_.get();
     return content ? static_cast<int>(content->FaceCount()) : 0;
 }
 
 const FacePtr& MeshBuilder::GetFace(int i) const {
     MakeFaces();
-    return faces_[static_cast<std::size_t>(i)];
+    return (*faces_)[static_cast<std::size_t>(i)];
 }
 
 MeshData& MeshBuilder::OwnContent() {
@@ -152,7 +167,7 @@ MeshData& MeshBuilder::OwnContent() {
 
 void MeshBuilder::AddFacesOf(const MeshData& content) const {
     auto* self = const_cast<MeshBuilder*>(this);  // the faces tell this builder of their changes
-    faces_.reserve(faces_.size() + content.FaceCount());
+    faces_->reserve(faces_->size() + content.FaceCount());
     for (std::size_t f = 0; f < content.FaceCount(); ++f) {
         auto face = std::make_shared<Face>();
         const auto corners = content.Corners(f);
@@ -161,15 +176,15 @@ void MeshBuilder::AddFacesOf(const MeshData& content) const {
         face->uvs_.assign(uvs.begin(), uvs.end());
         face->color_ = content.Color(f);
         face->owner_ = self;
-        faces_.push_back(std::move(face));
+        faces_->push_back(std::move(face));
     }
 }
 
 void MeshBuilder::MakeFaces() const {
-    if (hasFaces_) return;
+    if (faces_) return;
+    faces_ = std::make_unique<std::vector<FacePtr>>();
     const MeshData* content = own_ ? own_.get() : shared_.get();
     if (content != nullptr) AddFacesOf(*content);
-    hasFaces_ = true;
     // The faces hold the content from now on; shared_ is derived from them when next needed.
     if (own_) {
         own_.reset();
@@ -182,9 +197,9 @@ void MeshBuilder::ShareContent() const {
     const std::lock_guard lock(context_->sharing);
     if (ready_.load(std::memory_order_relaxed)) return;
     std::unique_ptr<MeshData> content;
-    if (hasFaces_) {
+    if (faces_) {
         content = std::make_unique<MeshData>();
-        for (const auto& face : faces_) content->AddFace(face->corners_, face->uvs_, face->color_);
+        for (const auto& face : *faces_) content->AddFace(face->corners_, face->uvs_, face->color_);
     } else {
         content = std::move(own_);
     }

@@ -16,6 +16,7 @@
 #include "render/scene/face.h"
 #include "render/scene/mesh_data.h"
 #include "render/scene/mesh_geometry.h"
+#include "render/scene/pointer_list.h"
 
 class Frame;
 class Texture;
@@ -47,8 +48,8 @@ public:
     // Sets the texture coordinates of every face from its corners, face by face.
     void MapTextureCoordinates(const MeshData::TextureMapping& map);
     void SetTexture(const TexturePtr& texture);
-    void SetName(const std::string& name) { name_ = name; }
-    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name);
+    const std::string& GetName() const;
 
     int GetFaceCount() const;
     // 0 <= i < GetFaceCount(). The face is this builder's own: changing it changes only this mesh.
@@ -75,17 +76,17 @@ private:
     // Makes shared_ the current content, shared with equal ones.
     void ShareContent() const;
 
-    // Without faces of its own the content is own_ while it is being changed, else shared_;
-    // with faces, shared_ is derived from them. ready_: shared_ is the current content.
+    // Without faces of its own (faces_ null) the content is own_ while it is being changed,
+    // else shared_; with faces, shared_ is derived from them. ready_: shared_ is the current
+    // content. A crowd has many builders, so what few of them have is held by pointer.
     mutable std::shared_ptr<const MeshData> shared_;
+    std::shared_ptr<RootContext> context_;  // the root's: the models it loads, the contents it shares
     mutable std::unique_ptr<MeshData> own_;
-    mutable std::vector<FacePtr> faces_;
-    mutable bool hasFaces_ = false;
-    mutable std::atomic<bool> ready_{false};
+    mutable std::unique_ptr<std::vector<FacePtr>> faces_;
     TexturePtr texture_;
-    std::string name_;
-    std::vector<Frame*> shownBy_;
-    std::shared_ptr<RootContext> context_;  // frames that have this mesh as a visual (told of changes)
+    std::unique_ptr<std::string> name_;  // null: no name
+    PointerList<Frame*> shownBy_;  // frames that have this mesh as a visual (told of changes)
+    mutable std::atomic<bool> ready_{false};
 };
 
 using MeshBuilderPtr = std::shared_ptr<MeshBuilder>;

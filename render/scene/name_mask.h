@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 class NameMask {
 public:
@@ -16,8 +17,13 @@ public:
     static std::uint64_t Of(const std::string& name);
     // The bit of name, or 0 when no frame has ever had that name.
     static std::uint64_t Find(const std::string& name);
+    // The table's own copy of name (numbering it first when it is new): one copy per name for
+    // the whole run, which every frame of that name refers to.
+    static const std::string& Intern(const std::string& name);
 
 private:
     static std::unordered_map<std::string, std::uint32_t>& Numbers();
+    // The table's entry of name, numbering it first when it is new.
+    static const std::pair<const std::string, std::uint32_t>& EntryOf(const std::string& name);
     static std::uint64_t BitOf(std::uint32_t number) { return std::uint64_t(1) << (number % 64u); }
 };

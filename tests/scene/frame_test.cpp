@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "render/platform_error.h"
 #include "render/scene/frame.h"
@@ -231,8 +232,37 @@ TEST_F(FrameTest, NamesAndColours) {
     EXPECT_EQ(frame->GetName(), "");
     frame->SetName("Tors");
     EXPECT_EQ(frame->GetName(), "Tors");
+    EXPECT_EQ(frame->GetColor(), glm::vec3(1, 1, 1));
+    frame->SetColorRGB(1, 1, 1);
+    EXPECT_EQ(frame->GetColor(), glm::vec3(1, 1, 1));
     frame->SetColorRGB(1, 0, 1);
     EXPECT_EQ(frame->GetColor(), glm::vec3(1, 0, 1));
+    frame->SetColorRGB(1, 1, 1);
+    EXPECT_EQ(frame->GetColor(), glm::vec3(1, 1, 1)) << "back to white";
+}
+
+TEST_F(FrameTest, EachFrameKeepsItsOwnNameWhateverHappensToTheTextItWasGiven) {
+    auto a = root.CreateFrame(scene);
+    auto b = root.CreateFrame(scene);
+    std::string given = "Golowa";
+    a->SetName(given);
+    b->SetName(given);
+    given = "changed by the caller";
+    EXPECT_EQ(a->GetName(), "Golowa");
+    // Renaming one frame of a shared name leaves the other's, and a name given a second time
+    // reads as it did the first.
+    b->SetName("Noga1");
+    EXPECT_EQ(a->GetName(), "Golowa");
+    EXPECT_EQ(b->GetName(), "Noga1");
+    b->SetName("Golowa");
+    EXPECT_EQ(b->GetName(), "Golowa");
+    a->SetName("");
+    EXPECT_EQ(a->GetName(), "");
+    EXPECT_EQ(b->GetName(), "Golowa");
+    // A long name (beyond any short-text storage) reads back whole.
+    const std::string longName(200, 'x');
+    a->SetName(longName);
+    EXPECT_EQ(a->GetName(), longName);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "render/platform_error.h"
 #include "render/scene/root.h"
@@ -57,6 +58,20 @@ TEST(MeshBuilderTest, ColoursScaleAndFaceMembership) {
     EXPECT_THROW(mesh->DeleteFace(a), PlatformError);
     auto other = root.CreateMeshBuilder();
     other->AddFace(a);  // a deleted face may join another mesh
+}
+
+TEST(MeshBuilderTest, ANameIsKeptUntilReplacedOrCleared) {
+    Root root;
+    auto mesh = root.CreateMeshBuilder();
+    EXPECT_EQ(mesh->GetName(), "");
+    std::string given = "Tors";
+    mesh->SetName(given);
+    given = "changed by the caller";
+    EXPECT_EQ(mesh->GetName(), "Tors");
+    mesh->SetName("Golowa");
+    EXPECT_EQ(mesh->GetName(), "Golowa");
+    mesh->SetName("");
+    EXPECT_EQ(mesh->GetName(), "");
 }
 
 TEST(WrapTest, DegenerateCylinderTilesFromAbove) {
