@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "characters/man.h"
+#include "characters/npc_body.h"
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
 #include "render/scene/frame.h"
@@ -86,7 +88,7 @@ TEST(GameTest, ANewGameStartsFromNothing) {
     FramePtr firstScene;
     FramePtr firstTors;
     {
-        const Game game(TestSettings());
+        Game game(TestSettings());
         D3dRMm::InitSceneOnly(false);
         firstScene = D3dRMm::SceneFrame();
         WorldItems().CreateItems(3);
@@ -95,9 +97,13 @@ TEST(GameTest, ANewGameStartsFromNothing) {
         PlayerBody().GEG(0, 500, 0);
         firstTors = PlayerBody().GetTorsFrame();
         D3dRMm::SetMainCaption("first");
+        game.NpcBodies().push_back(std::make_unique<NpcBody>());
+        game.SetWorldOn(true);
     }
-    const Game game(TestSettings());
+    Game game(TestSettings());
     D3dRMm::InitSceneOnly(false);
+    EXPECT_TRUE(game.NpcBodies().empty());
+    EXPECT_FALSE(game.IsWorldOn());
     EXPECT_NE(D3dRMm::SceneFrame(), firstScene);
     EXPECT_EQ(WorldItems().Count(), 0);
     EXPECT_TRUE(WorldItems().EverCreated().empty());
