@@ -38,6 +38,9 @@ namespace {
 
 constexpr int kStepMs = 16;
 
+// Each form makes a fresh game: on the build folder's data, with a fixed random sequence.
+Game::Settings TestGame() { return {WALKER_BINARY_DIR, "", "", [] { return 1.0f; }, 2}; }
+
 // The queue, until its drain in pass failingPass (1-based; 0: never), which fails as a lost
 // display does.
 class FailingEvents : public EventSource {
@@ -78,9 +81,6 @@ struct HeadlessGame {
     FailingEvents events;
     FrmMain form;
 };
-
-// Each form makes a fresh game: on the build folder's data, with a fixed random sequence.
-Game::Settings TestGame() { return {WALKER_BINARY_DIR, "", "", [] { return 1.0f; }, 2}; }
 
 Vector ScenePosition(const FramePtr& frame) { return frame->GetPosition(D3dRMm::SceneFrame()); }
 
