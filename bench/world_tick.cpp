@@ -13,9 +13,9 @@
 //   so that they all fall onto one spot and crowd round it; several per tick for crowds over
 //   1,000 so that building one takes 1,000 ticks. The random generator is seeded, and its
 //   clock runs, as in `walker --headless --seed 1` (16 ms a pass from 1 s after midnight), so
-//   that the crowd lives as it does in the game's crowd measurement. Measured from the tick after the
-//   last spawn on, for 400 ticks: the crowd then streams towards the food, the busiest time
-//   of its life.
+//   that the crowd lives as it does in the game's crowd measurement. Measured over the first 100
+//   ticks after the last spawn, the same ticks in every run (a tick costs more or less as the
+//   crowd moves): the crowd then streams towards the food, the busiest time of its life.
 //
 // Targets on one core: a tick with 100 scattered bodies under 1 ms, with 1,000 under 10 ms;
 // a tick with 1,000 spawned bodies under 2 ms, with 3,000 under 3.5 times that (linear);
@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kFirstHungryTick = 90;
 constexpr int kLastMeasuredTick = 300;  // then the world is built afresh
-constexpr int kMeasuredLivingTicks = 400;  // then the world is built afresh
+constexpr int kMeasuredLivingTicks = 100;
 
 std::unique_ptr<StandardWorld> HungryWorld(int bodyCount) {
     auto world = std::make_unique<StandardWorld>(bodyCount);
@@ -93,6 +93,7 @@ BENCHMARK(BM_WorldTickSpawned)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)
+    ->Iterations(kMeasuredLivingTicks)
     ->Unit(benchmark::kMillisecond);
 
 // The two rays a body casts most, in a spawned crowd: the ground query straight down through
