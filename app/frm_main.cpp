@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kTimer1IntervalMs = 5;
-constexpr int kTimer2IntervalMs = 1;
 constexpr std::uint32_t kRed = 255;  // the overlay text colour, red in the low byte
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -44,34 +42,20 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-FrmMain::FrmMain(Platform platform)
-    : platform_(std::move(platform)),
-      timer1_(kTimer1IntervalMs, false, platform_.clock->Milliseconds()),
-      timer2_(kTimer2IntervalMs, true, platform_.clock->Milliseconds()) {}
+FrmMain::FrmMain(Platform platform, Game::Settings settings)
+    : platform_(std::move(platform)), game_(std::move(settings), platform_.clock->Milliseconds()) {}
 
 FrmMain::~FrmMain() = default;
 
 // ---- the members of the form, each made at its first use --------------------------------------
 
-VirtualCamera& FrmMain::MainCamera() {
-    if (!mainCamera_) mainCamera_ = std::make_unique<VirtualCamera>();
-    return *mainCamera_;
-}
+VirtualCamera& FrmMain::MainCamera() { return game_.MainCamera(); }
 
-Arrow& FrmMain::ArrowMarker() {
-    if (!arrowMarker_) arrowMarker_ = std::make_unique<Arrow>();
-    return *arrowMarker_;
-}
+Arrow& FrmMain::ArrowMarker() { return game_.ArrowMarker(); }
 
-Kub& FrmMain::Kubb() {
-    if (!kubb_) kubb_ = std::make_unique<Kub>();
-    return *kubb_;
-}
+Kub& FrmMain::Kubb() { return game_.Kubb(); }
 
-Gora& FrmMain::WorldTerrain() {
-    if (!worldTerrain_) worldTerrain_ = std::make_unique<Gora>();
-    return *worldTerrain_;
-}
+Gora& FrmMain::WorldTerrain() { return game_.WorldTerrain(); }
 
 // ---- load, world set-up, main loop -------------------------------------------------------------
 
@@ -96,24 +80,24 @@ void FrmMain::SetUp() {
     }
     BuildWorld();
     running_ = true;
-    GaitTable().ReadDesk(D3dRMm::ProgramFolder + "\\desk.txt");
+    GaitTable().ReadDesk(D3dRMm::ProgramFolder() + "\\desk.txt");
     GaitTable().EnsureWalkCycle();
 }
 
 void FrmMain::Release() { D3dRMm::ReleaseDisplay(); }
 
 void FrmMain::BuildWorld() {
-    if (D3dRMm::MainViewport) D3dRMm::MainViewport->SetBack(3000);  // a scene alone has none
+    if (D3dRMm::MainViewport()) D3dRMm::MainViewport()->SetBack(3000);  // a scene alone has none
     MainCamera().SetLen(100);
     MainCamera().SetArcxy(0.0);
     MainCamera().SetArcxz(1.6);
     ArrowMarker().SetCenter(7, 10, 0);
     PlayerBody().GEG(0, 500, 0);
-    SharedRandom::Instance().Randomize();
+    WorldRandom().Randomize();
     WorldTerrain().GEG(0, 0, 200);
     MainCamera().SetReference(PlayerBody().GetTorsFrame());
     MainCamera().SetTarget(PlayerBody().GetTorsFrame());
-    Kubb().SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+    Kubb().SetPos(D3dRMm::SceneFrame(), 100, 500, 100);
     WorldItems().CreateItems(50);
     WorldConstants().t = -10;
     WorldHouse().GEG(10, 400, 10, "World");
@@ -136,27 +120,27 @@ void FrmMain::RunPass() {
     times.events = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    if (worldOn_) earth();
+    if (game_.IsWorldOn()) earth();
     times.world = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer);
-    D3dRMm::BackBuffer->SetForeColor(kRed);
+    D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer());
+    D3dRMm::BackBuffer()->SetForeColor(kRed);
     if (!platform_.window->IsMinimized()) {
-        D3dRMm::BackBuffer->DrawText(20, 20, infoText1_, false);
-        D3dRMm::BackBuffer->DrawText(20, 40, infoText2_, false);
+        D3dRMm::BackBuffer()->DrawText(20, 20, infoText1_, false);
+        D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
     }
     MainCamera().Turn();
     times.draw = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     // The frames turn whether the window is shown or not; only a shown one is drawn into.
-    D3dRMm::RetainedRoot->SetDrawing(platform_.window->IsShown());
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->SetDrawing(platform_.window->IsShown());
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     times.render = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    D3dRMm::PrimarySurface->Flip(nullptr, 1);
+    D3dRMm::PrimarySurface()->Flip(nullptr, 1);
     times.flip = MillisecondsSince(start);
 
     // The pace: the rest of this pass's share of the second is slept, minimised or not.
@@ -189,8 +173,8 @@ void FrmMain::DeliverEvents() {
     if (platform_.events->QuitRequested() && running_) Unload();
     if (StopSignals::Received() != 0) running_ = false;  // Ctrl+C or kill: as Escape
     const std::int64_t now = platform_.clock->Milliseconds();
-    if (timer1_.Step(now)) Timer1Tick();
-    if (timer2_.Step(now)) Timer2Tick();
+    if (game_.Timer1().Step(now)) Timer1Tick();
+    if (game_.Timer2().Step(now)) Timer2Tick();
 }
 
 // F12: the frame on the screen goes into the pictures folder and its path onto stdout. A
@@ -220,8 +204,9 @@ void FrmMain::earth() {
     Kubb().Turn();
     WorldItems().Turn();
     PlayerBody().Turn();
-    const std::size_t count = npcBodies_.size();
-    for (std::size_t i = 0; i < count; ++i) npcBodies_[i]->Turn();
+    auto& bodies = game_.NpcBodies();
+    const std::size_t count = bodies.size();
+    for (std::size_t i = 0; i < count; ++i) bodies[i]->Turn();
     PlayerBody().Falien();
     WorldHouse().Turn();
 }
@@ -235,9 +220,9 @@ void FrmMain::KeyDown(int keyCode) {
     }
     switch (keyCode) {
         case VirtualKey::kLeft: TurnByKey(-0.017f); break;
-        case VirtualKey::kUp: timer1_.SetEnabled(true, platform_.clock->Milliseconds()); break;
+        case VirtualKey::kUp: game_.Timer1().SetEnabled(true, platform_.clock->Milliseconds()); break;
         case VirtualKey::kRight: TurnByKey(0.017f); break;
-        case VirtualKey::kDown: worldOn_ = !worldOn_; break;
+        case VirtualKey::kDown: game_.SetWorldOn(!game_.IsWorldOn()); break;
         case 'C': MainCamera().PludArcxZ(-0.1); break;
         case 'F': MainCamera().PludArcxY(-0.1); break;
         case 'R': MainCamera().PludArcxY(0.1); break;
@@ -258,7 +243,7 @@ void FrmMain::KeyUp(int /*keyCode*/) {
     PlayerBody().BayStop(1);
     PlayerBody().StopTurnLeft();
     turnSource_ = TurnSource::None;
-    timer1_.SetEnabled(false, platform_.clock->Milliseconds());
+    game_.Timer1().SetEnabled(false, platform_.clock->Milliseconds());
 }
 
 // An arrow key's turn lasts until a key is released, the mouse look turns or the other arrow
@@ -274,8 +259,9 @@ void FrmMain::TurnByMouse(float rate) {
 }
 
 void FrmMain::SpawnBody(float x, float y, float z) {
-    npcBodies_.push_back(std::make_unique<NpcBody>());
-    npcBodies_.back()->GEG(x, y, z);
+    auto& bodies = game_.NpcBodies();
+    bodies.push_back(std::make_unique<NpcBody>());
+    bodies.back()->GEG(x, y, z);
 }
 
 void FrmMain::Timer1Tick() { PlayerBody().LeftBedro_Turn(); }

@@ -5,11 +5,12 @@
 // runs the world tick `earth` when the world is on, clears the back buffer, draws the two red
 // overlay lines, places the camera, renders, flips and waits out its share of the second.
 // Without a window the form sets up on a scene alone (no viewport, nothing drawn), for running
-// its world tick outside the game. It owns the members the game gives the main form (the camera, the arrow,
-// the cube, the terrain, the spawned bodies, WorldOn), each made at its first use, and the
-// two timers: Timer1 (5 ms, one walking step per tick while the Up arrow is held) and Timer2
-// (1 ms, always on, the mouse look). A turn started by an arrow key lasts until a key is
-// released or the mouse turns the man; the mouse look's "cursor at rest" ends only its own turn.
+// its world tick outside the game. It owns the Game, which holds everything the game keeps:
+// the display and scene, the world, the characters, and the members the game gives the main
+// form (the camera, the arrow, the cube, the terrain, the spawned bodies, WorldOn, and the two
+// timers: Timer1, one walking step per tick while the Up arrow is held, and Timer2, the mouse
+// look). A turn started by an arrow key lasts until a key is released or the mouse turns the
+// man; the mouse look's "cursor at rest" ends only its own turn.
 // F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
 
 #include <chrono>
@@ -19,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/pass_statistics.h"
-#include "render/platform/timer.h"
 
 class Arrow;
 class Clock;
@@ -46,7 +47,8 @@ public:
         PassPacer* pacer = nullptr;              // waits out each pass's share of the second, or none
     };
 
-    explicit FrmMain(Platform platform);
+    // Makes the game from settings; it is the current one while the form lives.
+    FrmMain(Platform platform, Game::Settings settings);
     ~FrmMain();
 
     // The load handler: SetUp, the main loop, Release; returns after the loop has ended. The
@@ -78,12 +80,12 @@ public:
     // What the state dump and the statistics read.
     std::int64_t Passes() const { return pass_; }
     bool IsRunning() const { return running_; }
-    bool IsWorldOn() const { return worldOn_; }
+    bool IsWorldOn() const { return game_.IsWorldOn(); }
     VirtualCamera& MainCamera();
     Arrow& ArrowMarker();
     Kub& Kubb();
     Gora& WorldTerrain();
-    const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
+    const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return game_.NpcBodies(); }
     const PassStatistics& Times() const { return times_; }
     // Wall-clock seconds from the start of the main loop to the end of its last pass.
     double LoopSeconds() const { return loopSeconds_; }
@@ -101,18 +103,11 @@ private:
     enum class TurnSource { None, Keys, MouseLook };
 
     Platform platform_;
+    Game game_;
     TurnSource turnSource_ = TurnSource::None;
     bool running_ = false;
-    bool worldOn_ = false;
     std::string infoText1_;
     std::string infoText2_;
-    std::unique_ptr<VirtualCamera> mainCamera_;
-    std::unique_ptr<Arrow> arrowMarker_;
-    std::unique_ptr<Kub> kubb_;
-    std::unique_ptr<Gora> worldTerrain_;
-    std::vector<std::unique_ptr<NpcBody>> npcBodies_;
-    Timer timer1_;
-    Timer timer2_;
     std::int64_t pass_ = 0;
     PassStatistics times_;
     std::chrono::steady_clock::time_point loopStart_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -14,7 +15,6 @@
 #include "app/state_dump.h"
 #include "render/game_platform.h"
 #include "render/platform/clock.h"
-#include "world/shared_random.h"
 
 namespace {
 
@@ -68,15 +68,16 @@ std::vector<std::string> Run(const CommandLine& options) {
     // The clock, the seed and the last pass; a recorded script replays, --record records.
     RecordReplay session(options, script ? &*script : nullptr, platform.ProgramFolder());
     const std::shared_ptr<Clock> clock = session.RunClock();
-    // The generator holds the clock it reads, so it never reads one that has gone.
-    SharedRandom::Instance().SetTimeOfDaySource([clock] { return clock->TimeOfDay(); });
-    if (session.Seed()) SharedRandom::Instance().Seed(*session.Seed());
 
     if (!platform.ChooseDevice(!options.noDialog, options.device)) return {};  // the game does not start
     platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps);
 
+    // The generator holds the clock it reads, so it never reads one that has gone.
+    Game::Settings settings{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(),
+                            [clock] { return clock->TimeOfDay(); }, session.Seed()};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
-                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer()});
+                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer()},
+                 std::move(settings));
     form.Load();
     session.Finish();
     return WriteResults(options, *platform.GetWindow(), form);

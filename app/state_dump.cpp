@@ -20,12 +20,12 @@ namespace {
 
 nlohmann::json Json(const Vector& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
-nlohmann::json ScenePosition(const FramePtr& frame) { return Json(frame->GetPosition(D3dRMm::SceneFrame)); }
+nlohmann::json ScenePosition(const FramePtr& frame) { return Json(frame->GetPosition(D3dRMm::SceneFrame())); }
 
 // Adds "dir" and "up", the frame's axes in scene coordinates, to into.
 void AddAxes(const FramePtr& frame, nlohmann::json& into) {
     Vector dir, up;
-    frame->GetOrientation(D3dRMm::SceneFrame, dir, up);
+    frame->GetOrientation(D3dRMm::SceneFrame(), dir, up);
     into["dir"] = Json(dir);
     into["up"] = Json(up);
 }
@@ -43,7 +43,7 @@ nlohmann::json CarrierOf(const Item& item, const std::vector<std::unique_ptr<Npc
 
 nlohmann::json CameraState(FrmMain& form) {
     VirtualCamera& camera = form.MainCamera();
-    return {{"position", ScenePosition(D3dRMm::CameraFrame)},
+    return {{"position", ScenePosition(D3dRMm::CameraFrame())},
             {"len", camera.Len()},
             {"arcxz", camera.Arcxz()},
             {"arcxy", camera.Arcxy()}};
@@ -64,7 +64,7 @@ nlohmann::json NpcState(const NpcBody& body) {
     nlohmann::json state;
     state["tors"] = ScenePosition(body.GetTorsFrame());
     Vector dir, up;
-    body.GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame, dir, up);
+    body.GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame(), dir, up);
     state["dir"] = Json(dir);
     state["state"] = static_cast<int>(body.State());
     state["satiety"] = body.Satiety();
@@ -85,7 +85,7 @@ nlohmann::json ItemState(const Item& item, const std::vector<std::unique_ptr<Npc
             {"liegen", item.Liegen},
             {"falling", item.Falling()},
             {"groundY", item.GroundY()},
-            {"position", Json(item.GetFrame()->GetPosition(D3dRMm::SceneFrame))},
+            {"position", Json(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()))},
             {"scenePos", Json(item.ScenePos())},
             {"carrier", CarrierOf(item, bodies)},
             {"eaten", item.Killed()}};

@@ -69,7 +69,7 @@ void BM_GamePass(benchmark::State& state) {
     const auto device = workers == 0 ? std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer)
                                      : std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer, workers);
     device->SetDither(1);
-    const auto viewport = D3dRMm::RetainedRoot->CreateViewport(device, D3dRMm::CameraFrame, 0, 0, kWidth, kHeight);
+    const auto viewport = D3dRMm::RetainedRoot()->CreateViewport(device, D3dRMm::CameraFrame(), 0, 0, kWidth, kHeight);
     viewport->SetBack(3000);
     double worldMs = 0, renderMs = 0;
     for (auto _ : state) {

@@ -194,12 +194,12 @@ BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTim
 // Argument 0: the reference device, 1: the threaded one. Argument 1: 0 the first frame, 1 the
 // view after landing.
 void BM_GameWorld(benchmark::State& state) {
-    D3dRMm::DeviceGuid = std::string(state.range(0) == 0 ? kReferenceDeviceGuid : kThreadedDeviceGuid);
     const auto window = std::make_shared<Window>(WindowMode::Headless);
-    StandardWorld world(0, window);
+    StandardWorld world(0, window, StandardWorld::Time::Noon,
+                        std::string(state.range(0) == 0 ? kReferenceDeviceGuid : kThreadedDeviceGuid));
     if (state.range(1) == 1) PlayerBody().LeftBedro_Turn();  // the first step lands him
     for (auto _ : state) world.Draw();
-    const RenderStatistics& statistics = D3dRMm::MainViewport->LastStatistics();
+    const RenderStatistics& statistics = D3dRMm::MainViewport()->LastStatistics();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = double(statistics.trianglesIn);
     state.counters["drawn"] = double(statistics.drawn);

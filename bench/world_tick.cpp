@@ -64,6 +64,7 @@ void MeasureTicks(benchmark::State& state, Make make, int lastTick) {
     for (auto _ : state) {
         if (world->Ticks() >= firstTick + lastTick) {
             state.PauseTiming();
+            world.reset();  // one game at a time: the old one goes before the new one is made
             world = make(bodyCount);
             state.ResumeTiming();
         }

@@ -28,8 +28,8 @@ bool IsLowerArm(BodyPart part) { return part == BodyPart::Ruka1Low || part == Bo
 }  // namespace
 
 BodyFrames::BodyFrames(Layout layout) : layout_(std::move(layout)) {
-    const auto& root = D3dRMm::RetainedRoot;
-    const auto& scene = D3dRMm::SceneFrame;
+    const auto& root = D3dRMm::RetainedRoot();
+    const auto& scene = D3dRMm::SceneFrame();
     assert(root && scene && "the scene must be initialised before a body is created");
     for (std::size_t i = 0; i < kPartCount; ++i) {
         const auto part = static_cast<BodyPart>(i);
@@ -56,11 +56,11 @@ std::vector<std::pair<std::string, FramePtr>> BodyFrames::NamedParts() const {
 }
 
 void BodyFrames::LoadPartMesh(BodyPart part, const char* file, Vector scale, Vector colour) {
-    const auto& root = D3dRMm::RetainedRoot;
+    const auto& root = D3dRMm::RetainedRoot();
     const FramePtr& frame = Part(part);
     const MeshBuilderPtr mesh = root->CreateMeshBuilder();
     frame->AddVisual(mesh);
-    mesh->LoadFromFile(D3dRMm::ProgramFolder + file, 0, 0);
+    mesh->LoadFromFile(D3dRMm::ProgramFolder() + file, 0, 0);
     mesh->ScaleMesh(scale.x, scale.y, scale.z);
     mesh->SetColorRGB(colour.x, colour.y, colour.z);
     if (part == BodyPart::Tors && layout_.nameTorsoMesh) {
@@ -72,12 +72,12 @@ void BodyFrames::LoadPartMesh(BodyPart part, const char* file, Vector scale, Vec
         const WrapPtr wrap = root->CreateWrap(Wrap::kSphere, nullptr, 0.0f, 0.9f, 0.0f, 0.0f, 1.0f, 0.0f, 0.1f, 0.0f,
                                               1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         wrap->Apply(*mesh);
-        mesh->SetTexture(D3dRMm::TexPapa);
+        mesh->SetTexture(D3dRMm::TexPapa());
     }
 }
 
 void BodyFrames::Build(float x28, float y28, float z28) {
-    const FramePtr& scene = D3dRMm::SceneFrame;
+    const FramePtr& scene = D3dRMm::SceneFrame();
     const float leg = layout_.legOffset;
     const float arm = layout_.armOffset;
     const Vector armScale = layout_.armScale;

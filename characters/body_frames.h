@@ -38,7 +38,7 @@ public:
     static constexpr std::size_t kPartCount = 12;
 
     // Creates the frames (ten, or twelve with lowerArms) under the scene frame and names every
-    // one but the second arm segments. Needs the scene (D3dRMm::SceneFrame) to exist.
+    // one but the second arm segments. Needs the scene (D3dRMm::SceneFrame()) to exist.
     explicit BodyFrames(Layout layout);
     BodyFrames(const BodyFrames&) = delete;
     BodyFrames& operator=(const BodyFrames&) = delete;

@@ -43,11 +43,11 @@ void BodyMotion::Step() {
     PoseLeg(poseIndex2_, BodyPart::Bedro2, BodyPart::Noga2);
 
     const FramePtr& tors = frames_.Tors();
-    const FramePtr& probe = D3dRMm::ProbeFrame;
+    const FramePtr& probe = D3dRMm::ProbeFrame();
     probe->SetPosition(tors, 0.0f, 0.0f, -2.0f * kStepProbe);
-    const Vector beyond = probe->GetPosition(D3dRMm::SceneFrame);
+    const Vector beyond = probe->GetPosition(D3dRMm::SceneFrame());
     probe->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
-    const Vector ahead = probe->GetPosition(D3dRMm::SceneFrame);
+    const Vector ahead = probe->GetPosition(D3dRMm::SceneFrame());
     const float ground = Functions::GroundBelow(ahead);
     if (ground == kNoGround) return;  // the legs have moved, the body stays
     const float height = ground + kTorsoHeight;
@@ -55,7 +55,7 @@ void BodyMotion::Step() {
     // the body would walk off the terrain and sink, so it stays as for a probe off it.
     const Vector end(beyond.x, height + (beyond.y - ahead.y), beyond.z);
     if (Functions::GroundBelow(end) == kNoGround) return;
-    tors->SetPosition(D3dRMm::SceneFrame, ahead.x, height, ahead.z);
+    tors->SetPosition(D3dRMm::SceneFrame(), ahead.x, height, ahead.z);
     tors->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
 }
 
@@ -76,7 +76,7 @@ void BodyMotion::StopTurnLeft() {
 
 void BodyMotion::LookAtFrame(const FramePtr& target) {
     const FramePtr& tors = frames_.Tors();
-    const FramePtr& probe = D3dRMm::ProbeFrame;
+    const FramePtr& probe = D3dRMm::ProbeFrame();
     // A positive angle about -y turns the facing (-z) towards +x, about +y towards -x.
     if (Functions::GetPosX(target, tors) >= 0.0f) {
         tors->SetRotation(tors, 0.0f, -1.0f, 0.0f, kTurnRate);
@@ -95,7 +95,7 @@ void BodyMotion::LookAtFrame(const FramePtr& target) {
 
 void BodyMotion::Falien() {
     const FramePtr& tors = frames_.Tors();
-    const Vector p = tors->GetPosition(D3dRMm::SceneFrame);
+    const Vector p = tors->GetPosition(D3dRMm::SceneFrame());
     const float ground = Functions::GroundBelow(p);
     const float height = ground + kTorsoHeight;
     if (height <= p.y) {

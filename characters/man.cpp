@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "characters/character_state.h"
 #include "render/d3drmm.h"
+#include "render/made_at_first_use.h"
 #include "spatial/functions.h"
 #include "world/items.h"
 
@@ -29,10 +31,10 @@ void Man::GEG(float x28, float y28, float z28) {
 }
 
 void Man::Turn() {
-    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
+    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const std::int32_t nearest = WorldItems().GetItemInDerNehe(p);
     if (nearest == 0) return;
-    const Vector q = WorldItems().GetFrame(nearest)->GetPosition(D3dRMm::SceneFrame);
+    const Vector q = WorldItems().GetFrame(nearest)->GetPosition(D3dRMm::SceneFrame());
     if (Functions::GetDistance(q, p) < BodyMotion::kPickUpReach) motion_.PickUp(nearest);
 }
 
@@ -48,17 +50,4 @@ void Man::LookAtFrame(const FramePtr& a) { motion_.LookAtFrame(a); }
 
 void Man::Falien() { motion_.Falien(); }
 
-namespace {
-std::unique_ptr<Man>& PlayerBodySlot() {
-    static std::unique_ptr<Man> body;
-    return body;
-}
-}  // namespace
-
-Man& PlayerBody() {
-    auto& body = PlayerBodySlot();
-    if (!body) body = std::make_unique<Man>();
-    return *body;
-}
-
-void ResetPlayerBody() { PlayerBodySlot().reset(); }
+Man& PlayerBody() { return MadeAtFirstUse(CharacterState::Current().playerBody); }

@@ -4,7 +4,7 @@
 // with its torso at (x28, y28 + 8, z28) in scene coordinates; it faces its torso's -z axis.
 // Every world tick it picks up the nearest lying item that is within reach (Turn) and sinks
 // towards the terrain (Falien); the Up-arrow timer walks it, the arrow keys and the mouse
-// turn it. The process has one, PlayerBody().
+// turn it. The game has one, PlayerBody().
 
 #include <cstdint>
 #include <string>
@@ -54,7 +54,6 @@ private:
     BodyMotion motion_;
 };
 
-// The player's body, created at first use (the scene must exist by then).
+// The current game's player body (CharacterState), made at first use (the scene must exist
+// by then).
 Man& PlayerBody();
-// Drops the player's body (tests); the next PlayerBody() creates a new one.
-void ResetPlayerBody();

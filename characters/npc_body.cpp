@@ -107,8 +107,8 @@ bool NpcBody::Odetsja() {
 }
 
 void NpcBody::SeekItem(std::uint8_t kind) {
-    SharedRandom::Instance().Randomize();
-    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
+    WorldRandom().Randomize();
+    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const std::int32_t index = WorldItems().GetItemInDerNeheWas(p, kind);
     if (index == 0) {
         state_ = Activity::Idle;
@@ -120,9 +120,9 @@ void NpcBody::SeekItem(std::uint8_t kind) {
         LeftBedro_Turn();
     } else {
         LookAtFrame(target);
-        if (SharedRandom::Instance().Whole(2) == 1) LeftBedro_Turn();  // one chance in two
+        if (WorldRandom().Whole(2) == 1) LeftBedro_Turn();  // one chance in two
     }
-    const Vector q = WorldItems().GetFrame(index)->GetPosition(D3dRMm::SceneFrame);
+    const Vector q = WorldItems().GetFrame(index)->GetPosition(D3dRMm::SceneFrame());
     if (Functions::GetDistance(q, p) < BodyMotion::kPickUpReach) PickUp(index);  // p: where the body stood
 }
 
@@ -134,7 +134,7 @@ void NpcBody::PickUp(std::int32_t index) {
 void NpcBody::CheckFacing(const FramePtr& target) {
     if (!motion_.Facing()) return;
     const FramePtr& tors = frames_.Tors();
-    const FramePtr& probe = D3dRMm::ProbeFrame;
+    const FramePtr& probe = D3dRMm::ProbeFrame();
     const float distance = Functions::GetFrameDistance(tors, target);
     probe->SetPosition(tors, 0.0f, 0.0f, -distance);
     const float fromTorso = Functions::GetFrameDistance(tors, target);
@@ -152,7 +152,7 @@ void NpcBody::LookAtFrame(const FramePtr& a) { motion_.LookAtFrame(a); }
 void NpcBody::Falien() { motion_.Falien(); }
 
 bool NpcBody::Push() {
-    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame);
+    const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const float z = Functions::GetHitZ(p.x, p.y + 10.0f, p.z - 10.0f, 0.0f, 0.0f, -30.0f, kTorsoName);
     const float zAhead = z + 6.0f;
     return !(z != kNoHit && zAhead <= p.z);

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "characters/character_state.h"
 #include "render/platform_error.h"
 #include "render/scene/case_insensitive_path.h"
 
@@ -218,17 +219,4 @@ void StepDesk::GetSKon(std::int32_t index, Vector& golen1Dir, Vector& golen1Up, 
     noga2Up = at(21);
 }
 
-namespace {
-std::unique_ptr<StepDesk>& GaitTableSlot() {
-    static std::unique_ptr<StepDesk> table;
-    return table;
-}
-}  // namespace
-
-StepDesk& GaitTable() {
-    auto& table = GaitTableSlot();
-    if (!table) table = std::make_unique<StepDesk>();
-    return *table;
-}
-
-void ResetGaitTable() { GaitTableSlot().reset(); }
+StepDesk& GaitTable() { return CharacterState::Current().gaitTable; }

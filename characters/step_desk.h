@@ -53,7 +53,5 @@ private:
     std::string lastSource_;  // the file read last, for the walk-cycle message
 };
 
-// The process-wide gait table, created empty at first use; the start-up fills it.
+// The current game's gait table (CharacterState), empty until the start-up fills it.
 StepDesk& GaitTable();
-// Drops the process-wide table (tests): the next GaitTable() is a new, empty one.
-void ResetGaitTable();

@@ -1,47 +1,34 @@
 #pragma once
-// D3dRMm: the process-wide display and scene objects, filled by InitDisplay and used by every
-// part of the game: the retained-mode root, the scene root frame "Scene" (scene coordinates),
-// the camera and probe frames, the viewport, the flipping surfaces and the three textures.
-// They live from InitDisplay to the end of the program; ReleaseDisplay drops the viewport,
-// the device, the root and the display object, in that order.
+// D3dRMm: the names by which every part of the game reaches the current game's display and
+// scene objects (RenderState): the retained-mode root, the scene root frame "Scene" (scene
+// coordinates), the camera and probe frames, the viewport, the flipping surfaces and the three
+// textures. InitDisplay fills them; ReleaseDisplay drops the viewport, the device, the root and
+// the display object, in that order; the rest go with the game.
 
 #include <memory>
 #include <string>
 
-class Device;
-class DisplayDraw;
-class Frame;
-class Root;
-class Surface;
-class Texture;
-class Viewport;
-class Window;
-struct SurfaceDesc;
+#include "render/render_state.h"
 
 namespace D3dRMm {
 
-// The driver and device chosen in the driver dialog; both empty select the primary display
-// and the default (threaded) device.
-extern std::string DriverGuid;
-extern std::string DeviceGuid;
-
-extern std::shared_ptr<DisplayDraw> DisplayDrawObject;  // the display's DirectDraw object
-extern std::shared_ptr<SurfaceDesc> SurfaceDescription;  // request for the primary surface, then read back
-extern std::shared_ptr<Surface> PrimarySurface;
-extern std::shared_ptr<Surface> BackBuffer;
-extern std::shared_ptr<Root> RetainedRoot;
-extern std::shared_ptr<Device> RenderDevice;
-extern std::shared_ptr<Frame> SceneFrame;   // named "Scene"; never moves
-extern std::shared_ptr<Frame> CameraFrame;  // child of SceneFrame; the viewport looks through it
-extern std::shared_ptr<Frame> ProbeFrame;   // child of SceneFrame; bodies place it to find points ahead
-extern std::shared_ptr<Viewport> MainViewport;
-extern std::shared_ptr<Texture> TexPapa;
-extern std::shared_ptr<Texture> TexDerevo;
-extern std::shared_ptr<Texture> TexTrawa;
-
-// The folder of the program file, where desk.txt, objects/ and textures/ are found. Set by
-// the start-up procedure (tests point it at the build folder).
-extern std::string ProgramFolder;
+// The display and scene objects of the current game (RenderState::Current(); each throws
+// std::logic_error while no game is running).
+inline const std::shared_ptr<DisplayDraw>& DisplayDrawObject() { return RenderState::Current().displayDraw; }
+inline const std::shared_ptr<SurfaceDesc>& SurfaceDescription() { return RenderState::Current().surfaceDescription; }
+inline const std::shared_ptr<Surface>& PrimarySurface() { return RenderState::Current().primarySurface; }
+inline const std::shared_ptr<Surface>& BackBuffer() { return RenderState::Current().backBuffer; }
+inline const std::shared_ptr<Root>& RetainedRoot() { return RenderState::Current().retainedRoot; }
+inline const std::shared_ptr<Device>& RenderDevice() { return RenderState::Current().renderDevice; }
+inline const std::shared_ptr<Frame>& SceneFrame() { return RenderState::Current().sceneFrame; }  // named "Scene"
+inline const std::shared_ptr<Frame>& CameraFrame() { return RenderState::Current().cameraFrame; }
+inline const std::shared_ptr<Frame>& ProbeFrame() { return RenderState::Current().probeFrame; }
+inline const std::shared_ptr<Viewport>& MainViewport() { return RenderState::Current().mainViewport; }
+inline const std::shared_ptr<Texture>& TexPapa() { return RenderState::Current().texPapa; }
+inline const std::shared_ptr<Texture>& TexDerevo() { return RenderState::Current().texDerevo; }
+inline const std::shared_ptr<Texture>& TexTrawa() { return RenderState::Current().texTrawa; }
+// The folder of the program file, where desk.txt, objects/ and textures/ are found.
+inline const std::string& ProgramFolder() { return RenderState::Current().programFolder; }
 
 // Brings up the display on window and builds the empty scene, in the order the game relies
 // on. Throws PlatformError when a display call fails or a texture is missing.

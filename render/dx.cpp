@@ -6,11 +6,6 @@
 #include "render/scene/packed_color.h"
 #include "render/scene/root.h"
 
-Dx& Dx::Instance() {
-    static Dx dx;
-    return dx;
-}
-
 std::shared_ptr<DirectDrawEnum> Dx::GetDDEnum() { return DriverEnumeration::EnumerateDrivers(); }
 
 std::shared_ptr<DirectDraw> Dx::DirectDraw4Create(const std::string& guid) { return std::make_shared<DirectDraw>(guid); }

@@ -1,7 +1,8 @@
 #pragma once
-// Dx: the process-wide root of the platform objects, made at first use. It hands out the
-// display driver enumeration, DirectDraw objects for a driver (the older kind, which lists the
-// driver's 3D devices, and the display's own), the retained-mode root, and packed colours.
+// Dx: the factory of the platform objects; it holds nothing itself. It hands out the display
+// driver enumeration, DirectDraw objects for a driver (the older kind, which lists the driver's
+// 3D devices, and the display's own), the retained-mode root, and packed colours. The game's
+// RenderState has one; the driver dialog makes its own.
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +15,6 @@ class Root;
 
 class Dx {
 public:
-    static Dx& Instance();
-
     // The display drivers, counted from 1; entry 1 is the primary display.
     std::shared_ptr<DirectDrawEnum> GetDDEnum();
     // The older DirectDraw object of a driver, whose Direct3D lists the driver's devices.
@@ -26,7 +25,4 @@ public:
     std::shared_ptr<Root> Direct3DRMCreate();
     // A packed colour 0xFFRRGGBB from red, green, blue in 0..1 (clamped).
     std::uint32_t CreateColorRGB(float red, float green, float blue) const;
-
-private:
-    Dx() = default;
 };

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "render/d3drmm.h"
 #include "render/dialog/error_box.h"
 #include "render/dialog/run_driver_dialog.h"
 #include "render/display/direct3d.h"
@@ -28,7 +27,6 @@ GamePlatform::GamePlatform(bool headless) {
     }
     video_ = std::make_unique<VideoSubsystem>(headless ? VideoDriver::Dummy : VideoDriver::System);
     programFolder_ = ::ProgramFolder();
-    D3dRMm::ProgramFolder = programFolder_;
 }
 
 GamePlatform::~GamePlatform() = default;
@@ -36,16 +34,16 @@ GamePlatform::~GamePlatform() = default;
 bool GamePlatform::ChooseDevice(bool showDialog, const std::string& deviceName) {
     if (showDialog) {
         const std::optional<DriverChoice> choice = RunDriverDialog(
-            [] { return Dx::Instance().GetDDEnum(); },
+            [] { return Dx().GetDDEnum(); },
             [](const std::string& guid) {
-                return Dx::Instance().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum();
+                return Dx().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum();
             });
         if (!choice) return false;
-        D3dRMm::DriverGuid = choice->driverGuid;
-        D3dRMm::DeviceGuid = choice->deviceGuid;
+        driverGuid_ = choice->driverGuid;
+        deviceGuid_ = choice->deviceGuid;
     }
-    if (deviceName == "reference") D3dRMm::DeviceGuid = std::string(kReferenceDeviceGuid);
-    if (deviceName == "threaded") D3dRMm::DeviceGuid = std::string(kThreadedDeviceGuid);
+    if (deviceName == "reference") deviceGuid_ = std::string(kReferenceDeviceGuid);
+    if (deviceName == "threaded") deviceGuid_ = std::string(kThreadedDeviceGuid);
     return true;
 }
 

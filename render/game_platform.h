@@ -20,8 +20,8 @@ class VirtualCursor;
 class GamePlatform {
 public:
     // Installs the stop signals (before SDL starts, so that Ctrl+C and kill come to us), then
-    // starts the video subsystem (the dummy driver when headless) and gives the display the
-    // program folder. Throws PlatformError when a display is wanted and none is usable, or
+    // starts the video subsystem (the dummy driver when headless) and finds the program
+    // folder. Throws PlatformError when a display is wanted and none is usable, or
     // when the program's data cannot be found.
     explicit GamePlatform(bool headless);
     ~GamePlatform();
@@ -36,6 +36,10 @@ public:
     // "reference" or "threaded" then picks that rasterizer. False when the program is to end
     // instead (Cancel answered Yes in the dialog, or a stop signal).
     bool ChooseDevice(bool showDialog, const std::string& deviceName);
+    // What ChooseDevice chose, for the game's display; both empty select the primary display
+    // and the default (threaded) device.
+    const std::string& DriverGuid() const { return driverGuid_; }
+    const std::string& DeviceGuid() const { return deviceGuid_; }
 
     // Opens the window in the mode, with the cursor and the event queue (whose live input is
     // delivered or only its requests to quit); a run with a display is paced at
@@ -55,6 +59,8 @@ public:
     static void ShowError(const std::string& title, const std::string& text);
 
 private:
+    std::string driverGuid_;
+    std::string deviceGuid_;
     // Released from the last up: the pacer and the input before the window, the video
     // subsystem last of all.
     std::unique_ptr<VideoSubsystem> video_;

@@ -1,6 +1,7 @@
 #include "spatial/functions.h"
 
 #include <cmath>
+#include <utility>
 
 #include "render/d3drmm.h"
 #include "spatial/ray_pic1.h"
@@ -11,21 +12,23 @@ namespace {
 
 enum class HitAxis { Y, Z };
 
-// Casts the ray from SceneFrame and returns the chosen coordinate of the first hit on a frame
-// named name, or -1.
-float NamedHit(float px, float py, float pz, float dx, float dy, float dz, const std::string& name, HitAxis axis) {
-    RayPic1 picker;
-    picker.SetPos(Vector(px, py, pz));
-    picker.SetDir(Vector(dx, dy, dz));
-    FramePtr& found = FoundFrame();
-    found = picker.FindFrame(D3dRMm::SceneFrame, name);
-    if (picker.NonZero && found && found->GetName() == name) {
-        return axis == HitAxis::Y ? picker.VpositionY : picker.VpositionZ;
-    }
-    return -1.0f;
+// The chosen coordinate of FindNamed's hit, or -1.
+float NamedHitAt(float px, float py, float pz, float dx, float dy, float dz, const std::string& name, HitAxis axis) {
+    const NamedHit hit = FindNamed(Vector(px, py, pz), Vector(dx, dy, dz), name);
+    if (!hit.frame) return -1.0f;
+    return axis == HitAxis::Y ? hit.position.y : hit.position.z;
 }
 
 }  // namespace
+
+NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name) {
+    RayPic1 picker;
+    picker.SetPos(origin);
+    picker.SetDir(dir);
+    FramePtr found = picker.FindFrame(D3dRMm::SceneFrame(), name);
+    if (!picker.NonZero || !found || found->GetName() != name) return {};
+    return {std::move(found), Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ)};
+}
 
 double GetDistance(const Vector& a, const Vector& b) {
     const float dx = a.x - b.x;
@@ -46,18 +49,13 @@ float GetFrameDistance(const FramePtr& f1, const FramePtr& f2) {
 float GetPosX(const FramePtr& frame, const FramePtr& ref) { return frame->GetPosition(ref).x; }
 
 float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name) {
-    return NamedHit(px, py, pz, dx, dy, dz, name, HitAxis::Y);
+    return NamedHitAt(px, py, pz, dx, dy, dz, name, HitAxis::Y);
 }
 
 float GroundBelow(const Vector& p) { return GetHeight(p.x, p.y, p.z, 0.0f, -1.0f, 0.0f, "World"); }
 
 float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name) {
-    return NamedHit(px, py, pz, dx, dy, dz, name, HitAxis::Z);
-}
-
-FramePtr& FoundFrame() {
-    static FramePtr found;
-    return found;
+    return NamedHitAt(px, py, pz, dx, dy, dz, name, HitAxis::Z);
 }
 
 }  // namespace Functions

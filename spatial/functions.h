@@ -1,7 +1,6 @@
 #pragma once
-// Functions: stateless helpers for distances, frame positions and the ground query. The only
-// state is FoundFrame, the frame that the last GetHeight or GetHitZ found (empty when it
-// found none). Positions are single precision; GetHeight and GetHitZ cast their ray from
+// Functions: stateless helpers for distances, frame positions and the ground query.
+// Positions are single precision; FindNamed, GetHeight and GetHitZ cast their ray from
 // SceneFrame, so their points and results are scene coordinates. The ground is whatever lies
 // below the frame named "World"; -1 is the one "nothing found" value (a real hit at exactly
 // -1 cannot be told from it).
@@ -10,6 +9,7 @@
 
 #include "render/scene/frame.h"
 #include "render/scene/vector.h"
+#include "spatial/named_hit.h"
 
 namespace Functions {
 
@@ -20,15 +20,16 @@ float GetFrameDistance(const FramePtr& f1, const FramePtr& f2);
 // x of frame's origin in ref's coordinates: its sign says on which side of ref's y-z plane
 // the frame lies.
 float GetPosX(const FramePtr& frame, const FramePtr& ref);
-// y of the nearest hit, along the ray from (px, py, pz) in direction (dx, dy, dz), whose frame
-// path holds a frame named exactly name; -1 when there is none. Hits on other frames in front
-// of it do not hide it. Sets FoundFrame.
+// The nearest hit, along the ray from origin in direction dir, whose frame path holds a frame
+// named exactly name: that frame and the hit point; no frame when there is none. Hits on other
+// frames in front of it do not hide it.
+NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name);
+// y of FindNamed's hit along the ray from (px, py, pz) in direction (dx, dy, dz); -1 when there
+// is none.
 float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
 // The ground straight below p: GetHeight from p downwards under the frame named "World".
 float GroundBelow(const Vector& p);
 // The same search as GetHeight, returning z of the hit.
 float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
-// The frame that the last GetHeight or GetHitZ found; empty when it found none.
-FramePtr& FoundFrame();
 
 }  // namespace Functions

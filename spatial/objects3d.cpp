@@ -6,7 +6,7 @@
 namespace Objects3d {
 
 FacePtr CreateQuad(float x1, float y1, float z1, float x2, float y2, float z2) {
-    FacePtr face = D3dRMm::RetainedRoot->CreateFace();
+    FacePtr face = D3dRMm::RetainedRoot()->CreateFace();
     face->AddVertex(x1, y1, z1);
     face->AddVertex(x1, y2, z2);
     face->AddVertex(x2, y2, z2);
@@ -15,7 +15,7 @@ FacePtr CreateQuad(float x1, float y1, float z1, float x2, float y2, float z2) {
 }
 
 FacePtr CreateQuadBack(float x1, float y1, float z1, float x2, float y2, float z2) {
-    FacePtr face = D3dRMm::RetainedRoot->CreateFace();
+    FacePtr face = D3dRMm::RetainedRoot()->CreateFace();
     face->AddVertex(x2, y1, z1);
     face->AddVertex(x2, y2, z2);
     face->AddVertex(x1, y2, z2);
@@ -24,7 +24,7 @@ FacePtr CreateQuadBack(float x1, float y1, float z1, float x2, float y2, float z
 }
 
 FacePtr CreateTriangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) {
-    FacePtr face = D3dRMm::RetainedRoot->CreateFace();
+    FacePtr face = D3dRMm::RetainedRoot()->CreateFace();
     face->AddVertex(x1, y1, z1);
     face->AddVertex(x2, y2, z2);
     face->AddVertex(x3, y3, z3);
@@ -32,7 +32,7 @@ FacePtr CreateTriangle(float x1, float y1, float z1, float x2, float y2, float z
 }
 
 FacePtr CreateTriangleBack(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) {
-    FacePtr face = D3dRMm::RetainedRoot->CreateFace();
+    FacePtr face = D3dRMm::RetainedRoot()->CreateFace();
     face->AddVertex(x1, y1, z1);
     face->AddVertex(x3, y3, z3);
     face->AddVertex(x2, y2, z2);

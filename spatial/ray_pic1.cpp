@@ -1,8 +1,5 @@
 #include "spatial/ray_pic1.h"
 
-PickArrayPtr RayPic1::PickResult;
-FrameArrayPtr RayPic1::PickFrames;
-
 void RayPic1::SetDir(const Vector& a) { RayDir = a; }
 
 void RayPic1::SetPos(const Vector& a) { RayPos = a; }

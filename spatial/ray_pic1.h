@@ -3,8 +3,8 @@
 // coordinates of the frame that will be searched), run one search, then read NonZero and,
 // when it is true, the hit position. Only ref and the frames below it are searched, and the
 // hit position is in ref's coordinates. A search that finds nothing leaves the position as
-// it was. The platform's results of the most recent search (the pick array and the frame path
-// examined last) are kept, shared by every instance, until the next search.
+// it was. The platform's results of its most recent search (the pick array and the frame path
+// examined last) are kept until its next search.
 
 #include <string>
 
@@ -40,6 +40,6 @@ private:
     Ray ray;
     PickDesc pickDesc;
 
-    static PickArrayPtr PickResult;  // every hit of the most recent search
-    static FrameArrayPtr PickFrames;  // the frame path of the hit examined last
+    PickArrayPtr PickResult;   // every hit of the most recent search
+    FrameArrayPtr PickFrames;  // the frame path of the hit examined last
 };

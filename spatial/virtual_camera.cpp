@@ -20,8 +20,8 @@ void VirtualCamera::Turn() {
     const double x = len * std::cos(arcxz_);
     const double y = len * std::sin(arcxy_);
     const double z = len * std::sin(arcxz_);
-    D3dRMm::CameraFrame->SetPosition(reference_, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    D3dRMm::CameraFrame->LookAt(target_, D3dRMm::SceneFrame, 0);
+    D3dRMm::CameraFrame()->SetPosition(reference_, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    D3dRMm::CameraFrame()->LookAt(target_, D3dRMm::SceneFrame(), 0);
 }
 
 void VirtualCamera::SetTarget(const FramePtr& a) { target_ = a; }

@@ -7,8 +7,8 @@
 #include "world/caption_number.h"
 
 Arrow::Arrow() {
-    arrowFrame_ = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
-    arrowMesh_ = D3dRMm::RetainedRoot->CreateMeshBuilder();
+    arrowFrame_ = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
+    arrowMesh_ = D3dRMm::RetainedRoot()->CreateMeshBuilder();
     const FacePtr bar = Objects3d::CreateQuad(0, 0.01f, 0, 3, -0.01f, 0);
     const FacePtr barBack = Objects3d::CreateQuadBack(0, 0.01f, 0, 3, -0.01f, 0);
     const FacePtr head = Objects3d::CreateTriangle(0, 0.09f, 0, 0.3f, 0, 0, 0, -0.1f, 0);
@@ -29,8 +29,8 @@ void Arrow::SetCenter(float x, float y, float z) { arrowFrame_->SetPosition(null
 void Arrow::SetArcxz(double a) {
     Vector dir;
     Vector up;
-    arrowFrame_->GetOrientation(D3dRMm::SceneFrame, dir, up);
-    arrowFrame_->SetOrientation(D3dRMm::SceneFrame, dir.x, dir.y, dir.z, static_cast<float>(a), up.y, up.z);
+    arrowFrame_->GetOrientation(D3dRMm::SceneFrame(), dir, up);
+    arrowFrame_->SetOrientation(D3dRMm::SceneFrame(), dir.x, dir.y, dir.z, static_cast<float>(a), up.y, up.z);
 }
 
 void Arrow::Turn() {

@@ -5,7 +5,7 @@
 
 std::array<FacePtr, 6> BuildCubeFaces(const FramePtr& frame, const MeshBuilderPtr& mesh) {
     std::array<FacePtr, 6> faces;
-    for (auto& face : faces) face = D3dRMm::RetainedRoot->CreateFace();
+    for (auto& face : faces) face = D3dRMm::RetainedRoot()->CreateFace();
     frame->AddVisual(mesh);
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const CubeFace& side = kCubeFaces[i];

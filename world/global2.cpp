@@ -1,14 +1,5 @@
 #include "world/global2.h"
 
-namespace {
+#include "world/world_state.h"
 
-Global2& Storage() {
-    static Global2 constants;
-    return constants;
-}
-
-}  // namespace
-
-Global2& WorldConstants() { return Storage(); }
-
-void ResetWorldConstants() { Storage() = Global2{}; }
+Global2& WorldConstants() { return WorldState::Current().constants; }

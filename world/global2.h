@@ -9,7 +9,5 @@ public:
     std::int32_t t = 0;
 };
 
-// The process-wide instance, created at its first use.
+// The current game's constants (WorldState).
 Global2& WorldConstants();
-// Back to a fresh instance (t = 0), for tests.
-void ResetWorldConstants();

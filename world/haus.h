@@ -32,7 +32,5 @@ private:
     FramePtr houseFrame_;
 };
 
-// The world's house, created at first use.
+// The current game's house (WorldState), made at first use (the scene must exist by then).
 Haus& WorldHouse();
-// Drops the world's house: the next WorldHouse() makes a fresh one. For tests.
-void ResetWorldHouse();

@@ -9,15 +9,15 @@
 #include "world/shared_random.h"
 
 Item::Item() {
-    itemFrame_ = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
-    itemMesh_ = D3dRMm::RetainedRoot->CreateMeshBuilder();
+    itemFrame_ = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
+    itemMesh_ = D3dRMm::RetainedRoot()->CreateMeshBuilder();
     ChooseKind();
     BuildCube();
     Liegen = true;
 }
 
 void Item::ChooseKind() {
-    SharedRandom& random = SharedRandom::Instance();
+    SharedRandom& random = WorldRandom();
     random.Randomize();
     Was = static_cast<std::uint8_t>(random.Whole(5));
     if (Was == kFood) Food = static_cast<std::uint8_t>(random.Whole(100));
@@ -40,7 +40,7 @@ void Item::SetPos(const FramePtr& ref, float x, float y, float z) {
 
 void Item::Turn() {
     if (!falling_) return;
-    curPos_ = itemFrame_->GetPosition(D3dRMm::SceneFrame);
+    curPos_ = itemFrame_->GetPosition(D3dRMm::SceneFrame());
     if (!heightKnown_) {
         const float ground = Functions::GroundBelow(curPos_);
         groundY_ = static_cast<std::int32_t>(std::nearbyint(ground));  // halves to even

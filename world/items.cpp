@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "render/d3drmm.h"
+#include "render/made_at_first_use.h"
 #include "spatial/functions.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 void Items::CreateItems(std::int32_t kolwo) {
-    SharedRandom& random = SharedRandom::Instance();
+    SharedRandom& random = WorldRandom();
     random.Randomize();
     for (std::int32_t i = 1; i <= kolwo; ++i) {
         auto item = std::make_shared<Item>();
@@ -15,7 +17,7 @@ void Items::CreateItems(std::int32_t kolwo) {
         everCreated_.push_back(item);
         const auto x = static_cast<float>(random.Whole(1000));
         const auto z = static_cast<float>(random.Whole(1000));
-        itemList_.back()->SetPos(D3dRMm::SceneFrame, x, 500, z);
+        itemList_.back()->SetPos(D3dRMm::SceneFrame(), x, 500, z);
         itemList_.back()->ItemIndex = i;
     }
 }
@@ -67,19 +69,4 @@ void Items::RemoveItem(std::int32_t a) {
     if (it != itemList_.end()) itemList_.erase(it);
 }
 
-namespace {
-
-std::unique_ptr<Items>& WorldItemsStorage() {
-    static std::unique_ptr<Items> items;
-    return items;
-}
-
-}  // namespace
-
-Items& WorldItems() {
-    auto& items = WorldItemsStorage();
-    if (!items) items = std::make_unique<Items>();
-    return *items;
-}
-
-void ResetWorldItems() { WorldItemsStorage().reset(); }
+Items& WorldItems() { return MadeAtFirstUse(WorldState::Current().items); }

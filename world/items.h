@@ -46,7 +46,5 @@ private:
     std::vector<std::shared_ptr<Item>> everCreated_;
 };
 
-// The world's items, created at first use.
+// The current game's items (WorldState), made empty at first use.
 Items& WorldItems();
-// Drops the world's items: the next WorldItems() makes a fresh, empty list. For tests.
-void ResetWorldItems();

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <utility>
 
+#include "world/world_state.h"
+
 namespace {
 
 constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15ull;  // the state's step per draw
@@ -31,10 +33,7 @@ float RealTimeOfDay() {
 
 }  // namespace
 
-SharedRandom& SharedRandom::Instance() {
-    static SharedRandom instance;
-    return instance;
-}
+SharedRandom& WorldRandom() { return WorldState::Current().random; }
 
 SharedRandom::SharedRandom() : timeOfDay_(RealTimeOfDay) {}
 

@@ -1,7 +1,7 @@
 #pragma once
-// SharedRandom: the one random generator of the world (process-wide). A 64-bit state that
-// advances by a fixed odd step; each draw is a 64-bit mix of the state (splitmix64) of which
-// the top 24 bits make a uniform value in [0, 1). Re-seeding from the time of day mixes the
+// SharedRandom: the random generator of the world (the current game's is WorldRandom()). A
+// 64-bit state that advances by a fixed odd step; each draw is a 64-bit mix of the state
+// (splitmix64) of which the top 24 bits make a uniform value in [0, 1). Re-seeding from the time of day mixes the
 // clock value into the current state instead of replacing it, so two re-seeds at the same
 // clock value still give different draws. Seed gives a fixed start for reproducible runs.
 
@@ -10,7 +10,7 @@
 
 class SharedRandom {
 public:
-    static SharedRandom& Instance();
+    SharedRandom();
 
     // A uniform draw in [0, 1), in steps of 2^-24.
     float Rnd();
@@ -25,9 +25,11 @@ public:
     void SetTimeOfDaySource(std::function<float()> source);
 
 private:
-    SharedRandom();
     std::uint64_t Next();
 
     std::uint64_t state_ = 0;
     std::function<float()> timeOfDay_;
 };
+
+// The current game's generator (WorldState).
+SharedRandom& WorldRandom();

@@ -23,24 +23,22 @@ constexpr int kTickMs = 16;    // the headless game's clock step per pass
 constexpr int kGameSeed = 1;   // the seed of the game's crowd measurement
 constexpr int kSpawnTicks = 1000;
 
-// The singletons dropped and the random generator seeded on the clock, before the form builds
-// the world; returns the form's platform: the window or none, the clock, no input.
-FrmMain::Platform FreshGame(const std::shared_ptr<Window>& window, VirtualClock& clock, StandardWorld::Time time) {
-    D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
-    ResetPlayerBody();
-    ResetWorldItems();
-    ResetWorldHouse();
-    ResetWorldConstants();
-    ResetGaitTable();
-    SharedRandom::Instance().SetTimeOfDaySource([&clock] { return clock.TimeOfDay(); });
-    SharedRandom::Instance().Seed(time == StandardWorld::Time::AsTheGame ? kGameSeed : 7);
+// The form's platform: the window or none, the clock, no input.
+FrmMain::Platform FormPlatform(const std::shared_ptr<Window>& window, VirtualClock& clock) {
     return {window, &clock, nullptr, nullptr, nullptr, std::nullopt, nullptr};
+}
+
+// A fresh game on the build folder's data, its random generator seeded and reading the clock.
+Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid) {
+    return {WALKER_BINARY_DIR, "", deviceGuid, [&clock] { return clock.TimeOfDay(); },
+            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7};
 }
 }  // namespace
 
-StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time)
+StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time,
+                             const std::string& deviceGuid)
     : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(kGameSeed) : 43200.0),
-      form_(FreshGame(window, clock_, time)) {
+      form_(FormPlatform(window, clock_), GameSettings(clock_, time, deviceGuid)) {
     form_.SetUp();
 
     // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
@@ -67,7 +65,7 @@ void StandardWorld::Earth() { form_.earth(); }
 
 void StandardWorld::Tick() {
     form_.earth();
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     clock_.PassEnded();
     ++ticks_;
 }
@@ -82,5 +80,5 @@ void StandardWorld::SpawnAsTheGame(int bodyCount) {
 
 void StandardWorld::Draw() {
     form_.MainCamera().Turn();
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
 }

@@ -6,9 +6,11 @@
 // scene alone (no viewport: a Tick draws nothing); with one, the display comes up on it as at
 // the game's start and the viewport sees 3000 deep. Bodies may be scattered over the terrain
 // besides. Its clock stands at noon with seed 7, or runs as the headless game's with --seed 1
-// (16 ms a tick), whose crowds move as the game's do. It owns the clock and the form.
+// (16 ms a tick), whose crowds move as the game's do. It owns the clock and the form, and with
+// the form its Game, the current one while it lives.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/frm_main.h"
@@ -22,9 +24,11 @@ public:
     enum class Time { Noon, AsTheGame };
 
     // The world with bodyCount bodies scattered over the terrain, each with its torso 13 above
-    // the ground. Throws std::runtime_error when a body would stand where there is no terrain,
-    // PlatformError when the game's data cannot be read.
-    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon);
+    // the ground; deviceGuid chooses the display's device ("" the default). Throws
+    // std::runtime_error when a body would stand where there is no terrain, PlatformError when
+    // the game's data cannot be read.
+    explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon,
+                           const std::string& deviceGuid = "");
     ~StandardWorld();
 
     // Spawns bodies at (0, 500, 0) as the U key held down does, one pass's spawns and then a

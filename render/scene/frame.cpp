@@ -12,6 +12,7 @@
 #include "render/scene/frame_array.h"
 #include "render/scene/frame_picker.h"
 #include "render/scene/frame_registry.h"
+#include "render/scene/root_context.h"
 #include "render/scene/model_cache.h"
 #include "render/scene/name_mask.h"
 #include "render/scene/xfile.h"
@@ -48,8 +49,8 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 
 }  // namespace
 
-Frame::Frame(std::shared_ptr<FrameRegistry> registry)
-    : registry_(std::move(registry)), name_(&NameMask::Intern(std::string())), nameBit_(NameMask::Of(*name_)) {}
+Frame::Frame(std::shared_ptr<RootContext> context)
+    : context_(std::move(context)), name_(&NameMask::Intern(std::string())), nameBit_(NameMask::Of(*name_)) {}
 
 Frame::~Frame() {
     for (const auto& child : children_) {
@@ -167,7 +168,7 @@ void Frame::SetRotation(const FramePtr& ref, float x, float y, float z, float th
     extras.rotationAxis = glm::normalize(axis);
     extras.rotationTheta = theta;
     if (!extras.registeredForMoves) {
-        registry_->AddRotating(shared_from_this());
+        context_->rotating.AddRotating(shared_from_this());
         extras.registeredForMoves = true;
     }
 }
@@ -302,11 +303,11 @@ Frame::Extras& Frame::OwnExtras() {
 }
 
 void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
-    const auto data = ModelCache::Instance().Load(path, "Frame.LoadFromFile");
+    const auto data = context_->models.Load(path, "Frame.LoadFromFile");
     // A model that shows nothing is a broken file, not an empty place in the world.
     if (data->FaceCount() == 0) throw PlatformError("Frame.LoadFromFile: " + path + ": the file holds no mesh with faces");
     for (const auto& mesh : data->meshes) {
-        auto builder = std::make_shared<MeshBuilder>();
+        auto builder = std::make_shared<MeshBuilder>(context_);
         builder->SetName(mesh.name);
         builder->AddMesh(mesh, glm::mat4(1.0f));
         AddVisual(builder);
@@ -315,7 +316,7 @@ void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
 }
 
 void Frame::BuildFrom(const XFrame& frame) {
-    auto child = std::make_shared<Frame>(registry_);
+    auto child = std::make_shared<Frame>(context_);
     child->name_ = &NameMask::Intern(frame.name);
     child->nameBit_ = NameMask::Of(frame.name);
     child->parent_ = this;
@@ -323,7 +324,7 @@ void Frame::BuildFrom(const XFrame& frame) {
     ChildrenChanged();
     child->SetLocal(frame.transform);
     for (const auto& mesh : frame.meshes) {
-        auto builder = std::make_shared<MeshBuilder>();
+        auto builder = std::make_shared<MeshBuilder>(context_);
         builder->SetName(mesh.name);
         builder->AddMesh(mesh, glm::mat4(1.0f));
         child->AddVisual(builder);

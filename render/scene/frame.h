@@ -25,7 +25,7 @@
 class ChildIndex;
 class Frame;
 class FrameArray;
-class FrameRegistry;
+struct RootContext;
 class PickArray;
 struct XFrame;
 using FramePtr = std::shared_ptr<Frame>;
@@ -41,7 +41,8 @@ inline constexpr int kPickNearestPrimitive = 2;  // each visual reports only its
 
 class Frame : public std::enable_shared_from_this<Frame> {
 public:
-    explicit Frame(std::shared_ptr<FrameRegistry> registry);
+    // context: that of the root that makes the frame (its children share it).
+    explicit Frame(std::shared_ptr<RootContext> context);
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
     ~Frame();
@@ -149,7 +150,7 @@ private:
     mutable Box subtreeBounds_;
     mutable Box parentSpaceBounds_;  // subtreeBounds_ through local_
 
-    std::shared_ptr<FrameRegistry> registry_;
+    std::shared_ptr<RootContext> context_;
     Frame* parent_ = nullptr;  // the parent owns this frame through children_
     PointerList<FramePtr> children_;
     PointerList<MeshBuilderPtr> visuals_;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
+#include <utility>
 
 #include <glm/mat4x4.hpp>
 
 #include "render/platform_error.h"
 #include "render/scene/frame.h"
-#include "render/scene/mesh_store.h"
-#include "render/scene/model_cache.h"
+#include "render/scene/root_context.h"
 #include "render/scene/xfile.h"
 
 namespace {
@@ -31,20 +30,23 @@ void AddFileMeshes(Target& target, const XFileData& file) {
 }
 
 // The content of every mesh of a model file, each under its frames' transforms, shared by
-// every builder that loads the file. Model files stay parsed for the whole run, so their
-// contents are kept as long.
-std::shared_ptr<const MeshData> FileContent(const XFileData& file) {
-    static std::unordered_map<const XFileData*, std::shared_ptr<const MeshData>> byFile;
-    auto& content = byFile[&file];
+// every builder of the root that loads the file. Model files stay parsed as long as the
+// root's context, so their contents are kept as long.
+std::shared_ptr<const MeshData> FileContent(RootContext& context, const XFileData& file) {
+    auto& content = context.fileContents[&file];
     if (!content) {
         auto data = std::make_unique<MeshData>();
         AddFileMeshes(*data, file);
-        content = MeshStore::Instance().Share(std::move(data));
+        content = context.meshes.Share(std::move(data));
     }
     return content;
 }
 
 }  // namespace
+
+MeshBuilder::MeshBuilder(std::shared_ptr<RootContext> context) : context_(std::move(context)) {
+    if (!context_) throw PlatformError("MeshBuilder: no root to make it");
+}
 
 MeshBuilder::~MeshBuilder() {
     if (faces_) {
@@ -53,14 +55,14 @@ MeshBuilder::~MeshBuilder() {
 }
 
 void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
-    const auto data = ModelCache::Instance().Load(path, "MeshBuilder.LoadFromFile");
+    const auto data = context_->models.Load(path, "MeshBuilder.LoadFromFile");
     if (data->FaceCount() == 0) {
         throw PlatformError("MeshBuilder.LoadFromFile: " + path + ": the file holds no mesh with faces");
     }
     if (!faces_ && GetFaceCount() == 0) {
         // The usual case: a fresh builder takes the file's content as every other builder
         // that loaded it did.
-        shared_ = FileContent(*data);
+        shared_ = FileContent(*context_, *data);
         own_.reset();
         GeometryChanged();
         return;
@@ -192,8 +194,7 @@ void MeshBuilder::MakeFaces() const {
 
 void MeshBuilder::ShareContent() const {
     // Several threads may ask for the geometry of one builder at once.
-    static std::mutex sharing;
-    const std::lock_guard lock(sharing);
+    const std::lock_guard lock(context_->sharing);
     if (ready_.load(std::memory_order_relaxed)) return;
     std::unique_ptr<MeshData> content;
     if (faces_) {
@@ -202,7 +203,7 @@ void MeshBuilder::ShareContent() const {
     } else {
         content = std::move(own_);
     }
-    if (content) shared_ = MeshStore::Instance().Share(std::move(content));
+    if (content) shared_ = context_->meshes.Share(std::move(content));
     ready_.store(true, std::memory_order_release);
 }
 

@@ -20,12 +20,15 @@
 
 class Frame;
 class Texture;
+struct RootContext;
 using TexturePtr = std::shared_ptr<Texture>;
 struct XMesh;
 
 class MeshBuilder {
 public:
-    MeshBuilder() = default;
+    // context: that of the root that makes the builder, whose models it loads and whose equal
+    // contents it shares. Throws PlatformError when there is none.
+    explicit MeshBuilder(std::shared_ptr<RootContext> context);
     MeshBuilder(const MeshBuilder&) = delete;
     MeshBuilder& operator=(const MeshBuilder&) = delete;
     ~MeshBuilder();
@@ -77,6 +80,7 @@ private:
     // else shared_; with faces, shared_ is derived from them. ready_: shared_ is the current
     // content. A crowd has many builders, so what few of them have is held by pointer.
     mutable std::shared_ptr<const MeshData> shared_;
+    std::shared_ptr<RootContext> context_;  // the root's: the models it loads, the contents it shares
     mutable std::unique_ptr<MeshData> own_;
     mutable std::unique_ptr<std::vector<FacePtr>> faces_;
     TexturePtr texture_;

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-MeshStore& MeshStore::Instance() {
-    static MeshStore store;
-    return store;
-}
-
 std::shared_ptr<const MeshData> MeshStore::Share(std::unique_ptr<MeshData> data) {
     const std::uint64_t hash = data->Hash();
     const std::lock_guard lock(mutex_);

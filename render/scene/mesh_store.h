@@ -1,5 +1,5 @@
 #pragma once
-// MeshStore: the process's table of mesh contents that builders share. A builder hands in
+// MeshStore: a root's table of mesh contents that its builders share. A builder hands in
 // the content it has made; when an equal one is already in use, it gets that one instead and
 // its own is freed. The table holds its entries weakly: a content lives as long as a builder
 // uses it. Safe from several threads at once.
@@ -13,8 +13,6 @@
 
 class MeshStore {
 public:
-    static MeshStore& Instance();
-
     // The shared content equal to data: data itself when no equal content is in use.
     std::shared_ptr<const MeshData> Share(std::unique_ptr<MeshData> data);
     // The number of contents in use (for tests and measurements).

@@ -41,11 +41,6 @@ std::string ReadModelFile(const fs::path& file, std::string_view call, const std
 
 }  // namespace
 
-ModelCache& ModelCache::Instance() {
-    static ModelCache cache;
-    return cache;
-}
-
 std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, std::string_view call) {
     // The same path text as before: no need to look at the file system again (a body's ten
     // parts load four models, again for every body spawned).
@@ -67,9 +62,4 @@ std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, s
     models_.emplace(key, parsed);
     byPathText_.emplace(gamePath, parsed);
     return parsed;
-}
-
-void ModelCache::Clear() {
-    models_.clear();
-    byPathText_.clear();
 }

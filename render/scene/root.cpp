@@ -5,15 +5,15 @@
 #include "render/platform_error.h"
 #include "render/raster/device_guids.h"
 #include "render/scene/device.h"
-#include "render/scene/frame_registry.h"
+#include "render/scene/root_context.h"
 #include "render/scene/viewport.h"
 
-Root::Root() : registry_(std::make_shared<FrameRegistry>()) {}
+Root::Root() : context_(std::make_shared<RootContext>()) {}
 
 Root::~Root() = default;
 
 FramePtr Root::CreateFrame(const FramePtr& parent) {
-    auto frame = std::make_shared<Frame>(registry_);
+    auto frame = std::make_shared<Frame>(context_);
     if (parent) parent->AddChild(frame);
     return frame;
 }
@@ -25,7 +25,7 @@ LightPtr Root::CreateLight(int type, std::uint32_t color) {
     return std::make_shared<Light>(color);
 }
 
-MeshBuilderPtr Root::CreateMeshBuilder() { return std::make_shared<MeshBuilder>(); }
+MeshBuilderPtr Root::CreateMeshBuilder() { return std::make_shared<MeshBuilder>(context_); }
 
 FacePtr Root::CreateFace() { return std::make_shared<Face>(); }
 
@@ -65,8 +65,10 @@ std::shared_ptr<Viewport> Root::CreateViewport(const std::shared_ptr<Device>& de
     return viewport;
 }
 
+MeshStore& Root::Meshes() { return context_->meshes; }
+
 void Root::Tick(float delta) {
-    registry_->MoveAll(delta);
+    context_->rotating.MoveAll(delta);
     if (!drawing_) return;
     std::erase_if(viewports_, [](const std::weak_ptr<Viewport>& weak) { return weak.expired(); });
     for (const auto& weak : viewports_) {

@@ -2,7 +2,8 @@
 // Root: the retained-mode root (what Direct3DRMCreate returns). It makes frames, lights, mesh
 // builders, faces, textures and wraps, and its Tick advances and draws the scenes: every frame
 // with a rotation turns one step, then every viewport renders into its device's surface.
-// Frames it made keep working after the root is dropped.
+// Frames and mesh builders it made keep working after the root is dropped: they share its
+// RootContext (the rotating frames, the parsed models, the shared mesh contents).
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,8 @@
 
 class Device;
 class DisplayDraw;
-class FrameRegistry;
+class MeshStore;
+struct RootContext;
 class Surface;
 class Viewport;
 
@@ -58,8 +60,11 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool IsDrawing() const { return drawing_; }
 
+    // The mesh contents this root's builders share (for tests and measurements).
+    MeshStore& Meshes();
+
 private:
-    std::shared_ptr<FrameRegistry> registry_;
+    std::shared_ptr<RootContext> context_;
     std::size_t texturePixels_ = 0;  // the pixels of every texture loaded so far
     std::vector<std::weak_ptr<Viewport>> viewports_;  // held by their owners, not by the root
     bool drawing_ = true;

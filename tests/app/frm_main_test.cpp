@@ -38,6 +38,9 @@ namespace {
 
 constexpr int kStepMs = 16;
 
+// Each form makes a fresh game: on the build folder's data, with a fixed random sequence.
+Game::Settings TestGame() { return {WALKER_BINARY_DIR, "", "", [] { return 1.0f; }, 2}; }
+
 // The queue, until its drain in pass failingPass (1-based; 0: never), which fails as a lost
 // display does.
 class FailingEvents : public EventSource {
@@ -63,7 +66,7 @@ struct HeadlessGame {
                           int failingPass = 0)
         : script(InputScript::Parse(scriptText, "test script")),
           events(queue, failingPass),
-          form({window, &clock, &events, &cursor, &script, passLimit, nullptr}) {}
+          form({window, &clock, &events, &cursor, &script, passLimit, nullptr}, TestGame()) {}
 
     // Runs passes while the game runs, at most count of them.
     void RunPasses(int count) {
@@ -79,34 +82,12 @@ struct HeadlessGame {
     FrmMain form;
 };
 
-// Each case starts from fresh singletons and a fixed random sequence, and leaves the display released.
-class FreshGame {
-public:
-    FreshGame() { Reset(); }
-    ~FreshGame() {
-        D3dRMm::ReleaseDisplay();
-        Reset();
-    }
-
-private:
-    static void Reset() {
-        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
-        ResetPlayerBody();
-        ResetWorldItems();
-        ResetWorldHouse();
-        ResetWorldConstants();
-        ResetGaitTable();
-        SharedRandom::Instance().SetTimeOfDaySource([] { return 1.0f; });
-        SharedRandom::Instance().Seed(2);
-    }
-};
-
-Vector ScenePosition(const FramePtr& frame) { return frame->GetPosition(D3dRMm::SceneFrame); }
+Vector ScenePosition(const FramePtr& frame) { return frame->GetPosition(D3dRMm::SceneFrame()); }
 
 // The man's facing (his torso's z axis) after turning by angle about +y from (0, 0, 1).
 void ExpectTurnedBy(double angle) {
     Vector dir, up;
-    PlayerBody().GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame, dir, up);
+    PlayerBody().GetTorsFrame()->GetOrientation(D3dRMm::SceneFrame(), dir, up);
     ExpectNear(dir, Vector(float(std::sin(angle)), 0, float(std::cos(angle))), "the man's facing");
 }
 
@@ -121,10 +102,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class KeysAndTimersTest : public ::testing::TestWithParam<Case> {
-protected:
-    FreshGame fresh_;
-};
+class KeysAndTimersTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeysAndTimersTest, LeaveTheExpectedState) {
     const Case& c = GetParam();
@@ -193,10 +171,7 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, KeysAndTimersTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-class LoadTest : public ::testing::Test {
-protected:
-    FreshGame fresh_;
-};
+class LoadTest : public ::testing::Test {};
 
 TEST_F(LoadTest, RunsThePassesUpToTheLimitThenReleasesTheDisplay) {
     HeadlessGame game("1 down 38\n", 6);
@@ -206,27 +181,27 @@ TEST_F(LoadTest, RunsThePassesUpToTheLimitThenReleasesTheDisplay) {
     EXPECT_EQ(game.clock.Milliseconds(), 6 * kStepMs);
     EXPECT_NEAR(ScenePosition(PlayerBody().GetTorsFrame()).z, -50, 1e-3);  // steps in passes 2 to 6
     EXPECT_TRUE(game.window->HasPresentedFrame());
-    EXPECT_EQ(D3dRMm::MainViewport, nullptr);
-    EXPECT_EQ(D3dRMm::RenderDevice, nullptr);
+    EXPECT_EQ(D3dRMm::MainViewport(), nullptr);
+    EXPECT_EQ(D3dRMm::RenderDevice(), nullptr);
 }
 
 TEST_F(LoadTest, ReleasesTheDisplayWhenAPassThrows) {
     HeadlessGame game("", std::nullopt, 3);
     EXPECT_THROW(game.form.Load(), PlatformError);
     EXPECT_EQ(game.form.Passes(), 3);
-    EXPECT_EQ(D3dRMm::MainViewport, nullptr);
-    EXPECT_EQ(D3dRMm::RenderDevice, nullptr);
-    EXPECT_EQ(D3dRMm::RetainedRoot, nullptr);
+    EXPECT_EQ(D3dRMm::MainViewport(), nullptr);
+    EXPECT_EQ(D3dRMm::RenderDevice(), nullptr);
+    EXPECT_EQ(D3dRMm::RetainedRoot(), nullptr);
 }
 
 // Without a window the form builds its world on a scene alone: nothing to draw into, and the
 // world tick runs as in the game.
 TEST_F(LoadTest, SetsUpOnASceneAloneWithoutAWindow) {
     VirtualClock clock(kStepMs, 1.0);
-    FrmMain form({nullptr, &clock, nullptr, nullptr, nullptr, std::nullopt, nullptr});
+    FrmMain form({nullptr, &clock, nullptr, nullptr, nullptr, std::nullopt, nullptr}, TestGame());
     form.SetUp();
     EXPECT_TRUE(form.IsRunning());
-    EXPECT_EQ(D3dRMm::MainViewport, nullptr);
+    EXPECT_EQ(D3dRMm::MainViewport(), nullptr);
     EXPECT_EQ(WorldItems().Count(), 50);
     form.SpawnBody(0, 500, 0);
     for (int i = 0; i < 3; ++i) form.earth();

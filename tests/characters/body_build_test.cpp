@@ -115,7 +115,6 @@ TEST_F(BodyBuildTest, FramesAreCreatedAndNamedInOrderUnderTheScene) {
         const int before = Scene()->GetChildren()->GetSize();
         std::unique_ptr<NpcBody> npc;
         if (std::string(c.body) == "man") {
-            ResetPlayerBody();
             PlayerBody();
         } else {
             npc = std::make_unique<NpcBody>();
@@ -132,9 +131,9 @@ TEST_F(BodyBuildTest, FramesAreCreatedAndNamedInOrderUnderTheScene) {
 
 // The box of the model file scaled as the part's mesh is.
 Box ScaledModelBox(const std::string& file, Vector scale) {
-    MeshBuilder model;
-    model.LoadFromFile(D3dRMm::ProgramFolder + file);
-    Box box = model.Geometry().box;
+    const MeshBuilderPtr model = D3dRMm::RetainedRoot()->CreateMeshBuilder();
+    model->LoadFromFile(D3dRMm::ProgramFolder() + file);
+    Box box = model->Geometry().box;
     box.min *= scale;
     box.max *= scale;
     return box;
@@ -162,7 +161,7 @@ void ExpectMeshes(const Body& body, const std::vector<PartMesh>& meshes, const c
             ASSERT_EQ(mesh.GetFace(i)->GetColor(), expected.colour) << name << " face " << i;
         }
         if (expected.part == BodyPart::Golowa) {
-            EXPECT_EQ(mesh.GetTexture(), D3dRMm::TexPapa) << "the head shows the face texture";
+            EXPECT_EQ(mesh.GetTexture(), D3dRMm::TexPapa()) << "the head shows the face texture";
         } else {
             EXPECT_EQ(mesh.GetTexture(), nullptr) << name;
         }
@@ -170,8 +169,8 @@ void ExpectMeshes(const Body& body, const std::vector<PartMesh>& meshes, const c
 }
 
 TEST_F(BodyBuildTest, EachPartShowsItsModelScaledAndColoured) {
-    D3dRMm::InitSceneOnly(true);  // with the textures, for the head
-    ASSERT_NE(D3dRMm::TexPapa, nullptr);
+    FreshGame(true);  // with the textures, for the head
+    ASSERT_NE(D3dRMm::TexPapa(), nullptr);
     const Vector yellow{1, 1, 0}, white{1, 1, 1}, cyan{0, 1, 1}, magenta{1, 0, 1};
     const Vector body{0.2f, 0.2f, 0.2f}, shoulder{0.1f, 0.1f, 0.1f};
     const std::vector<PartMesh> common = {
@@ -191,7 +190,6 @@ TEST_F(BodyBuildTest, EachPartShowsItsModelScaledAndColoured) {
         return meshes;
     };
 
-    ResetPlayerBody();
     PlayerBody().GEG(0, 500, 0);
     ExpectMeshes(PlayerBody(), withArms({0.1f, 0.17f, 0.1f}, true), "man");
     EXPECT_TRUE(PlayerBody().Part(BodyPart::Tors)->Visuals().front()->GetName().empty())
@@ -219,12 +217,11 @@ TEST_F(BodyBuildTest, EachPartShowsItsModelScaledAndColoured) {
 // same part of any other body, and parts made differently (the arms of the man and of a
 // non-player body, the head and the shoulders) do not share.
 TEST_F(BodyBuildTest, BodiesShareThePartsTheyMakeAlike) {
-    D3dRMm::InitSceneOnly(true);
+    FreshGame(true);
     NpcBody first;
     first.GEG(0, 500, 0);
     NpcBody second;
     second.GEG(40, 300, -20);
-    ResetPlayerBody();
     PlayerBody().GEG(0, 500, 0);
     auto content = [](const auto& body, BodyPart part) {
         const MeshBuilder& mesh = *body.Part(part)->Visuals().front();

@@ -56,18 +56,15 @@ Vector Facing(const FramePtr& tors, const FramePtr& scene) {
 class BodyMotionTest : public CharacterScene {
 protected:
     // Runs check on a player's body and then on a non-player body, each built with
-    // GEG(x, y, z) alone in a fresh scene that setup has furnished (so that neither body
+    // GEG(x, y, z) alone in a fresh game that setup has furnished (so that neither body
     // stands in the other's way). The gait table is kept.
     template <typename Setup, typename Check>
     void ForBothBodies(Setup setup, float x, float y, float z, Check check) {
-        D3dRMm::InitSceneOnly(false);
-        ResetWorldItems();
+        FreshGame(false, true);
         setup();
-        ResetPlayerBody();
         PlayerBody().GEG(x, y, z);
         check(PlayerBody(), std::string("man"));
-        D3dRMm::InitSceneOnly(false);
-        ResetWorldItems();
+        FreshGame(false, true);
         setup();
         NpcBody npc;
         npc.GEG(x, y, z);
@@ -99,7 +96,7 @@ TEST_F(BodyMotionTest, EightStepsOnFlatGroundMove80AlongTheFacing) {
         ForBothBodies([&] { AddFlatGround(c.ground, 500); }, 10, c.ground + 30, -30, [&](auto& body, const std::string& kind) {
             const FramePtr& tors = body.GetTorsFrame();
             tors->SetRotation(tors, 0, 1, 0, c.turn);  // as TurnLeft does, for either body
-            D3dRMm::RetainedRoot->Tick(1.0f);
+            D3dRMm::RetainedRoot()->Tick(1.0f);
             tors->SetRotation(tors, 0, 0, 0, 0);
             const Vector start = TorsPosition(tors);
             const Vector facing = Facing(tors, Scene());
@@ -166,7 +163,6 @@ TEST_F(BodyMotionTest, AStepWithNoGroundAheadPosesTheLegsButLeavesTheTorso) {
 TEST_F(BodyMotionTest, BayStopShowsPoseOneAndTheNextStepContinuesTheCycle) {
     UseDistinctGait();
     AddFlatGround(0, 500);
-    ResetPlayerBody();
     Man& man = PlayerBody();
     man.GEG(0, 5, 0);
     man.BayStop(1);
@@ -239,9 +235,7 @@ TEST_F(BodyMotionTest, ThePlayerPicksUpTheNearestLyingItemWithinReach) {
         {"near but already carried", {0, 0, 1}, false, false},
     };
     for (const auto& c : cases) {
-        D3dRMm::InitSceneOnly(false);
-        ResetWorldItems();
-        ResetPlayerBody();
+        FreshGame(false, true);
         Man& man = PlayerBody();
         man.GEG(0, 5, 0);  // torso at (0, 13, 0)
         const Vector near = Vector(0, 13, 0) + c.nearestOffset;
@@ -265,7 +259,6 @@ TEST_F(BodyMotionTest, ThePlayerPicksUpTheNearestLyingItemWithinReach) {
 TEST_F(BodyMotionTest, APickedUpItemRidesWithTheBody) {
     UseShippedGait();
     AddFlatGround(0, 500);
-    ResetPlayerBody();
     Man& man = PlayerBody();
     man.GEG(0, 5, 0);
     const auto items = MakeItems({{0, 0, 0, {10, 13, 0}}});
@@ -277,19 +270,18 @@ TEST_F(BodyMotionTest, APickedUpItemRidesWithTheBody) {
 }
 
 TEST_F(BodyMotionTest, TurnLeftTurnsTheFacingEveryTickUntilStopped) {
-    ResetPlayerBody();
     Man& man = PlayerBody();
     man.GEG(0, 5, 0);
     const FramePtr& tors = man.GetTorsFrame();
     man.TurnLeft(0.1f);
-    D3dRMm::RetainedRoot->Tick(1.0f);
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     ExpectNear(Facing(tors, Scene()), {-std::sin(0.2f), 0, -std::cos(0.2f)}, "a positive turn faces towards -x");
     man.StopTurnLeft();
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     ExpectNear(Facing(tors, Scene()), {-std::sin(0.2f), 0, -std::cos(0.2f)}, "stopped");
     man.TurnLeft(-0.3f);
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     ExpectNear(Facing(tors, Scene()), {std::sin(0.1f), 0, -std::cos(0.1f)}, "a negative turn faces towards +x");
     Vector legDir, legUp;
     man.Part(BodyPart::Noga1)->GetOrientation(Scene(), legDir, legUp);
@@ -322,11 +314,11 @@ TEST_F(BodyMotionTest, LookAtFrameTurnsTowardsTheTargetsSideAndStopsWhenFacingIt
     for (const auto& c : cases) {
         ForBothBodies([] {}, 0, 5, 0, [&](auto& body, const std::string& kind) {
             const FramePtr& tors = body.GetTorsFrame();
-            const FramePtr target = D3dRMm::RetainedRoot->CreateFrame(Scene());
+            const FramePtr target = D3dRMm::RetainedRoot()->CreateFrame(Scene());
             target->SetPosition(tors, c.offset.x, c.offset.y, c.offset.z);
             body.LookAtFrame(target);
             EXPECT_EQ(body.Facing(), c.facing) << kind << ", " << c.name;
-            D3dRMm::RetainedRoot->Tick(1.0f);
+            D3dRMm::RetainedRoot()->Tick(1.0f);
             const Vector facing = Facing(tors, Scene());
             ExpectNear(facing, {std::sin(c.turnAfter), 0, -std::cos(c.turnAfter)}, kind + ", " + c.name);
         });
@@ -334,10 +326,9 @@ TEST_F(BodyMotionTest, LookAtFrameTurnsTowardsTheTargetsSideAndStopsWhenFacingIt
 }
 
 TEST_F(BodyMotionTest, FacingOnceSetIsNotClearedByLookAtFrame) {
-    ResetPlayerBody();
     Man& man = PlayerBody();
     man.GEG(0, 5, 0);
-    const FramePtr target = D3dRMm::RetainedRoot->CreateFrame(Scene());
+    const FramePtr target = D3dRMm::RetainedRoot()->CreateFrame(Scene());
     target->SetPosition(Scene(), 0, 13, -30);
     man.LookAtFrame(target);
     ASSERT_TRUE(man.Facing());

@@ -1,26 +1,30 @@
 #pragma once
-// CharacterScene: the test fixture of the character tests. Each test gets a fresh scene with
-// the program folder at the build folder (the real body models), fresh singletons, a fixed
-// random sequence and a clock that stands still, so that tests repeat exactly and do not
-// depend on each other. Helpers build flat ground, gait tables, items and the world tick.
+// CharacterScene: the test fixture of the character tests. Each test (and each FreshGame) gets
+// its own states of the display and scene, the world and the characters: a fresh scene with the program folder
+// at the build folder (the real body models), a fixed random sequence and a clock that stands
+// still, so that tests repeat exactly and do not depend on each other. Helpers build flat ground, gait tables, items and the world tick.
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
+#include "render/render_state.h"
 #include "render/scene/root.h"
 #include "world/global2.h"
 #include "world/item.h"
 #include "world/items.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace character_test {
 
@@ -57,25 +61,23 @@ inline std::string DistinctGaitText() {
 
 class CharacterScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
-        D3dRMm::InitSceneOnly(false);
-        ResetGaitTable();
-        ResetPlayerBody();
-        ResetWorldItems();
-        ResetWorldConstants();
-        SharedRandom::Instance().SetTimeOfDaySource([] { return 43200.0f; });
-        SharedRandom::Instance().Seed(20240601);
+    void SetUp() override { FreshGame(false); }
+
+    // Drops this test's states and makes fresh ones, as at its start; the scene with the three
+    // textures when withTextures. keepGait carries the gait table over into the new game.
+    void FreshGame(bool withTextures, bool keepGait = false) {
+        std::optional<StepDesk> gait;
+        if (keepGait && states_) gait = states_->characters.gaitTable;
+        states_.reset();
+        states_.emplace();
+        states_->render.programFolder = WALKER_BINARY_DIR;
+        D3dRMm::InitSceneOnly(withTextures);
+        states_->world.random.SetTimeOfDaySource([] { return 43200.0f; });
+        states_->world.random.Seed(20240601);
+        if (gait) states_->characters.gaitTable = *gait;
     }
 
-    void TearDown() override {
-        ResetPlayerBody();
-        ResetWorldItems();
-        ResetGaitTable();
-        ResetWorldConstants();
-    }
-
-    static const FramePtr& Scene() { return D3dRMm::SceneFrame; }
+    static const FramePtr& Scene() { return D3dRMm::SceneFrame(); }
 
     static void UseShippedGait() { GaitTable().ReadDesk(std::string(WALKER_BINARY_DIR) + "/desk.txt"); }
     static void UseDistinctGait() { GaitTable().AppendText(DistinctGaitText(), "distinct gait"); }
@@ -83,7 +85,7 @@ protected:
     // A flat square of ground named name at height y, from -half to half in x and z (scene
     // coordinates), made of one quad face: the bodies' terrain without any model file.
     static FramePtr AddFlatGround(float y, float half, const std::string& name = "World") {
-        const auto& root = D3dRMm::RetainedRoot;
+        const auto& root = D3dRMm::RetainedRoot();
         FramePtr ground = root->CreateFrame(Scene());
         ground->SetName(name);
         const MeshBuilderPtr mesh = root->CreateMeshBuilder();
@@ -128,10 +130,19 @@ protected:
         if (withPlayer) PlayerBody().Turn();
         for (auto& body : bodies) body->Turn();
         if (withPlayer) PlayerBody().Falien();
-        D3dRMm::RetainedRoot->Tick(1.0f);
+        D3dRMm::RetainedRoot()->Tick(1.0f);
     }
 
     static Vector TorsPosition(const FramePtr& tors) { return tors->GetPosition(Scene()); }
+
+private:
+    // What the game holds of the folders below it, made in its order and dropped in reverse.
+    struct States {
+        RenderState render;
+        WorldState world;
+        CharacterState characters;
+    };
+    std::optional<States> states_;
 };
 
 }  // namespace character_test

@@ -21,17 +21,15 @@ constexpr std::uint8_t kClothing = Item::kClothing;
 
 class NpcBodyTest : public CharacterScene {
 protected:
-    // A fresh scene with flat ground at 0, the shipped gait table and the world temperature
+    // A fresh game with flat ground at 0, the shipped gait table and the world temperature
     // of the game, holding one body standing on the ground at the origin (torso at 13).
     void FreshWorld(const std::vector<ItemPlan>& items) {
-        D3dRMm::InitSceneOnly(false);
-        ResetWorldItems();
-        ResetGaitTable();
+        bodies_.clear();
+        FreshGame(false);
         UseShippedGait();
         WorldConstants().t = -10;
         AddFlatGround(0, 1000);
         items_ = MakeItems(items);
-        bodies_.clear();
         bodies_.push_back(Spawn(0, 5, 0));
         ticks_ = 0;
     }
@@ -249,7 +247,6 @@ TEST_F(NpcBodyTest, PushIsBlockedOnlyByATorsoOnTheRayAlongMinusZ) {
         if (c.blocker == Blocker::Npc) {
             other = Spawn(at.x, at.y - 8, at.z);
         } else {
-            ResetPlayerBody();
             PlayerBody().GEG(at.x, at.y - 8, at.z);
         }
         EXPECT_EQ(body.Push(), c.free) << c.name;
@@ -270,10 +267,10 @@ TEST_F(NpcBodyTest, ABodyTurnsTowardsATargetOnItsYZPlaneAboutMinusY) {
     FreshWorld({});
     const FramePtr& tors = Body().GetTorsFrame();
     tors->SetPosition(Scene(), 0, 13, 0);
-    const FramePtr target = D3dRMm::RetainedRoot->CreateFrame(Scene());
+    const FramePtr target = D3dRMm::RetainedRoot()->CreateFrame(Scene());
     target->SetPosition(Scene(), 0, 13, 50);  // behind, at x = 0 in torso coordinates
     Body().LookAtFrame(target);
-    D3dRMm::RetainedRoot->Tick(1.0f);
+    D3dRMm::RetainedRoot()->Tick(1.0f);
     Vector dir, up;
     tors->GetOrientation(Scene(), dir, up);
     EXPECT_NEAR(-dir.x, std::sin(0.1f), 1e-5f) << "a turn about (0, -1, 0) brings the facing towards +x";

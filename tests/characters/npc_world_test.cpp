@@ -31,7 +31,6 @@ TEST_F(NpcWorldTest, SpawnedBodiesGoHungryWalkToFoodAndEatIt) {
         {4, 0, 12, {0, 3, -300}},
         {0, 0, 0, {200, 3, 200}},
     });
-    ResetPlayerBody();
     PlayerBody().GEG(0, 500, 0);
     std::vector<std::unique_ptr<NpcBody>> bodies;
     for (int i = 0; i < 3; ++i) bodies.push_back(Spawn(0, 500, 0));

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "characters/character_state.h"
 #include "render/platform_error.h"
 
 namespace {
@@ -283,12 +285,21 @@ TEST_F(GaitFileTest, GetSKonBeyondTheNumbersReadThrows) {
 }
 
 TEST(GaitTableTest, TheShippedGaitTableHoldsTheWalkCycle) {
-    ResetGaitTable();
-    GaitTable().ReadDesk(std::string(WALKER_BINARY_DIR) + "/desk.txt");
-    EXPECT_NO_THROW(GaitTable().EnsureWalkCycle());
-    EXPECT_EQ(GaitTable().Count() % 24, 0);
-    ResetGaitTable();
-    EXPECT_EQ(GaitTable().Count(), 0) << "a reset gives a fresh, empty table";
+    {
+        const CharacterState characters;
+        GaitTable().ReadDesk(std::string(WALKER_BINARY_DIR) + "/desk.txt");
+        EXPECT_NO_THROW(GaitTable().EnsureWalkCycle());
+        EXPECT_EQ(GaitTable().Count() % 24, 0);
+    }
+    const CharacterState characters;
+    EXPECT_EQ(GaitTable().Count(), 0) << "a new game's table is fresh and empty";
+}
+
+TEST(GaitTableTest, NoTableWithoutAGame) {
+    EXPECT_THROW(GaitTable(), std::logic_error);
+    const CharacterState characters;
+    EXPECT_THROW(CharacterState(), std::logic_error) << "one game's characters at a time";
+    EXPECT_NO_THROW(GaitTable());
 }
 
 }  // namespace

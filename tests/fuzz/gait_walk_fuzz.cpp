@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
 #include "render/platform_error.h"
 #include "render/scene/root.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ void Require(bool condition) {
 
 // A square of flat ground named "World" at y 0, 1000 on a side, centred on the origin.
 void AddGround() {
-    const auto& root = D3dRMm::RetainedRoot;
-    const FramePtr ground = root->CreateFrame(D3dRMm::SceneFrame);
+    const auto& root = D3dRMm::RetainedRoot();
+    const FramePtr ground = root->CreateFrame(D3dRMm::SceneFrame());
     ground->SetName("World");
     const MeshBuilderPtr mesh = root->CreateMeshBuilder();
     const FacePtr face = root->CreateFace();
@@ -42,7 +44,10 @@ void AddGround() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ResetGaitTable();
+    // A fresh game for every input.
+    RenderState render;
+    const WorldState world;
+    const CharacterState characters;
     try {
         GaitTable().AppendText(text, "desk.txt");
         GaitTable().EnsureWalkCycle();
@@ -51,22 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    D3dRMm::ProgramFolder = WALKER_BINARY_DIR;
+    render.programFolder = WALKER_BINARY_DIR;
     D3dRMm::InitSceneOnly(false);
-    ResetPlayerBody();
     AddGround();
     Man& man = PlayerBody();
     man.GEG(0, 20, 0);
     const FramePtr& tors = man.GetTorsFrame();
-    Vector before = tors->GetPosition(D3dRMm::SceneFrame);
+    Vector before = tors->GetPosition(D3dRMm::SceneFrame());
     for (int step = 1; step <= 16; ++step) {
         man.LeftBedro_Turn();
-        const Vector after = tors->GetPosition(D3dRMm::SceneFrame);
+        const Vector after = tors->GetPosition(D3dRMm::SceneFrame());
         Require(after.y == 13.0f);
         Require(std::abs(std::hypot(after.x - before.x, after.z - before.z) - 10.0f) < 1e-3f);
         before = after;
     }
     man.BayStop(1);
-    ResetPlayerBody();
     return 0;
 }

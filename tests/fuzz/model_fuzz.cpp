@@ -21,7 +21,6 @@
 #include "render/raster/color_buffer.h"
 #include "render/scene/device.h"
 #include "render/scene/frame.h"
-#include "render/scene/model_cache.h"
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
 #include "render/scene/viewport.h"
@@ -60,9 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         Require(static_cast<bool>(file));
     }
-    ModelCache::Instance().Clear();
-
-    Root root;
+    Root root;  // its own model cache: the file is read afresh for every input
     const FramePtr scene = root.CreateFrame(nullptr);
     const FramePtr model = root.CreateFrame(scene);
     try {

@@ -33,7 +33,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-// A fresh folder per test (the cache is process-wide, so paths are never reused):
+// A fresh folder per test (no test sees the files another one wrote):
 //   Objects/Tors.x, Objects/ruka.X, textures/PAPA.bmp, dup/a.x, dup/A.x, dup/B.x, dup/b.X
 class CaseInsensitivePathTest : public ::testing::Test {
 protected:
@@ -126,7 +126,7 @@ TEST_F(CaseInsensitivePathTest, NamesTheCallThePathAndWhatIsThereWhenNothingFits
 }
 
 TEST_F(CaseInsensitivePathTest, CacheGivesTheSameModelForEverySpellingOfThePath) {
-    auto& cache = ModelCache::Instance();
+    ModelCache cache;
     const auto first = cache.Load(Game("\\Objects\\tors.x"), "Frame.LoadFromFile");
     const auto second = cache.Load(Game("\\objects\\TORS.X"), "MeshBuilder.LoadFromFile");
     EXPECT_EQ(first, second);
@@ -140,7 +140,7 @@ TEST_F(CaseInsensitivePathTest, CacheGivesTheSameModelForEverySpellingOfThePath)
 }
 
 TEST_F(CaseInsensitivePathTest, CacheKeepsNoErrors) {
-    auto& cache = ModelCache::Instance();
+    ModelCache cache;
     const std::string path = Game("\\objects\\later.x");
     EXPECT_THROW(cache.Load(path, "c"), PlatformError);
     WriteFile(root_ / "Objects" / "later.x", "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }\n");
@@ -163,7 +163,7 @@ TEST_F(CaseInsensitivePathTest, CacheRefusesAFileOverTheSizeLimit) {
     WriteFile(big, kTriangle);
     fs::resize_file(big, ModelCache::kMaxFileBytes + 1);  // sparse: nothing is written
     try {
-        ModelCache::Instance().Load(Game("\\objects\\BIG.x"), "Frame.LoadFromFile");
+        ModelCache().Load(Game("\\objects\\BIG.x"), "Frame.LoadFromFile");
         FAIL() << "a file over the limit loaded";
     } catch (const PlatformError& error) {
         EXPECT_THAT(error.what(), StartsWith("Frame.LoadFromFile: "));

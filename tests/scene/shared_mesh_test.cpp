@@ -79,15 +79,15 @@ TEST(SharedMesh, BuildersMadeAlikeShareOneContentAndDifferOnlyOnceChanged) {
     EXPECT_EQ(&heads.changed->Geometry(), &heads.watched->Geometry());
 
     // A content lives only as long as a builder uses it.
-    const std::size_t live = MeshStore::Instance().LiveCount();
+    const std::size_t live = heads.root.Meshes().LiveCount();
     {
         auto mesh = heads.root.CreateMeshBuilder();
         mesh->LoadFromFile(kHead);
         mesh->ScaleMesh(3, 3, 3);
         mesh->Geometry();
-        EXPECT_EQ(MeshStore::Instance().LiveCount(), live + 1);
+        EXPECT_EQ(heads.root.Meshes().LiveCount(), live + 1);
     }
-    EXPECT_EQ(MeshStore::Instance().LiveCount(), live);
+    EXPECT_EQ(heads.root.Meshes().LiveCount(), live);
 }
 
 TEST(SharedMesh, ChangingOneBuilderLeavesTheOtherRenderAsItWas) {

@@ -41,7 +41,7 @@ void ExpectVec(const glm::vec3& actual, const glm::vec3& expected) {
 }
 
 TEST(XFileTest, KeepsCornersMaterialsTexcoordsAndNestedFramesOfTheFixture) {
-    const auto data = ModelCache::Instance().Load(FixturePath("two_frames.x"), "Frame.LoadFromFile");
+    const auto data = ModelCache().Load(FixturePath("two_frames.x"), "Frame.LoadFromFile");
     ASSERT_TRUE(data->meshes.empty());
     ASSERT_EQ(data->frames.size(), 1u);
     EXPECT_EQ(data->FaceCount(), 3u);
@@ -328,7 +328,7 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
 TEST(XFileTest, ErrorsOfALoadedFileNameTheCallerTheFileAndTheLine) {
     // The fixture is asked for in another letter case, as the game does.
     try {
-        ModelCache::Instance().Load(FixturePath("TRUNCATED.X"), "MeshBuilder.LoadFromFile");
+        ModelCache().Load(FixturePath("TRUNCATED.X"), "MeshBuilder.LoadFromFile");
         FAIL() << "a truncated file loaded";
     } catch (const PlatformError& error) {
         EXPECT_THAT(error.what(), StartsWith("MeshBuilder.LoadFromFile: "));

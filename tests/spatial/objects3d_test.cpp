@@ -44,7 +44,7 @@ TEST_F(Objects3dTest, CornerOrders) {
         EXPECT_EQ(Corners(face), c.corners) << c.what;
         EXPECT_EQ(face->GetColor(), glm::vec3(1, 1, 1)) << c.what << ": the builder sets no colour";
         // It belongs to no mesh yet, so a mesh accepts it.
-        auto mesh = D3dRMm::RetainedRoot->CreateMeshBuilder();
+        auto mesh = D3dRMm::RetainedRoot()->CreateMeshBuilder();
         EXPECT_NO_THROW(mesh->AddFace(face)) << c.what;
     }
 }

@@ -20,9 +20,9 @@ TEST_F(RayPic1Test, FreshPickerAndMissesReportNothing) {
 
     picker.SetPos(Vector(50, 10, 50));  // beside the ground
     picker.SetDir(Vector(0, -1, 0));
-    EXPECT_EQ(picker.FindFrame(D3dRMm::SceneFrame, "World"), nullptr);
+    EXPECT_EQ(picker.FindFrame(D3dRMm::SceneFrame(), "World"), nullptr);
     EXPECT_FALSE(picker.NonZero);
-    EXPECT_EQ(picker.GetErstFrame(D3dRMm::SceneFrame), nullptr);
+    EXPECT_EQ(picker.GetErstFrame(D3dRMm::SceneFrame()), nullptr);
     EXPECT_FALSE(picker.NonZero);
     ExpectNear(Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ), Vector(0, 0, 0), 0);
 }
@@ -48,7 +48,7 @@ TEST_F(RayPic1Test, FieldsAreOverwrittenOnSuccessAndKeptOnFailure) {
         for (const auto& s : steps) {
             picker.SetPos(s.origin);
             const FramePtr frame =
-                byBox ? picker.GetErstFrame(D3dRMm::SceneFrame) : picker.FindFrame(D3dRMm::SceneFrame, "World");
+                byBox ? picker.GetErstFrame(D3dRMm::SceneFrame()) : picker.FindFrame(D3dRMm::SceneFrame(), "World");
             const char* search = byBox ? "GetErstFrame" : "FindFrame";
             EXPECT_EQ(frame != nullptr, s.found) << search << ": " << s.what;
             EXPECT_EQ(picker.NonZero, s.found) << search << ": " << s.what;
@@ -59,28 +59,28 @@ TEST_F(RayPic1Test, FieldsAreOverwrittenOnSuccessAndKeptOnFailure) {
 
 TEST_F(RayPic1Test, FindFrameSkipsHitsWithoutTheNameAndReportsTheNamedHit) {
     auto world = AddFlatGround(0, 20);
-    AddCube(D3dRMm::SceneFrame, 0, 10, 0, 2);  // in front of the ground, unnamed
+    AddCube(D3dRMm::SceneFrame(), 0, 10, 0, 2);  // in front of the ground, unnamed
     RayPic1 picker;
     picker.SetPos(Vector(0.5f, 30, -0.5f));
     picker.SetDir(Vector(0, -1, 0));
-    EXPECT_EQ(picker.FindFrame(D3dRMm::SceneFrame, "World"), world);
+    EXPECT_EQ(picker.FindFrame(D3dRMm::SceneFrame(), "World"), world);
     EXPECT_TRUE(picker.NonZero);
     ExpectNear(Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ), Vector(0.5f, 0, -0.5f));
 
-    EXPECT_EQ(picker.FindFrame(D3dRMm::SceneFrame, "WORLD"), nullptr);
+    EXPECT_EQ(picker.FindFrame(D3dRMm::SceneFrame(), "WORLD"), nullptr);
     EXPECT_FALSE(picker.NonZero);
 }
 
 TEST_F(RayPic1Test, SearchesOnlyBelowRefAndAnswersInRefsCoordinates) {
-    auto& root = *D3dRMm::RetainedRoot;
+    auto& root = *D3dRMm::RetainedRoot();
     // ref: moved and scaled by 2, with a cube of half size 1 in the scene at its origin (the
     // cube's frame keeps its scene size when it joins ref).
-    auto ref = root.CreateFrame(D3dRMm::SceneFrame);
+    auto ref = root.CreateFrame(D3dRMm::SceneFrame());
     ref->AddScale(Combine::Replace, 2, 2, 2);
-    ref->SetPosition(D3dRMm::SceneFrame, 10, 20, 30);
+    ref->SetPosition(D3dRMm::SceneFrame(), 10, 20, 30);
     AddCube(ref, 0, 0, 0, 1);
     // Something else on the same line, outside ref.
-    AddCube(D3dRMm::SceneFrame, 10, 40, 30, 2);
+    AddCube(D3dRMm::SceneFrame(), 10, 40, 30, 2);
 
     RayPic1 picker;
     picker.SetPos(Vector(0, 0, 0));  // ref's origin, inside its box
@@ -95,7 +95,7 @@ TEST_F(RayPic1Test, SearchesOnlyBelowRefAndAnswersInRefsCoordinates) {
     picker.SetPos(Vector(0, 5, 0));
     EXPECT_EQ(picker.GetErstFrame(ref), nullptr);
     EXPECT_FALSE(picker.NonZero);
-    EXPECT_NE(D3dRMm::SceneFrame->RayPick(ref, Ray{{0, 2, 0}, {0, 5, 0}}, kPickBoundingBoxes)->GetSize(), 0);
+    EXPECT_NE(D3dRMm::SceneFrame()->RayPick(ref, Ray{{0, 2, 0}, {0, 5, 0}}, kPickBoundingBoxes)->GetSize(), 0);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         // A torso somewhere in the scene, turned so that its axes differ from the scene's.
-        tors = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
-        tors->SetPosition(D3dRMm::SceneFrame, 10, 513, -20);
-        tors->SetOrientation(D3dRMm::SceneFrame, 1, 0, 1, 0, 1, 0);
+        tors = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
+        tors->SetPosition(D3dRMm::SceneFrame(), 10, 513, -20);
+        tors->SetOrientation(D3dRMm::SceneFrame(), 1, 0, 1, 0, 1, 0);
     }
     // The world set-up's orbit.
     void SetUpOrbit(VirtualCamera& camera) {
@@ -68,14 +68,14 @@ TEST_F(VirtualCameraTest, PositionsInTheReferencesCoordinates) {
         c.adjust(camera);
         camera.Turn();
         SCOPED_TRACE(c.what);
-        ExpectNear(D3dRMm::CameraFrame->GetPosition(tors), c.expected, 2e-3f);
+        ExpectNear(D3dRMm::CameraFrame()->GetPosition(tors), c.expected, 2e-3f);
 
         // Aimed at the target, and never rolled: its x axis stays level.
         Vector dir;
         Vector up;
-        D3dRMm::CameraFrame->GetOrientation(D3dRMm::SceneFrame, dir, up);
+        D3dRMm::CameraFrame()->GetOrientation(D3dRMm::SceneFrame(), dir, up);
         const Vector toTarget =
-            glm::normalize(tors->GetPosition(D3dRMm::SceneFrame) - D3dRMm::CameraFrame->GetPosition(D3dRMm::SceneFrame));
+            glm::normalize(tors->GetPosition(D3dRMm::SceneFrame()) - D3dRMm::CameraFrame()->GetPosition(D3dRMm::SceneFrame()));
         ExpectNear(dir, toTarget, 1e-4f);
         EXPECT_NEAR(glm::cross(up, dir).y, 0.0f, 1e-5f);
         EXPECT_GT(up.y, 0.0f);
@@ -86,11 +86,11 @@ TEST_F(VirtualCameraTest, SettersOnlyStoreAndAccessorsReadBack) {
     VirtualCamera camera;
     SetUpOrbit(camera);
     camera.Turn();
-    const Vector before = D3dRMm::CameraFrame->GetPosition(D3dRMm::SceneFrame);
+    const Vector before = D3dRMm::CameraFrame()->GetPosition(D3dRMm::SceneFrame());
     camera.PlusL(6);
     camera.PludArcxZ(-0.1);
     camera.PludArcxY(0.05);
-    ExpectNear(D3dRMm::CameraFrame->GetPosition(D3dRMm::SceneFrame), before, 0);  // nothing moved yet
+    ExpectNear(D3dRMm::CameraFrame()->GetPosition(D3dRMm::SceneFrame()), before, 0);  // nothing moved yet
     EXPECT_EQ(camera.Len(), 106);
     EXPECT_DOUBLE_EQ(camera.Arcxz(), 1.6 - 0.1);
     EXPECT_DOUBLE_EQ(camera.Arcxy(), 0.05);
@@ -100,14 +100,14 @@ TEST_F(VirtualCameraTest, FollowsTheReferenceWhenItMoves) {
     VirtualCamera camera;
     SetUpOrbit(camera);
     camera.Turn();
-    tors->SetPosition(D3dRMm::SceneFrame, -300, 40, 700);
-    tors->SetOrientation(D3dRMm::SceneFrame, 0, 0, -1, 0, 1, 0);
+    tors->SetPosition(D3dRMm::SceneFrame(), -300, 40, 700);
+    tors->SetOrientation(D3dRMm::SceneFrame(), 0, 0, -1, 0, 1, 0);
     camera.Turn();
-    ExpectNear(D3dRMm::CameraFrame->GetPosition(tors), Vector(-2.920f, 0, 99.957f), 2e-3f);
+    ExpectNear(D3dRMm::CameraFrame()->GetPosition(tors), Vector(-2.920f, 0, 99.957f), 2e-3f);
 }
 
 TEST_F(VirtualCameraTest, TurnDoesNothingWithoutReferenceAndTarget) {
-    D3dRMm::CameraFrame->SetPosition(D3dRMm::SceneFrame, 1, 2, 3);
+    D3dRMm::CameraFrame()->SetPosition(D3dRMm::SceneFrame(), 1, 2, 3);
     const std::function<void(VirtualCamera&)> partial[] = {
         [](VirtualCamera&) {},
         [this](VirtualCamera& c) { c.SetReference(tors); },
@@ -118,7 +118,7 @@ TEST_F(VirtualCameraTest, TurnDoesNothingWithoutReferenceAndTarget) {
         camera.SetLen(100);
         setUp(camera);
         EXPECT_NO_THROW(camera.Turn());
-        ExpectNear(D3dRMm::CameraFrame->GetPosition(D3dRMm::SceneFrame), Vector(1, 2, 3), 0);
+        ExpectNear(D3dRMm::CameraFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(1, 2, 3), 0);
     }
 }
 

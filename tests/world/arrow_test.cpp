@@ -17,7 +17,7 @@ class ArrowTest : public WorldFixture {};
 
 TEST_F(ArrowTest, FourFacesBarColouredHeadDefault) {
     Arrow arrow;
-    EXPECT_EQ(arrow.GetFrame()->GetParent(), D3dRMm::SceneFrame);
+    EXPECT_EQ(arrow.GetFrame()->GetParent(), D3dRMm::SceneFrame());
     const auto mesh = OnlyVisual(arrow.GetFrame());
     ASSERT_NE(mesh, nullptr);
     const std::vector<std::vector<Vector>> corners = {
@@ -56,18 +56,18 @@ TEST_F(ArrowTest, SetArcxzReplacesTheUpVectorsX) {
         for (const double a : c.calls) arrow.SetArcxz(a);
         Vector dir;
         Vector up;
-        arrow.GetFrame()->GetOrientation(D3dRMm::SceneFrame, dir, up);
+        arrow.GetFrame()->GetOrientation(D3dRMm::SceneFrame(), dir, up);
         SCOPED_TRACE(c.what);
         ExpectNear(dir, Vector(0, 0, 1), 1e-5f);
         ExpectNear(up, c.up, 1e-5f);
-        ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(7, 10, 0), 1e-5f);
+        ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(7, 10, 0), 1e-5f);
     }
 }
 
 TEST_F(ArrowTest, CaptionFromTheSelfPickAtTheStart) {
     Arrow arrow;
     arrow.SetCenter(7, 10, 0);
-    ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(7, 10, 0), 0);
+    ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(7, 10, 0), 0);
     arrow.Turn();
     // The ray from the arrow's origin up its own y axis leaves its box at the head's top.
     EXPECT_EQ(D3dRMm::MainCaption(), "0   0.09   0");
@@ -108,7 +108,7 @@ TEST_F(ArrowTest, SinksPointTwoPerTickOnceSpeedIsNonzero) {
         EXPECT_EQ(arrow.Speed(), c.speed);
         for (int i = 0; i < 5; ++i) arrow.Turn();
         SCOPED_TRACE(c.what);
-        ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(7, 10 - c.drop, 0), 1e-5f);
+        ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(7, 10 - c.drop, 0), 1e-5f);
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(ArrowTest, SinksAlongItsOwnRolledAxis) {
     arrow.SetSpeed(1);
     arrow.Turn();
     const float step = 0.2f / std::sqrt(2.0f);
-    ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(7 - step, 10 - step, 0), 1e-5f);
+    ExpectNear(arrow.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(7 - step, 10 - step, 0), 1e-5f);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
     // The tree spots that the draws must give: x then z for each tree, no re-seeding between.
-    SharedRandom& random = SharedRandom::Instance();
+    SharedRandom& random = WorldRandom();
     random.Seed(kSeed);
     std::vector<std::pair<float, float>> spots;
     for (int i = 0; i < Gora::kTreeCount; ++i) {
@@ -49,14 +49,14 @@ TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
     terrain.GEG(0, 0, 200);
     const FramePtr world = terrain.TerrainFrame();
     EXPECT_EQ(world->GetName(), "World");
-    EXPECT_EQ(world->GetParent(), D3dRMm::SceneFrame);
-    ExpectNear(world->GetPosition(D3dRMm::SceneFrame), Vector(0, 0, 200), 0);
+    EXPECT_EQ(world->GetParent(), D3dRMm::SceneFrame());
+    ExpectNear(world->GetPosition(D3dRMm::SceneFrame()), Vector(0, 0, 200), 0);
     for (int axis = 0; axis < 3; ++axis) EXPECT_FLOAT_EQ(glm::length(glm::vec3(world->LocalMatrix()[axis])), 15.0f);
     const auto mesh = OnlyVisual(world);
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(mesh->GetFaceCount(), 0);
-    EXPECT_EQ(mesh->GetTexture(), D3dRMm::TexTrawa);
-    EXPECT_NE(D3dRMm::TexTrawa, nullptr);
+    EXPECT_EQ(mesh->GetTexture(), D3dRMm::TexTrawa());
+    EXPECT_NE(D3dRMm::TexTrawa(), nullptr);
 
     const auto& trees = terrain.Trees();
     EXPECT_EQ(trees[0], nullptr);
@@ -66,7 +66,7 @@ TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
         ASSERT_NE(trees[i], nullptr) << "tree " << i;
         const auto& tree = *trees[i];
         const auto [x, z] = spots[static_cast<std::size_t>(i - 1)];
-        const Vector p = tree.GetFrame()->GetPosition(D3dRMm::SceneFrame);
+        const Vector p = tree.GetFrame()->GetPosition(D3dRMm::SceneFrame());
         SCOPED_TRACE("tree " + std::to_string(i));
         EXPECT_EQ(p.x, x);
         EXPECT_EQ(p.z, z);
@@ -76,13 +76,13 @@ TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
         EXPECT_EQ(tree.Position(), p);
         if (ground != -1.0f) {
             ++onGround;
-            EXPECT_EQ(Functions::FoundFrame(), world);
+            EXPECT_EQ(Functions::FindNamed(Vector(x, 502, z), Vector(0, -1, 0), "World").frame, world);
         }
         const auto treeMesh = OnlyVisual(tree.GetFrame());
         ASSERT_NE(treeMesh, nullptr);
-        EXPECT_EQ(treeMesh->GetTexture(), D3dRMm::TexDerevo);
+        EXPECT_EQ(treeMesh->GetTexture(), D3dRMm::TexDerevo());
         frames.insert(tree.GetFrame());
-        EXPECT_EQ(tree.GetFrame()->GetParent(), D3dRMm::SceneFrame);
+        EXPECT_EQ(tree.GetFrame()->GetParent(), D3dRMm::SceneFrame());
     }
     EXPECT_EQ(frames.size(), static_cast<std::size_t>(Gora::kTreeCount));
     EXPECT_GT(onGround, 0) << "the terrain should cover the square the trees fall on";
@@ -92,7 +92,7 @@ TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
     const float ground = Functions::GetHeight(10, 400, 10, 0, -1, 0, "World");
     ASSERT_NE(ground, -1.0f);
     ExpectNear(WorldHouse().Position(), Vector(10, ground, 10), 0);
-    EXPECT_EQ(WorldHouse().GetFrame()->GetParent(), D3dRMm::SceneFrame);
+    EXPECT_EQ(WorldHouse().GetFrame()->GetParent(), D3dRMm::SceneFrame());
     EXPECT_FALSE(WorldHouse().GetFrame()->Children().empty()) << "the model's frames go into the house frame";
 }
 
@@ -100,7 +100,7 @@ TEST_F(RealWorldTest, ItemsAndCubeComeToRestOnTheRealTerrain) {
     Gora terrain;
     terrain.GEG(0, 0, 200);
     Kub kub;
-    kub.SetPos(D3dRMm::SceneFrame, 100, 500, 100);
+    kub.SetPos(D3dRMm::SceneFrame(), 100, 500, 100);
     Items& items = WorldItems();
     items.CreateItems(50);
     for (int tick = 0; tick < 300; ++tick) {
@@ -113,7 +113,7 @@ TEST_F(RealWorldTest, ItemsAndCubeComeToRestOnTheRealTerrain) {
         ASSERT_NE(item, nullptr);
         SCOPED_TRACE("item " + std::to_string(index));
         EXPECT_FALSE(item->Falling());
-        const Vector p = item->GetFrame()->GetPosition(D3dRMm::SceneFrame);
+        const Vector p = item->GetFrame()->GetPosition(D3dRMm::SceneFrame());
         const float ground = Functions::GetHeight(p.x, 500, p.z, 0, -1, 0, "World");
         EXPECT_EQ(item->GroundY(), static_cast<std::int32_t>(std::nearbyint(ground)));
         const float above = p.y - static_cast<float>(item->GroundY());
@@ -122,7 +122,7 @@ TEST_F(RealWorldTest, ItemsAndCubeComeToRestOnTheRealTerrain) {
         onGround += ground != -1.0f ? 1 : 0;
     }
     EXPECT_GT(onGround, 0);
-    const Vector cube = kub.GetFrame()->GetPosition(D3dRMm::SceneFrame);
+    const Vector cube = kub.GetFrame()->GetPosition(D3dRMm::SceneFrame());
     const float ground = Functions::GetHeight(100, 500, 100, 0, -1, 0, "World");
     ASSERT_NE(ground, -1.0f) << "the terrain should lie below (100, 100)";
     EXPECT_GE(cube.y - ground, 1.0f);

@@ -11,7 +11,6 @@ namespace {
 class HausTest : public WorldFixture {};
 
 TEST_F(HausTest, HouseStandsOnTheNamedGroundOrAtMinusOne) {
-    AddFlatGround(40, 100);
     struct Case {
         const char* what;
         Vector at;
@@ -25,7 +24,8 @@ TEST_F(HausTest, HouseStandsOnTheNamedGroundOrAtMinusOne) {
         {"a ground name no frame carries", {10, 400, 10}, "Erde", -1},
     };
     for (const auto& c : cases) {
-        ResetWorldHouse();
+        FreshScene();
+        AddFlatGround(40, 100);
         WorldHouse().GEG(c.at.x, c.at.y, c.at.z, c.grund);
         EXPECT_EQ(WorldHouse().Position(), Vector(c.at.x, c.expectedY, c.at.z)) << c.what;
     }

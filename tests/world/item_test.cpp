@@ -15,7 +15,7 @@ namespace {
 class ItemTest : public WorldFixture {};
 
 TEST_F(ItemTest, DrawsTheKindThenItsValueAfterReseeding) {
-    SharedRandom& random = SharedRandom::Instance();
+    SharedRandom& random = WorldRandom();
     std::set<int> kinds;
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         // What the item must draw: re-seed, the kind, then (for kinds 2 to 4) one value.
@@ -37,7 +37,7 @@ TEST_F(ItemTest, DrawsTheKindThenItsValueAfterReseeding) {
         EXPECT_TRUE(item.Liegen);
         EXPECT_TRUE(item.Falling());
         EXPECT_EQ(item.ItemIndex, 0);
-        EXPECT_EQ(item.GetFrame()->GetParent(), D3dRMm::SceneFrame);
+        EXPECT_EQ(item.GetFrame()->GetParent(), D3dRMm::SceneFrame());
         kinds.insert(was);
     }
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4})) << "the seeds should cover every kind";
@@ -86,12 +86,12 @@ TEST_F(ItemTest, FallsTwoPerTickAndRestsBelowGroundPlusThree) {
         SceneFixture::SetUp();  // a fresh scene per case
         if (c.ground) AddFlatGround(*c.ground, 50);
         Item item;
-        item.SetPos(D3dRMm::SceneFrame, 3, c.startY, -4);
+        item.SetPos(D3dRMm::SceneFrame(), 3, c.startY, -4);
         int ticks = 0;
         float lastY = c.startY;
         while (item.Falling() && ticks < 1000) {
             item.Turn();
-            const float y = item.GetFrame()->GetPosition(D3dRMm::SceneFrame).y;
+            const float y = item.GetFrame()->GetPosition(D3dRMm::SceneFrame()).y;
             ASSERT_TRUE(y == lastY - 2 || (!item.Falling() && y == lastY)) << c.what << ": tick " << ticks;
             lastY = y;
             ++ticks;
@@ -99,7 +99,7 @@ TEST_F(ItemTest, FallsTwoPerTickAndRestsBelowGroundPlusThree) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(item.Falling());
         EXPECT_EQ(item.GroundY(), c.groundY);
-        ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(3, c.restY, -4), 1e-3f);
+        ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(3, c.restY, -4), 1e-3f);
         ExpectNear(item.ScenePos(), Vector(3, c.restY, -4), 1e-3f);
         EXPECT_EQ(ticks, static_cast<int>(c.startY - c.restY) / 2 + 1);
     }
@@ -108,26 +108,26 @@ TEST_F(ItemTest, FallsTwoPerTickAndRestsBelowGroundPlusThree) {
 TEST_F(ItemTest, GroundIsLookedUpOnceAndRestIsForGood) {
     auto ground = AddFlatGround(40, 50);
     Item item;
-    item.SetPos(D3dRMm::SceneFrame, 0, 500, 0);
+    item.SetPos(D3dRMm::SceneFrame(), 0, 500, 0);
     item.Turn();
-    ground->SetPosition(D3dRMm::SceneFrame, 0, 300, 0);  // the ground moves after the first look
+    ground->SetPosition(D3dRMm::SceneFrame(), 0, 300, 0);  // the ground moves after the first look
     while (item.Falling()) item.Turn();
     EXPECT_EQ(item.GroundY(), 40);
-    EXPECT_FLOAT_EQ(item.GetFrame()->GetPosition(D3dRMm::SceneFrame).y, 42);
+    EXPECT_FLOAT_EQ(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()).y, 42);
 
-    item.SetPos(D3dRMm::SceneFrame, 0, 200, 0);  // lifted after coming to rest: it stays up
+    item.SetPos(D3dRMm::SceneFrame(), 0, 200, 0);  // lifted after coming to rest: it stays up
     item.Turn();
-    EXPECT_FLOAT_EQ(item.GetFrame()->GetPosition(D3dRMm::SceneFrame).y, 200);
+    EXPECT_FLOAT_EQ(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()).y, 200);
 }
 
 TEST_F(ItemTest, CarriedItemStillFallsAlongItsOwnAxis) {
     AddFlatGround(40, 50);
     Item item;
-    item.SetPos(D3dRMm::SceneFrame, 0, 500, 0);
+    item.SetPos(D3dRMm::SceneFrame(), 0, 500, 0);
     item.Turn();  // ground found: 40
-    auto tors = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
+    auto tors = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
     tors->SetName("Tors");
-    tors->SetPosition(D3dRMm::SceneFrame, 0, 300, 0);
+    tors->SetPosition(D3dRMm::SceneFrame(), 0, 300, 0);
     item.Liegen = false;
     item.SetPos(tors, 0, 10, 5);
     tors->AddChild(item.GetFrame());
@@ -135,15 +135,15 @@ TEST_F(ItemTest, CarriedItemStillFallsAlongItsOwnAxis) {
     EXPECT_FLOAT_EQ(scenePosY, 498);  // SetPos relative to the torso left it
     while (item.Falling()) item.Turn();
     // From 310 in 2-unit steps to the first height below 43, and ScenePos lowered alike.
-    ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(0, 42, 5), 1e-3f);
+    ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(0, 42, 5), 1e-3f);
     EXPECT_FLOAT_EQ(item.ScenePos().y, scenePosY - (310 - 42));
     EXPECT_EQ(item.GetFrame()->GetParent(), tors);
 }
 
 TEST_F(ItemTest, SetPosMovesScenePosOnlyRelativeToTheSceneFrame) {
-    auto other = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
+    auto other = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
     other->SetName("Scenery");
-    other->SetPosition(D3dRMm::SceneFrame, 100, 0, 0);
+    other->SetPosition(D3dRMm::SceneFrame(), 100, 0, 0);
     struct Step {
         const char* what;
         FramePtr ref;
@@ -152,16 +152,16 @@ TEST_F(ItemTest, SetPosMovesScenePosOnlyRelativeToTheSceneFrame) {
         Vector scenePos;  // ScenePos afterwards
     };
     const Step steps[] = {
-        {"relative to Scene", D3dRMm::SceneFrame, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+        {"relative to Scene", D3dRMm::SceneFrame(), {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
         {"relative to another frame", other, {1, 2, 3}, {101, 2, 3}, {1, 2, 3}},
         {"no reference: scene coordinates, but no frame named Scene", nullptr, {7, 8, 9}, {7, 8, 9}, {1, 2, 3}},
-        {"relative to Scene again", D3dRMm::SceneFrame, {4, 5, 6}, {4, 5, 6}, {4, 5, 6}},
+        {"relative to Scene again", D3dRMm::SceneFrame(), {4, 5, 6}, {4, 5, 6}, {4, 5, 6}},
     };
     Item item;
     for (const auto& s : steps) {
         item.SetPos(s.ref, s.pos.x, s.pos.y, s.pos.z);
         SCOPED_TRACE(s.what);
-        ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame), s.framePos);
+        ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()), s.framePos);
         Vector pos1;
         item.GetPos1(pos1);
         ExpectNear(pos1, s.scenePos, 0);
@@ -169,22 +169,22 @@ TEST_F(ItemTest, SetPosMovesScenePosOnlyRelativeToTheSceneFrame) {
 }
 
 TEST_F(ItemTest, KillLeavesAnEmptyFrameInPlace) {
-    auto tors = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
+    auto tors = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
     Item item;
-    item.SetPos(D3dRMm::SceneFrame, 0, 50, 0);
+    item.SetPos(D3dRMm::SceneFrame(), 0, 50, 0);
     tors->AddChild(item.GetFrame());
     const auto mesh = OnlyVisual(item.GetFrame());
     const Ray down{{0, -1, 0}, {0, 100, 0}};
-    ASSERT_EQ(item.GetFrame()->RayPick(D3dRMm::SceneFrame, down, kPickNearestPrimitive)->GetSize(), 1);
+    ASSERT_EQ(item.GetFrame()->RayPick(D3dRMm::SceneFrame(), down, kPickNearestPrimitive)->GetSize(), 1);
 
     item.Kill();
     EXPECT_TRUE(item.Killed());
     EXPECT_TRUE(item.GetFrame()->Visuals().empty());
     EXPECT_EQ(mesh->GetFaceCount(), 0);
-    EXPECT_EQ(D3dRMm::SceneFrame->RayPick(D3dRMm::SceneFrame, down, kPickNearestPrimitive)->GetSize(), 0);
-    EXPECT_EQ(D3dRMm::SceneFrame->RayPick(D3dRMm::SceneFrame, down, kPickBoundingBoxes)->GetSize(), 0);
+    EXPECT_EQ(D3dRMm::SceneFrame()->RayPick(D3dRMm::SceneFrame(), down, kPickNearestPrimitive)->GetSize(), 0);
+    EXPECT_EQ(D3dRMm::SceneFrame()->RayPick(D3dRMm::SceneFrame(), down, kPickBoundingBoxes)->GetSize(), 0);
     EXPECT_EQ(item.GetFrame()->GetParent(), tors);
-    ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(0, 50, 0));
+    ExpectNear(item.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(0, 50, 0));
 }
 
 }  // namespace

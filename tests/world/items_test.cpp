@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "tests/world/world_fixture.h"
@@ -16,7 +17,7 @@ TEST_F(ItemsTest, CreateItemsDrawsEachKindThenXThenZ) {
     struct Expected {
         int was, value, x, z;
     };
-    SharedRandom& random = SharedRandom::Instance();
+    SharedRandom& random = WorldRandom();
     random.Seed(kSeed);
     random.Randomize();
     std::vector<Expected> expected;
@@ -48,7 +49,7 @@ TEST_F(ItemsTest, CreateItemsDrawsEachKindThenXThenZ) {
         EXPECT_TRUE(item->Falling());
         const Vector at(static_cast<float>(e.x), 500, static_cast<float>(e.z));
         ExpectNear(item->ScenePos(), at, 0);
-        ExpectNear(items.GetFrame(i)->GetPosition(D3dRMm::SceneFrame), at, 0);
+        ExpectNear(items.GetFrame(i)->GetPosition(D3dRMm::SceneFrame()), at, 0);
     }
 }
 
@@ -73,7 +74,7 @@ protected:
     }
     void Place(int index, Vector p, std::uint8_t was, bool liegen) {
         const auto item = WorldItems().GetItem(index);
-        item->SetPos(D3dRMm::SceneFrame, p.x, p.y, p.z);
+        item->SetPos(D3dRMm::SceneFrame(), p.x, p.y, p.z);
         item->Was = was;
         item->Liegen = liegen;
     }
@@ -103,8 +104,8 @@ TEST_F(NearestTest, NearestLyingItemTableOfCases) {
 }
 
 TEST_F(NearestTest, SearchesMeasureToScenePosNotToTheFrame) {
-    auto far = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
-    far->SetPosition(D3dRMm::SceneFrame, 5000, 0, 0);
+    auto far = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
+    far->SetPosition(D3dRMm::SceneFrame(), 5000, 0, 0);
     WorldItems().GetItem(1)->SetPos(far, 0, 0, 0);  // the frame moves, ScenePos stays at the origin
     EXPECT_EQ(WorldItems().GetItemInDerNehe(Vector(0, 0, 1)), 1);
 }
@@ -152,18 +153,20 @@ TEST_F(ItemsTest, TurnLetsEveryListedItemFall) {
     items.Turn();
     items.Turn();
     EXPECT_FLOAT_EQ(items.GetItem(1)->ScenePos().y, 496);
-    EXPECT_FLOAT_EQ(items.GetItem(3)->GetFrame()->GetPosition(D3dRMm::SceneFrame).y, 496);
-    EXPECT_FLOAT_EQ(removed->GetFrame()->GetPosition(D3dRMm::SceneFrame).y, 500);
+    EXPECT_FLOAT_EQ(items.GetItem(3)->GetFrame()->GetPosition(D3dRMm::SceneFrame()).y, 496);
+    EXPECT_FLOAT_EQ(removed->GetFrame()->GetPosition(D3dRMm::SceneFrame()).y, 500);
 }
 
-TEST_F(ItemsTest, WorldItemsIsOneListUntilReset) {
+TEST_F(ItemsTest, WorldItemsIsTheGamesOneList) {
     WorldItems().CreateItems(2);
     Items* first = &WorldItems();
     EXPECT_EQ(&WorldItems(), first);
     EXPECT_EQ(WorldItems().Count(), 2);
-    ResetWorldItems();
-    EXPECT_EQ(WorldItems().Count(), 0);
+    FreshScene();
+    EXPECT_EQ(WorldItems().Count(), 0) << "a new game's list is empty";
     EXPECT_TRUE(WorldItems().EverCreated().empty());
+    DropStates();
+    EXPECT_THROW(WorldItems(), std::logic_error) << "no list without a game";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class KubTest : public WorldFixture {};
 
 TEST_F(KubTest, SixFacesInOrderAllGreen) {
     Kub kub;
-    EXPECT_EQ(kub.GetFrame()->GetParent(), D3dRMm::SceneFrame);
+    EXPECT_EQ(kub.GetFrame()->GetParent(), D3dRMm::SceneFrame());
     const auto mesh = OnlyVisual(kub.GetFrame());
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetFaceCount(), 6);
@@ -42,16 +42,16 @@ TEST_F(KubTest, SinksOntoTheGroundAndNeverClimbs) {
         {"off the ground's footprint", {1000, 500, 100}, 0, 250},
     };
     for (const auto& c : cases) {
-        SceneFixture::SetUp();
+        FreshScene();
         AddFlatGround(40, 200, 100, 100);
         Kub kub;
-        kub.SetPos(D3dRMm::SceneFrame, c.start.x, c.start.y, c.start.z);
+        kub.SetPos(D3dRMm::SceneFrame(), c.start.x, c.start.y, c.start.z);
         SCOPED_TRACE(c.what);
         float y = c.start.y;
         int moving = 0;
         for (int tick = 0; tick < 400; ++tick) {
             kub.Turn();
-            const Vector p = kub.GetFrame()->GetPosition(D3dRMm::SceneFrame);
+            const Vector p = kub.GetFrame()->GetPosition(D3dRMm::SceneFrame());
             ASSERT_TRUE(p.y == y || p.y == y - 2) << "tick " << tick << ": from " << y << " to " << p.y;
             if (p.y != y) {
                 ASSERT_EQ(moving, tick) << "it stopped and started again";
@@ -66,15 +66,15 @@ TEST_F(KubTest, SinksOntoTheGroundAndNeverClimbs) {
 }
 
 TEST_F(KubTest, SinksAlongItsOwnAxisAndPlacesRelativeToRef) {
-    auto ref = D3dRMm::RetainedRoot->CreateFrame(D3dRMm::SceneFrame);
-    ref->SetPosition(D3dRMm::SceneFrame, 10, 0, 0);
+    auto ref = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
+    ref->SetPosition(D3dRMm::SceneFrame(), 10, 0, 0);
     Kub kub;
     kub.SetPos(ref, 0, 300, 5);
-    ExpectNear(kub.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(10, 300, 5));
-    kub.GetFrame()->SetOrientation(D3dRMm::SceneFrame, 0, 0, 1, 1, 1, 0);  // rolled 45 degrees
+    ExpectNear(kub.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(10, 300, 5));
+    kub.GetFrame()->SetOrientation(D3dRMm::SceneFrame(), 0, 0, 1, 1, 1, 0);  // rolled 45 degrees
     kub.Turn();
     const float step = 2.0f / std::sqrt(2.0f);
-    ExpectNear(kub.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(10 - step, 300 - step, 5));
+    ExpectNear(kub.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(10 - step, 300 - step, 5));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The shared random generator: reproducible from a seed, uniform with fine steps, whole
+// The world's random generator: reproducible from a seed, uniform with fine steps, whole
 // numbers within range, and re-seeding from an unchanged clock continues instead of repeating.
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ protected:
         for (int i = 0; i < n; ++i) draws.push_back(random.Rnd());
         return draws;
     }
-    SharedRandom& random = SharedRandom::Instance();
+    SharedRandom random;
     float clock = 1000.0f;
 };
 

@@ -27,10 +27,10 @@ TEST_F(WoodTreeTest, TreeStandsWhereItWasLastPutNotWhereItsFrameIs) {
         WoodTree tree;
         tree.CreateAndSet(c.x, c.z);
         SCOPED_TRACE(c.what);
-        ExpectNear(tree.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(c.x, 0, c.z), 0);
-        tree.GetFrame()->SetPosition(D3dRMm::SceneFrame, 500, 0, 500);  // moved behind its back
+        ExpectNear(tree.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(c.x, 0, c.z), 0);
+        tree.GetFrame()->SetPosition(D3dRMm::SceneFrame(), 500, 0, 500);  // moved behind its back
         tree.SetHeight(c.startHeight);
-        ExpectNear(tree.GetFrame()->GetPosition(D3dRMm::SceneFrame), Vector(c.x, c.expectedY, c.z), 0);
+        ExpectNear(tree.GetFrame()->GetPosition(D3dRMm::SceneFrame()), Vector(c.x, c.expectedY, c.z), 0);
         ExpectNear(tree.Position(), Vector(c.x, c.expectedY, c.z), 0);
     }
 }
@@ -41,8 +41,8 @@ TEST_F(WoodTreeTest, TreeModelIsScaledAndWhite) {
     const auto mesh = OnlyVisual(tree.GetFrame());
     ASSERT_NE(mesh, nullptr);
     // Compare with the model as loaded: five times wider, twenty times taller.
-    auto plain = D3dRMm::RetainedRoot->CreateMeshBuilder();
-    plain->LoadFromFile(D3dRMm::ProgramFolder + "\\objects\\wood.x");
+    auto plain = D3dRMm::RetainedRoot()->CreateMeshBuilder();
+    plain->LoadFromFile(D3dRMm::ProgramFolder() + "\\objects\\wood.x");
     ASSERT_EQ(mesh->GetFaceCount(), plain->GetFaceCount());
     for (int f = 0; f < mesh->GetFaceCount(); ++f) {
         const auto& face = mesh->GetFace(f);

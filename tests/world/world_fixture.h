@@ -1,6 +1,6 @@
 #pragma once
-// A fresh scene and fresh world singletons for every test, with the shared random generator
-// on a fixed seed and a fixed time of day, so that every draw of a test repeats.
+// A fresh scene and a fresh world for every test (and every FreshScene), with the world's random
+// generator on a fixed seed and a fixed time of day, so that every draw of a test repeats.
 
 #include <gtest/gtest.h>
 
@@ -9,25 +9,25 @@
 #include "world/haus.h"
 #include "world/items.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 class WorldFixture : public SceneFixture {
 protected:
     static constexpr std::uint64_t kSeed = 20240611;
     static constexpr float kClock = 43200.5f;  // half past noon and a half second
 
-    void SetUp() override {
-        SceneFixture::SetUp();
-        ResetWorldItems();
-        ResetWorldHouse();
-        ResetWorldConstants();
-        D3dRMm::SetMainCaption("");
-        SharedRandom::Instance().SetTimeOfDaySource([] { return kClock; });
-        SharedRandom::Instance().Seed(kSeed);
+    void FreshScene() override {
+        SceneFixture::FreshScene();
+        world_.emplace();
+        world_->random.SetTimeOfDaySource([] { return kClock; });
+        world_->random.Seed(kSeed);
     }
-    void TearDown() override {
-        ResetWorldItems();
-        ResetWorldHouse();
+    void DropStates() override {
+        world_.reset();
+        SceneFixture::DropStates();
     }
+
+    std::optional<WorldState> world_;
 };
 
 // The six faces of the item and cube meshes as they must be built: corners in order, colour.
