@@ -10,6 +10,8 @@
 
 Surface::Surface() = default;
 
+Surface::~Surface() = default;
+
 std::shared_ptr<Surface> Surface::CreatePrimary(std::shared_ptr<Window> window) {
     assert(window != nullptr);
     auto primary = std::make_shared<Surface>();
@@ -61,5 +63,6 @@ void Surface::SetForeColor(std::uint32_t colorref) {
 
 void Surface::DrawText(int x, int y, std::string_view text, bool flag) {
     if (flag) throw PlatformError("DrawText: the flag True is not supported (the game draws with False)");
-    TextFont::Shared().Draw(color_, x, y, text, textRed_, textGreen_, textBlue_);
+    if (!font_) font_ = TextFont::Open();
+    font_->Draw(color_, x, y, text, textRed_, textGreen_, textBlue_);
 }

@@ -14,6 +14,7 @@
 #include "render/platform/display_size.h"
 #include "render/raster/color_buffer.h"
 
+class TextFont;
 class Window;
 
 // What BltColorFill did: filled some pixels, or none (the rectangle is empty or off the surface).
@@ -24,6 +25,7 @@ public:
 
     // A plain surface of the display mode's size, black, not attached to a window.
     Surface();
+    ~Surface();
     // The flipping primary surface of window, with one attached back buffer. window != nullptr.
     static std::shared_ptr<Surface> CreatePrimary(std::shared_ptr<Window> window);
 
@@ -46,8 +48,8 @@ public:
     void SetForeColor(std::uint32_t colorref);
     // Draws UTF-8 text with its top-left corner at pixel (x, y), anti-aliased, on a transparent
     // background, clipped to the surface. flag is false, the value the game passes; true has no
-    // meaning here and is refused with PlatformError. The font is found through fontconfig once
-    // per process (PlatformError when there is none).
+    // meaning here and is refused with PlatformError. The surface finds its font through
+    // fontconfig at its first text (PlatformError when there is none).
     void DrawText(int x, int y, std::string_view text, bool flag);
 
 private:
@@ -57,4 +59,5 @@ private:
     std::uint8_t textRed_ = 0;
     std::uint8_t textGreen_ = 0;
     std::uint8_t textBlue_ = 0;
+    std::unique_ptr<TextFont> font_;  // opened at the first text drawn
 };

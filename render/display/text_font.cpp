@@ -61,10 +61,7 @@ std::string TextFont::FindFontFile() {
     return path;
 }
 
-TextFont& TextFont::Shared() {
-    static TextFont font(FindFontFile());
-    return font;
-}
+std::unique_ptr<TextFont> TextFont::Open() { return std::unique_ptr<TextFont>(new TextFont(FindFontFile())); }
 
 TextFont::TextFont(std::string path) : path_(std::move(path)) {
     if (TTF_Init() != 0) throw PlatformError(std::string("DrawText: TTF_Init: ") + TTF_GetError());

@@ -1,6 +1,6 @@
 #pragma once
-// TextFont: the one font of the overlay text, found through fontconfig ("DejaVu Sans", else
-// any "sans-serif") and opened with SDL2_ttf once per process, at its first use. It renders
+// TextFont: a font of the overlay text, found through fontconfig ("DejaVu Sans", else
+// any "sans-serif") and opened with SDL2_ttf; a surface opens one at its first text. It renders
 // anti-aliased glyphs and blends them onto RGB565 pixels with a transparent background.
 // SDL and fontconfig types stay in the .cpp.
 
@@ -15,10 +15,9 @@ class TextFont {
 public:
     static constexpr int kPixelSize = 14;  // pixels per em: digits about 10 pixels high, lines about 17 apart
 
-    // The process's font, opened at the first call. Throws PlatformError "DrawText: no font
-    // found through fontconfig" when fontconfig knows no font, or naming the file SDL2_ttf
-    // cannot open.
-    static TextFont& Shared();
+    // Opens the overlay's font. Throws PlatformError "DrawText: no font found through
+    // fontconfig" when fontconfig knows no font, or naming the file SDL2_ttf cannot open.
+    static std::unique_ptr<TextFont> Open();
     // The font file fontconfig gives for the overlay; PlatformError as above when there is none.
     static std::string FindFontFile();
 

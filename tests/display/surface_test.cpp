@@ -193,8 +193,7 @@ TEST(SurfaceTextTest, EmptyTextDrawsNothingAndTheFlagTrueIsRefused) {
 TEST(TextFontTest, TheFontComesFromFontconfig) {
     const std::string path = TextFont::FindFontFile();
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
-    EXPECT_EQ(TextFont::Shared().Path(), path);
-    EXPECT_EQ(&TextFont::Shared(), &TextFont::Shared());  // opened once
+    EXPECT_EQ(TextFont::Open()->Path(), path);
 }
 
 // With a fontconfig setup that knows no fonts, the error says so instead of drawing nothing.
