@@ -19,11 +19,6 @@
 
 namespace {
 
-std::uint64_t NextStamp() {
-    static std::uint64_t counter = 0;
-    return ++counter;
-}
-
 const glm::mat4 kIdentity(1.0f);
 const glm::vec3 kWhite(1.0f, 1.0f, 1.0f);  // the colour of a frame until it is given one
 
@@ -50,7 +45,7 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 }  // namespace
 
 Frame::Frame(std::shared_ptr<RootContext> context)
-    : context_(std::move(context)), name_(&NameMask::Intern(std::string())), nameBit_(NameMask::Of(*name_)) {}
+    : context_(std::move(context)), name_(&context_->names.Intern(std::string())), nameBit_(context_->names.Of(*name_)) {}
 
 Frame::~Frame() {
     for (const auto& child : children_) {
@@ -69,7 +64,7 @@ const glm::mat4& Frame::WorldMatrix() const {
             parentStampSeen_ = 0;
             worldValid_ = true;
             inverseValid_ = false;
-            worldStamp_ = NextStamp();
+            worldStamp_ = ++context_->stamps;
         }
         return world_;
     }
@@ -79,7 +74,7 @@ const glm::mat4& Frame::WorldMatrix() const {
         parentStampSeen_ = parent_->worldStamp_;
         worldValid_ = true;
         inverseValid_ = false;
-        worldStamp_ = NextStamp();
+        worldStamp_ = ++context_->stamps;
     }
     return world_;
 }
@@ -223,6 +218,7 @@ void Frame::AddChild(const FramePtr& given) {
     const FramePtr child = given;
     if (!child) throw PlatformError("Frame.AddChild: no frame given");
     if (child->parent_ == this) return;
+    if (child->context_ != context_) throw PlatformError("Frame.AddChild: the frame was made by another root");
     if (child->IsAncestorOf(this)) {
         throw PlatformError("Frame.AddChild: a frame cannot become a child of itself or of a frame below it");
     }
@@ -274,8 +270,8 @@ void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
 }
 
 void Frame::SetName(const std::string& name) {
-    name_ = &NameMask::Intern(name);
-    nameBit_ = NameMask::Of(name);
+    name_ = &context_->names.Intern(name);
+    nameBit_ = context_->names.Of(name);
     NamesChanged();
 }
 
@@ -317,8 +313,8 @@ void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
 
 void Frame::BuildFrom(const XFrame& frame) {
     auto child = std::make_shared<Frame>(context_);
-    child->name_ = &NameMask::Intern(frame.name);
-    child->nameBit_ = NameMask::Of(frame.name);
+    child->name_ = &context_->names.Intern(frame.name);
+    child->nameBit_ = context_->names.Of(frame.name);
     child->parent_ = this;
     children_.PushBack(child);
     ChildrenChanged();
@@ -398,7 +394,7 @@ const Box& Frame::SubtreeBounds() const {
     }
     subtreeBounds_ = box;
     boundsValid_ = true;
-    boundsStamp_ = NextStamp();
+    boundsStamp_ = ++context_->stamps;
     return subtreeBounds_;
 }
 
@@ -406,12 +402,12 @@ PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
     if (flags & ~(kPickBoundingBoxes | kPickNearestPrimitive)) {
         throw PlatformError("Frame.RayPick: unknown flags " + std::to_string(flags));
     }
-    return FramePicker(ref, ray, flags).Pick(*this);
+    return FramePicker(ref, ray, flags, context_->names).Pick(*this);
 }
 
 PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name) {
     if (flags & ~(kPickBoundingBoxes | kPickNearestPrimitive)) {
         throw PlatformError("Frame.RayPick: unknown flags " + std::to_string(flags));
     }
-    return FramePicker(ref, ray, flags, &name).Pick(*this);
+    return FramePicker(ref, ray, flags, context_->names, &name).Pick(*this);
 }

@@ -10,7 +10,8 @@
 #include "render/scene/child_index.h"
 #include "render/scene/name_mask.h"
 
-FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name)
+FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const NameMask& names,
+                         const std::string* name)
     : ref_(ref.get()),
       rayInRef_(ray),
       refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
@@ -18,7 +19,7 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const s
       dir_(ref ? glm::vec3(ref->WorldMatrix() * glm::vec4(ray.dir, 0.0f)) : ray.dir),
       flags_(flags),
       name_(name),
-      nameBit_(name ? NameMask::Find(*name) : 0),
+      nameBit_(name ? names.Find(*name) : 0),
       bestT_(std::numeric_limits<float>::max()) {
     hits_.reserve(4);
     frames_.reserve(8);

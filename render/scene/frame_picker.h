@@ -14,11 +14,15 @@
 #include "render/scene/frame.h"
 #include "render/scene/pick_array.h"
 
+class NameMask;
+
 class FramePicker {
 public:
-    // ray is in ref's coordinates (nullptr = scene coordinates); flags as Frame::RayPick. With
-    // a name, only the nearest hit whose frame path holds a frame of that name is kept.
-    FramePicker(const FramePtr& ref, const Ray& ray, int flags, const std::string* name = nullptr);
+    // ray is in ref's coordinates (nullptr = scene coordinates); flags as Frame::RayPick; names
+    // are those of the picked frames' root. With a name, only the nearest hit whose frame path
+    // holds a frame of that name is kept.
+    FramePicker(const FramePtr& ref, const Ray& ray, int flags, const NameMask& names,
+                const std::string* name = nullptr);
     // The hits in root and below it, nearest first.
     PickArrayPtr Pick(const Frame& root);
 

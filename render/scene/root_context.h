@@ -2,9 +2,12 @@
 // RootContext: what the frames and mesh builders of one retained-mode root share with it, and
 // keep while any of them lives: the frames that rotate (FrameRegistry), the parsed model files
 // (ModelCache: every body's parts read their models once), the table of mesh contents that
-// equal builders share (MeshStore: every body's head is one head), and each model file's
-// content as a fresh builder loading the file takes it.
+// equal builders share (MeshStore: every body's head is one head), each model file's
+// content as a fresh builder loading the file takes it, the numbering and the one copy of the
+// frames' names (NameMask), and the counter that stamps the frames' transforms and boxes. A
+// frame takes children of its own root only, so these never meet another root's.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -13,6 +16,7 @@
 #include "render/scene/mesh_data.h"
 #include "render/scene/mesh_store.h"
 #include "render/scene/model_cache.h"
+#include "render/scene/name_mask.h"
 
 struct RootContext {
     FrameRegistry rotating;
@@ -21,4 +25,6 @@ struct RootContext {
     // By parsed file; kept as long as the file stays parsed, which is as long as the models.
     std::unordered_map<const XFileData*, std::shared_ptr<const MeshData>> fileContents;
     std::mutex sharing;  // held while a builder makes its content the shared one (from any thread)
+    NameMask names;
+    std::uint64_t stamps = 0;  // the last stamp given to a frame's world transform or box
 };

@@ -72,6 +72,29 @@ TEST_F(FrameTest, AddChildRefusesCycles) {
     EXPECT_THROW(a->AddChild(a), PlatformError);
 }
 
+// Each root keeps its own table of names; a frame of another root cannot join this one's tree,
+// and a frame keeps its name after its root has gone.
+TEST_F(FrameTest, FramesOfAnotherRootAreRefusedAndKeepTheirNamesWhenTheirRootGoes) {
+    FramePtr stranger;
+    {
+        Root other;
+        stranger = other.CreateFrame(nullptr);
+        stranger->SetName("Tors");
+        EXPECT_THROW(
+            {
+                try {
+                    scene->AddChild(stranger);
+                } catch (const PlatformError& e) {
+                    EXPECT_STREQ(e.what(), "Frame.AddChild: the frame was made by another root");
+                    throw;
+                }
+            },
+            PlatformError);
+    }
+    EXPECT_EQ(stranger->GetName(), "Tors");
+    EXPECT_EQ(stranger->GetParent(), nullptr);
+}
+
 TEST_F(FrameTest, DeleteChildDropsTheFrameFromTheScene) {
     auto child = root.CreateFrame(scene);
     scene->DeleteChild(child);
