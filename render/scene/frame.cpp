@@ -1,6 +1,7 @@
 #include "render/scene/frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -19,9 +20,10 @@
 
 namespace {
 
+// Atomic: the gather fills the world transforms of separate subtrees on several threads.
 std::uint64_t NextStamp() {
-    static std::uint64_t counter = 0;
-    return ++counter;
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 const glm::mat4 kIdentity(1.0f);

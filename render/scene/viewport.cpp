@@ -20,16 +20,16 @@ constexpr float kFront = 1.0f;
 constexpr std::size_t kSlicesPerWorker = 4;
 constexpr std::size_t kMinSlice = 2048;
 
+// The walk of the scene is split likewise, by the scene's children; no part walks fewer than
+// kMinWalkPart of them.
+constexpr std::size_t kWalkPartsPerWorker = 4;
+constexpr std::size_t kMinWalkPart = 64;
+
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
     const Frame* top = &frame;
     while (const auto parent = top->GetParent()) top = parent.get();
     return *top;
-}
-
-void SumAmbient(const Frame& frame, glm::vec3& ambient) {
-    for (const auto& light : frame.Lights()) ambient += light->Color();
-    for (const auto& child : frame.Children()) SumAmbient(*child, ambient);
 }
 
 // True when the rasterizer would find nothing wrong with the triangle's colour and texture
@@ -68,18 +68,9 @@ void Viewport::SetBack(float distance) {
 }
 
 void Viewport::Render() {
-    const Frame& scene = TopOf(*camera_);
-    ambient_ = glm::vec3(0.0f);
-    SumAmbient(scene, ambient_);
-    ambient_ = glm::min(ambient_, glm::vec3(1.0f));
     const Projection projection{left_, top_, width_, height_, kFront, back_, static_cast<float>(width_)};
-
-    // The walk reads caches the frames and meshes fill on demand, so it stays on this thread.
-    visible_.clear();
-    seen_.clear();
-    triangleCount_ = 0;
-    CollectVisible(scene, camera_->InverseWorldMatrix(),
-                   ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
+    Walk(TopOf(*camera_), camera_->InverseWorldMatrix(),
+         ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
 
     ThreadPool& workers = device_->Pipeline().Workers();
     const std::size_t wanted = std::size_t(workers.WorkerCount()) * kSlicesPerWorker;
@@ -103,7 +94,58 @@ void Viewport::Render() {
     statistics_.culled += turnedAway;
 }
 
-void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume) {
+void Viewport::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume) {
+    // The scene's own transform first: the frames below read it from every thread. Part 0 is
+    // the scene frame's own visuals and lights, the others the subtrees of its children.
+    scene.WorldMatrix();
+    const auto& children = scene.Children();
+    ThreadPool& workers = device_->Pipeline().Workers();
+    const std::size_t childParts = std::max<std::size_t>(
+        1, std::min(std::size_t(workers.WorkerCount()) * kWalkPartsPerWorker, children.size() / kMinWalkPart));
+    if (walkParts_.size() < childParts + 1) walkParts_.resize(childParts + 1);
+    const auto clear = [](WalkPart& part) {
+        part.visible.clear();
+        part.seen.clear();
+        part.lights.clear();
+        part.triangleCount = 0;
+    };
+    clear(walkParts_[0]);
+    CollectOwn(scene, view, volume, walkParts_[0]);
+    workers.Run(int(childParts), [&](int k) {
+        WalkPart& part = walkParts_[std::size_t(k) + 1];
+        clear(part);
+        const std::size_t end = children.size() * std::size_t(k + 1) / childParts;
+        for (std::size_t c = children.size() * std::size_t(k) / childParts; c < end; ++c) {
+            CollectVisible(*children[c], view, volume, part);
+        }
+    });
+
+    // Joined in order, the parts give what one walk of the whole scene would.
+    visible_.clear();
+    seen_.clear();
+    triangleCount_ = 0;
+    ambient_ = glm::vec3(0.0f);
+    for (std::size_t k = 0; k <= childParts; ++k) {
+        const WalkPart& part = walkParts_[k];
+        for (VisibleMesh mesh : part.visible) {
+            mesh.firstTriangle += triangleCount_;
+            if (mesh.firstSeen >= 0) mesh.firstSeen += std::ptrdiff_t(seen_.size());
+            visible_.push_back(mesh);
+        }
+        seen_.insert(seen_.end(), part.seen.begin(), part.seen.end());
+        triangleCount_ += part.triangleCount;
+        for (const glm::vec3& light : part.lights) ambient_ += light;
+    }
+    ambient_ = glm::min(ambient_, glm::vec3(1.0f));
+}
+
+void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
+    CollectOwn(frame, view, volume, part);
+    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume, part);
+}
+
+void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
+    for (const auto& light : frame.Lights()) part.lights.push_back(light->Color());
     const glm::mat4 toCamera = view * frame.WorldMatrix();
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
@@ -111,22 +153,21 @@ void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const V
         if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
         if (geometry.bvh.Empty()) {
-            visible_.push_back({&geometry, texture, toCamera, triangleCount_, geometry.triangles.size(), -1});
-            triangleCount_ += geometry.triangles.size();
+            part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, geometry.triangles.size(), -1});
+            part.triangleCount += geometry.triangles.size();
             continue;
         }
         // A large mesh (the terrain): only the parts whose hierarchy boxes may be seen, in the
         // mesh's own order, so that the picture is the one all its triangles would give.
-        const std::size_t firstSeen = seen_.size();
+        const std::size_t firstSeen = part.seen.size();
         geometry.bvh.VisitWhere([&](const Box& box) { return !volume.Excludes(box.Transformed(toCamera)); },
-                                [&](std::uint32_t index) { seen_.push_back(index); });
-        std::sort(seen_.begin() + std::ptrdiff_t(firstSeen), seen_.end());
-        const std::size_t count = seen_.size() - firstSeen;
+                                [&](std::uint32_t index) { part.seen.push_back(index); });
+        std::sort(part.seen.begin() + std::ptrdiff_t(firstSeen), part.seen.end());
+        const std::size_t count = part.seen.size() - firstSeen;
         if (count == 0) continue;
-        visible_.push_back({&geometry, texture, toCamera, triangleCount_, count, std::ptrdiff_t(firstSeen)});
-        triangleCount_ += count;
+        part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, count, std::ptrdiff_t(firstSeen)});
+        part.triangleCount += count;
     }
-    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume);
 }
 
 void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const {

@@ -5,10 +5,11 @@
 // it with the scene's ambient lights, moves its triangles into the camera's coordinates and
 // hands them to the device's rasterizer. Front plane 1, back plane SetBack;
 // the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
-// The gather skips visuals whose box lies outside the view and faces that clearly turn away
-// from the camera, and moves the rest on the device's threads in slices of the scene's
-// triangle order, handed over in that order: the image is the same as with every triangle
-// moved one by one.
+// The gather walks the scene on the device's threads (the subtrees of the scene's children in
+// parts, joined in the walk's order), skips visuals whose box lies outside the view and faces
+// that clearly turn away from the camera, and moves the rest on the device's threads in slices
+// of the scene's triangle order, handed over in that order: the image is the same as with one
+// walk and every triangle moved one by one.
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,15 @@ private:
         // indices are seen_[firstSeen, firstSeen + count), in the mesh's order. -1: all of them.
         std::ptrdiff_t firstSeen;
     };
+    // What the walk of one part of the scene found, in the walk's order: the visuals in view,
+    // their triangles numbered from 0 within the part, the hierarchy parts they show and the
+    // colours of the lights. On cache lines of its own: threads fill the parts at once.
+    struct alignas(64) WalkPart {
+        std::vector<VisibleMesh> visible;
+        std::vector<std::uint32_t> seen;
+        std::vector<glm::vec3> lights;
+        std::size_t triangleCount = 0;
+    };
     // The camera-space triangles of one slice of the scene's triangle order, on cache lines of
     // its own: threads fill the slices at once.
     struct alignas(64) Slice {
@@ -58,7 +68,12 @@ private:
         std::int64_t turnedAway = 0;
     };
 
-    void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume);
+    // Walks the scene on the device's threads, the subtrees of its children in parts of
+    // consecutive children, and joins the parts in order into visible_, seen_ and ambient_.
+    void Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume);
+    // The frame's own visuals in view and lights; with the subtrees below it as well.
+    static void CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
+    static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
     void MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const;
 
     DevicePtr device_;
@@ -67,7 +82,8 @@ private:
     float back_ = 3000.0f;
     glm::vec3 ambient_{0.0f};
     std::size_t triangleCount_ = 0;
-    std::vector<VisibleMesh> visible_;  // these four reused from render to render
+    std::vector<WalkPart> walkParts_;   // these five reused from render to render
+    std::vector<VisibleMesh> visible_;
     std::vector<std::uint32_t> seen_;
     std::vector<Slice> slices_;
     std::vector<std::span<const CameraTriangle>> batches_;
