@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 
 #include <glm/mat3x3.hpp>
@@ -15,13 +14,8 @@ namespace {
 
 constexpr float kFront = 1.0f;
 
-// The gather is split into about this many slices per worker, for balance; no slice is
-// smaller than kMinSlice triangles, so small scenes do not pay for many slices.
-constexpr std::size_t kSlicesPerWorker = 4;
-constexpr std::size_t kMinSlice = 2048;
-
-// The walk of the scene is split likewise, by the scene's children; no part walks fewer than
-// kMinWalkPart of them.
+// The walk of the scene is split into about this many parts per worker, by the scene's
+// children, for balance; no part walks fewer than kMinWalkPart of them.
 constexpr std::size_t kWalkPartsPerWorker = 4;
 constexpr std::size_t kMinWalkPart = 64;
 
@@ -72,26 +66,8 @@ void Viewport::Render() {
     Walk(TopOf(*camera_), camera_->InverseWorldMatrix(),
          ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
 
-    ThreadPool& workers = device_->Pipeline().Workers();
-    const std::size_t wanted = std::size_t(workers.WorkerCount()) * kSlicesPerWorker;
-    const std::size_t sliceCount =
-        std::max<std::size_t>(1, std::min(wanted, (triangleCount_ + kMinSlice - 1) / kMinSlice));
-    if (slices_.size() < sliceCount) slices_.resize(sliceCount);
-    workers.Run(int(sliceCount), [&](int k) {
-        MoveSlice(slices_[std::size_t(k)], triangleCount_ * std::size_t(k) / sliceCount,
-                  triangleCount_ * std::size_t(k + 1) / sliceCount);
-    });
-
-    batches_.clear();
-    std::int64_t turnedAway = 0;
-    for (std::size_t k = 0; k < sliceCount; ++k) {
-        batches_.emplace_back(slices_[k].triangles);
-        turnedAway += slices_[k].turnedAway;
-    }
-    statistics_ = device_->Pipeline().Render(TriangleBatches(batches_), projection, device_->Target(),
-                                             device_->GetDither());
-    statistics_.trianglesIn += turnedAway;
-    statistics_.culled += turnedAway;
+    statistics_ = device_->Pipeline().Render(static_cast<const TriangleSource&>(*this), projection,
+                                             device_->Target(), device_->GetDither());
 }
 
 void Viewport::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume) {
@@ -170,17 +146,17 @@ void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewV
     }
 }
 
-void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const {
-    slice.triangles.clear();
-    slice.turnedAway = 0;
-    if (begin == end) return;
+std::size_t Viewport::Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                           std::vector<std::size_t>& numbers) const {
+    std::size_t turnedAway = 0;
+    if (begin == end) return turnedAway;
     // The visible mesh that holds triangle number `begin`.
     auto mesh = std::upper_bound(visible_.begin(), visible_.end(), begin,
                                  [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; });
     --mesh;
     for (std::size_t number = begin; number < end; ++mesh) {
         const MeshGeometry& geometry = *mesh->geometry;
-        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the slice's thread
+        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
         const std::size_t first = number - mesh->firstTriangle;
         const std::size_t last = std::min(mesh->count, end - mesh->firstTriangle);
         for (std::size_t i = first; i < last; ++i) {
@@ -188,7 +164,7 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
             const MeshTriangle& source = geometry.triangles[index];
             const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
             if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
-                ++slice.turnedAway;
+                ++turnedAway;
                 continue;
             }
             CameraTriangle triangle;
@@ -198,8 +174,10 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
             }
             triangle.color = color;
             triangle.texture = mesh->texture;
-            slice.triangles.push_back(triangle);
+            triangles.push_back(triangle);
+            numbers.push_back(mesh->firstTriangle + i);
         }
         number = mesh->firstTriangle + last;
     }
+    return turnedAway;
 }
