@@ -13,7 +13,7 @@ constexpr std::size_t kRunsPerWorker = 4;
 constexpr std::size_t kMinRun = 64;
 
 // Tiles per worker, for balance: empty sky and busy ground are drawn by whoever is free.
-constexpr int kTilesPerWorker = 8;
+constexpr int kTilesPerWorker = 4;
 
 constexpr std::uint32_t kNoEdges = ~std::uint32_t(0);
 

@@ -42,5 +42,5 @@ public:
     }
 
 private:
-    static constexpr std::size_t kStep = 256;
+    static constexpr std::size_t kStep = 128;
 };
