@@ -17,6 +17,9 @@ constexpr int kTilesPerWorker = 4;
 
 constexpr std::uint32_t kNoEdges = ~std::uint32_t(0);
 
+// How many entries of a tile's bin ahead its triangles are fetched into the cache.
+constexpr std::size_t kPrefetchAhead = 8;
+
 }  // namespace
 
 ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
@@ -106,7 +109,14 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
         renderer.ClearDepth(rowBegin, rowEnd);
         for (std::size_t r = 0; r < runCount; ++r) {
             const Run& run = runs_[r];
-            for (const std::uint32_t k : run.tiles[std::size_t(tile)]) {
+            const std::vector<std::uint32_t>& bin = run.tiles[std::size_t(tile)];
+            for (std::size_t j = 0; j < bin.size(); ++j) {
+                // The records of a bin lie apart in memory: ask for those a few entries on early.
+                if (j + kPrefetchAhead < bin.size()) {
+                    __builtin_prefetch(&run.triangles[bin[j + kPrefetchAhead]]);
+                    __builtin_prefetch(&run.edgeSlot[bin[j + kPrefetchAhead]]);
+                }
+                const std::uint32_t k = bin[j];
                 const ScreenTriangle& triangle = run.triangles[k];
                 const std::uint32_t slot = run.edgeSlot[k];
                 if (slot == kNoEdges) {
