@@ -5,10 +5,10 @@
 // tiles its rows reach. Then each tile (its depth cleared first) is drawn by one thread, run
 // by run, so every pixel sees the triangles in their input order; a triangle that reaches
 // several tiles is stepped on from its edges, never set up again. Tiles are bands of whole
-// rows, about four per worker and at least 16 rows high: splitting rows as well cost more in
-// partial spans than it gained in balance, and thinner bands keep more triangles' edges (the
-// largest per-frame buffer in a crowd) for no gain in speed. The image is the reference
-// device's bit for bit.
+// rows, about four per worker: splitting rows as well cost more in partial spans than it
+// gained in balance, and more bands keep more triangles' edges (in a crowd the largest
+// per-frame buffer after the screen triangles) for no gain in speed; fewer leave a crowd in
+// too few bands for the workers to share. The image is the reference device's bit for bit.
 
 #include <cstdint>
 #include <span>
@@ -27,7 +27,7 @@
 class ThreadedRasterizer {
 public:
     // The rows of a tile: a multiple of kTileRowStep, at most kMaxTileRows.
-    static constexpr int kTileRowStep = 16;
+    static constexpr int kTileRowStep = 8;
     static constexpr int kMaxTileRows = 32;
 
     // Runs on pool, which must outlive it.
