@@ -91,10 +91,12 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
                 const ScreenTriangle& made = run.triangles[k];
                 const int firstTile = made.rowBegin / tileRows;
                 const int lastTile = (made.rowEnd - 1) / tileRows;
-                // Most triangles lie in one tile and are set up where they are drawn; the
-                // edges of one that reaches several are set up here, once, and stepped on.
-                run.edgeSlot.push_back(firstTile == lastTile ? kNoEdges : std::uint32_t(run.edges.size()));
-                if (firstTile != lastTile) run.edges.emplace_back(made);
+                // Most triangles lie in one or two tiles and are set up where they are drawn:
+                // setting one up twice costs less than keeping its edges. The edges of one that
+                // reaches more are set up here, once, and stepped on.
+                const bool keepEdges = lastTile - firstTile >= 2;
+                run.edgeSlot.push_back(keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges);
+                if (keepEdges) run.edges.emplace_back(made);
                 for (int tile = firstTile; tile <= lastTile; ++tile) {
                     run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
                 }
