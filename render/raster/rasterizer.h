@@ -11,6 +11,7 @@
 #include "render/raster/projection.h"
 #include "render/raster/render_statistics.h"
 #include "render/raster/screen_triangle.h"
+#include "render/raster/triangle_source.h"
 
 class Rasterizer {
 public:
@@ -19,7 +20,17 @@ public:
     // PlatformError for a bad projection or triangle, before any pixel is written.
     RenderStatistics Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                           DepthBuffer& depth, Dither dither);
+    // The same with the triangles made by the source, in steps.
+    RenderStatistics Draw(const TriangleSource& source, const Projection& projection, ColorBuffer& color,
+                          DepthBuffer& depth, Dither dither);
 
 private:
-    std::vector<ScreenTriangle> screen_;  // reused from frame to frame
+    // Sets up the triangles feed(add) hands to add(triangle, number), then draws them.
+    template <typename Feed>
+    RenderStatistics DrawAll(Feed feed, const Projection& projection, ColorBuffer& color, DepthBuffer& depth,
+                             Dither dither);
+
+    std::vector<ScreenTriangle> screen_;  // these three reused from frame to frame
+    std::vector<CameraTriangle> made_;    // a step of a source's triangles, and their numbers
+    std::vector<std::size_t> numbers_;
 };

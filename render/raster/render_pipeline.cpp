@@ -30,3 +30,9 @@ RenderStatistics RenderPipeline::Render(TriangleBatches triangles, const Project
     return threaded_ ? threaded_->Draw(triangles, projection, color, depth_, dither)
                      : reference_.Draw(triangles, projection, color, depth_, dither);
 }
+
+RenderStatistics RenderPipeline::Render(const TriangleSource& source, const Projection& projection, ColorBuffer& color,
+                                        Dither dither) {
+    return threaded_ ? threaded_->Draw(source, projection, color, depth_, dither)
+                     : reference_.Draw(source, projection, color, depth_, dither);
+}

@@ -17,6 +17,7 @@
 #include "render/raster/render_statistics.h"
 #include "render/raster/thread_pool.h"
 #include "render/raster/threaded_rasterizer.h"
+#include "render/raster/triangle_source.h"
 
 class RenderPipeline {
 public:
@@ -38,6 +39,10 @@ public:
                             ColorBuffer& color, Dither dither);
     // The same for triangles handed over in several lists.
     RenderStatistics Render(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
+                            Dither dither);
+    // The same for the triangles a source makes, in steps, as they are set up: the source's
+    // Make runs on the device's threads.
+    RenderStatistics Render(const TriangleSource& source, const Projection& projection, ColorBuffer& color,
                             Dither dither);
 
 private:

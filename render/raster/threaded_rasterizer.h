@@ -1,12 +1,16 @@
 #pragma once
 // ThreadedRasterizer: the threaded device, the same pipeline as Rasterizer on a pool of
-// threads. First, contiguous runs of the input triangles are set up in parallel, once per
-// frame: each screen triangle gets its edges ready for stepping and is binned into the screen
-// tiles its rows reach. Then each tile (its depth cleared first) is drawn by one thread, run
-// by run, so every pixel sees the triangles in their input order; a triangle that reaches
-// several tiles is stepped on from its edges, never set up again. Tiles are bands of whole
-// rows, about eight per worker: splitting rows as well cost more in partial spans than it
-// gained in balance. The image is the reference device's bit for bit.
+// threads. First, contiguous runs of the input triangles (or of a source's, made in steps by
+// the thread that sets them up) are set up in parallel, once per frame: each screen triangle
+// is binned into the screen tiles its rows reach, and one that reaches three tiles or more
+// gets its edges ready for stepping. Then each tile (its depth cleared first) is drawn by one
+// thread, run by run, so every pixel sees the triangles in their input order; a triangle with
+// kept edges is stepped on from them, one in one or two tiles is set up where it is drawn.
+// Tiles are bands of whole rows, about four per worker: splitting rows as well cost more in
+// partial spans than it gained in balance, and more bands keep more triangles' edges (in a
+// crowd the largest per-frame buffer after the screen triangles) for no gain in speed; fewer
+// leave a crowd in too few bands for the workers to share. The image is the reference
+// device's bit for bit.
 
 #include <cstdint>
 #include <span>
@@ -20,6 +24,7 @@
 #include "render/raster/screen_triangle.h"
 #include "render/raster/thread_pool.h"
 #include "render/raster/triangle_edges.h"
+#include "render/raster/triangle_source.h"
 
 class ThreadedRasterizer {
 public:
@@ -35,6 +40,9 @@ public:
     // As Rasterizer::Draw.
     RenderStatistics Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                           DepthBuffer& depth, Dither dither);
+    // The same with the triangles made by the source, each run's in steps as it is set up.
+    RenderStatistics Draw(const TriangleSource& source, const Projection& projection, ColorBuffer& color,
+                          DepthBuffer& depth, Dither dither);
 
 private:
     // A contiguous run of the input and the number of its first triangle.
@@ -42,7 +50,7 @@ private:
         std::span<const CameraTriangle> triangles;
         std::size_t firstIndex;
     };
-    // The screen triangles of one run, the edges of those that reach several tiles, and for
+    // The screen triangles of one run, the edges of those that reach three tiles or more, and for
     // each tile the indices of the triangles that reach it, in order. Each run on cache lines
     // of its own: threads fill them at once.
     struct alignas(64) Run {
@@ -51,7 +59,17 @@ private:
         std::vector<TriangleEdges> edges;
         std::vector<std::vector<std::uint32_t>> tiles;
         RenderStatistics statistics;
+        std::vector<CameraTriangle> made;  // a step of a source's triangles, and their numbers
+        std::vector<std::size_t> numbers;
     };
+
+    // Sets up runCount runs, run r's triangles handed by feed(r, run, add) to add(triangle,
+    // number) in order, then draws every tile.
+    template <typename Feed>
+    RenderStatistics DrawRuns(std::size_t runCount, Feed feed, const Projection& projection, ColorBuffer& color,
+                              DepthBuffer& depth, Dither dither);
+    // The size of the runs that total triangles are cut into.
+    std::size_t RunSize(std::size_t total) const;
 
     ThreadPool& pool_;
     std::vector<Input> inputs_;  // the rest reused from frame to frame

@@ -104,6 +104,8 @@ public:
     PickArrayPtr RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name);
 
     // Local transform relative to the parent, and the transform to scene coordinates.
+    // Threads may ask for the world transforms of separate subtrees at the same time, once
+    // the frames above them have theirs.
     const glm::mat4& LocalMatrix() const { return local_; }
     const glm::mat4& WorldMatrix() const;
     const glm::mat4& InverseWorldMatrix() const;

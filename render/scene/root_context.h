@@ -7,6 +7,7 @@
 // frames' names (NameMask), and the counter that stamps the frames' transforms and boxes. A
 // frame takes children of its own root only, so these never meet another root's.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,5 +27,7 @@ struct RootContext {
     std::unordered_map<const XFileData*, std::shared_ptr<const MeshData>> fileContents;
     std::mutex sharing;  // held while a builder makes its content the shared one (from any thread)
     NameMask names;
-    std::uint64_t stamps = 0;  // the last stamp given to a frame's world transform or box
+    // The last stamp given to a frame's world transform or box. Atomic: the gather fills the
+    // world transforms of separate subtrees on several threads.
+    std::atomic<std::uint64_t> stamps{0};
 };

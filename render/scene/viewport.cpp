@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 
 #include <glm/mat3x3.hpp>
@@ -15,21 +14,16 @@ namespace {
 
 constexpr float kFront = 1.0f;
 
-// The gather is split into about this many slices per worker, for balance; no slice is
-// smaller than kMinSlice triangles, so small scenes do not pay for many slices.
-constexpr std::size_t kSlicesPerWorker = 4;
-constexpr std::size_t kMinSlice = 2048;
+// The walk of the scene is split into about this many parts per worker, by the scene's
+// children, for balance; no part walks fewer than kMinWalkPart of them.
+constexpr std::size_t kWalkPartsPerWorker = 4;
+constexpr std::size_t kMinWalkPart = 64;
 
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
     const Frame* top = &frame;
     while (const auto parent = top->GetParent()) top = parent.get();
     return *top;
-}
-
-void SumAmbient(const Frame& frame, glm::vec3& ambient) {
-    for (const auto& light : frame.Lights()) ambient += light->Color();
-    for (const auto& child : frame.Children()) SumAmbient(*child, ambient);
 }
 
 // True when the rasterizer would find nothing wrong with the triangle's colour and texture
@@ -68,42 +62,66 @@ void Viewport::SetBack(float distance) {
 }
 
 void Viewport::Render() {
-    const Frame& scene = TopOf(*camera_);
-    ambient_ = glm::vec3(0.0f);
-    SumAmbient(scene, ambient_);
-    ambient_ = glm::min(ambient_, glm::vec3(1.0f));
     const Projection projection{left_, top_, width_, height_, kFront, back_, static_cast<float>(width_)};
+    Walk(TopOf(*camera_), camera_->InverseWorldMatrix(),
+         ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
 
-    // The walk reads caches the frames and meshes fill on demand, so it stays on this thread.
+    statistics_ = device_->Pipeline().Render(static_cast<const TriangleSource&>(*this), projection,
+                                             device_->Target(), device_->GetDither());
+}
+
+void Viewport::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume) {
+    // The scene's own transform first: the frames below read it from every thread. Part 0 is
+    // the scene frame's own visuals and lights, the others the subtrees of its children.
+    scene.WorldMatrix();
+    const auto& children = scene.Children();
+    ThreadPool& workers = device_->Pipeline().Workers();
+    const std::size_t childParts = std::max<std::size_t>(
+        1, std::min(std::size_t(workers.WorkerCount()) * kWalkPartsPerWorker, children.size() / kMinWalkPart));
+    if (walkParts_.size() < childParts + 1) walkParts_.resize(childParts + 1);
+    const auto clear = [](WalkPart& part) {
+        part.visible.clear();
+        part.seen.clear();
+        part.lights.clear();
+        part.triangleCount = 0;
+    };
+    clear(walkParts_[0]);
+    CollectOwn(scene, view, volume, walkParts_[0]);
+    workers.Run(int(childParts), [&](int k) {
+        WalkPart& part = walkParts_[std::size_t(k) + 1];
+        clear(part);
+        const std::size_t end = children.size() * std::size_t(k + 1) / childParts;
+        for (std::size_t c = children.size() * std::size_t(k) / childParts; c < end; ++c) {
+            CollectVisible(*children[c], view, volume, part);
+        }
+    });
+
+    // Joined in order, the parts give what one walk of the whole scene would.
     visible_.clear();
     seen_.clear();
     triangleCount_ = 0;
-    CollectVisible(scene, camera_->InverseWorldMatrix(),
-                   ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
-
-    ThreadPool& workers = device_->Pipeline().Workers();
-    const std::size_t wanted = std::size_t(workers.WorkerCount()) * kSlicesPerWorker;
-    const std::size_t sliceCount =
-        std::max<std::size_t>(1, std::min(wanted, (triangleCount_ + kMinSlice - 1) / kMinSlice));
-    if (slices_.size() < sliceCount) slices_.resize(sliceCount);
-    workers.Run(int(sliceCount), [&](int k) {
-        MoveSlice(slices_[std::size_t(k)], triangleCount_ * std::size_t(k) / sliceCount,
-                  triangleCount_ * std::size_t(k + 1) / sliceCount);
-    });
-
-    batches_.clear();
-    std::int64_t turnedAway = 0;
-    for (std::size_t k = 0; k < sliceCount; ++k) {
-        batches_.emplace_back(slices_[k].triangles);
-        turnedAway += slices_[k].turnedAway;
+    ambient_ = glm::vec3(0.0f);
+    for (std::size_t k = 0; k <= childParts; ++k) {
+        const WalkPart& part = walkParts_[k];
+        for (VisibleMesh mesh : part.visible) {
+            mesh.firstTriangle += triangleCount_;
+            if (mesh.firstSeen >= 0) mesh.firstSeen += std::ptrdiff_t(seen_.size());
+            visible_.push_back(mesh);
+        }
+        seen_.insert(seen_.end(), part.seen.begin(), part.seen.end());
+        triangleCount_ += part.triangleCount;
+        for (const glm::vec3& light : part.lights) ambient_ += light;
     }
-    statistics_ = device_->Pipeline().Render(TriangleBatches(batches_), projection, device_->Target(),
-                                             device_->GetDither());
-    statistics_.trianglesIn += turnedAway;
-    statistics_.culled += turnedAway;
+    ambient_ = glm::min(ambient_, glm::vec3(1.0f));
 }
 
-void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume) {
+void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
+    CollectOwn(frame, view, volume, part);
+    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume, part);
+}
+
+void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
+    for (const auto& light : frame.Lights()) part.lights.push_back(light->Color());
     const glm::mat4 toCamera = view * frame.WorldMatrix();
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
@@ -111,35 +129,34 @@ void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const V
         if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
         if (geometry.bvh.Empty()) {
-            visible_.push_back({&geometry, texture, toCamera, triangleCount_, geometry.triangles.size(), -1});
-            triangleCount_ += geometry.triangles.size();
+            part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, geometry.triangles.size(), -1});
+            part.triangleCount += geometry.triangles.size();
             continue;
         }
         // A large mesh (the terrain): only the parts whose hierarchy boxes may be seen, in the
         // mesh's own order, so that the picture is the one all its triangles would give.
-        const std::size_t firstSeen = seen_.size();
+        const std::size_t firstSeen = part.seen.size();
         geometry.bvh.VisitWhere([&](const Box& box) { return !volume.Excludes(box.Transformed(toCamera)); },
-                                [&](std::uint32_t index) { seen_.push_back(index); });
-        std::sort(seen_.begin() + std::ptrdiff_t(firstSeen), seen_.end());
-        const std::size_t count = seen_.size() - firstSeen;
+                                [&](std::uint32_t index) { part.seen.push_back(index); });
+        std::sort(part.seen.begin() + std::ptrdiff_t(firstSeen), part.seen.end());
+        const std::size_t count = part.seen.size() - firstSeen;
         if (count == 0) continue;
-        visible_.push_back({&geometry, texture, toCamera, triangleCount_, count, std::ptrdiff_t(firstSeen)});
-        triangleCount_ += count;
+        part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, count, std::ptrdiff_t(firstSeen)});
+        part.triangleCount += count;
     }
-    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume);
 }
 
-void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const {
-    slice.triangles.clear();
-    slice.turnedAway = 0;
-    if (begin == end) return;
+std::size_t Viewport::Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                           std::vector<std::size_t>& numbers) const {
+    std::size_t turnedAway = 0;
+    if (begin == end) return turnedAway;
     // The visible mesh that holds triangle number `begin`.
     auto mesh = std::upper_bound(visible_.begin(), visible_.end(), begin,
                                  [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; });
     --mesh;
     for (std::size_t number = begin; number < end; ++mesh) {
         const MeshGeometry& geometry = *mesh->geometry;
-        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the slice's thread
+        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
         const std::size_t first = number - mesh->firstTriangle;
         const std::size_t last = std::min(mesh->count, end - mesh->firstTriangle);
         for (std::size_t i = first; i < last; ++i) {
@@ -147,7 +164,7 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
             const MeshTriangle& source = geometry.triangles[index];
             const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
             if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
-                ++slice.turnedAway;
+                ++turnedAway;
                 continue;
             }
             CameraTriangle triangle;
@@ -157,8 +174,10 @@ void Viewport::MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const
             }
             triangle.color = color;
             triangle.texture = mesh->texture;
-            slice.triangles.push_back(triangle);
+            triangles.push_back(triangle);
+            numbers.push_back(mesh->firstTriangle + i);
         }
         number = mesh->firstTriangle + last;
     }
+    return turnedAway;
 }

@@ -5,26 +5,28 @@
 // it with the scene's ambient lights, moves its triangles into the camera's coordinates and
 // hands them to the device's rasterizer. Front plane 1, back plane SetBack;
 // the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
-// The gather skips visuals whose box lies outside the view and faces that clearly turn away
-// from the camera, and moves the rest on the device's threads in slices of the scene's
-// triangle order, handed over in that order: the image is the same as with every triangle
-// moved one by one.
+// The gather walks the scene on the device's threads (the subtrees of the scene's children in
+// parts, joined in the walk's order) and skips visuals whose box lies outside the view. It is
+// the device's TriangleSource: the device's threads move ranges of the scene's triangle order
+// into camera space as they set them up, skipping faces that clearly turn away from the camera,
+// so no list of the whole frame's camera-space triangles is ever made. The image is the same
+// as with one walk and every triangle moved one by one.
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
 #include "render/raster/camera_triangle.h"
 #include "render/raster/render_statistics.h"
+#include "render/raster/triangle_source.h"
 #include "render/scene/device.h"
 #include "render/scene/frame.h"
 #include "render/scene/mesh_space_cull.h"
 #include "render/scene/view_volume.h"
 
-class Viewport {
+class Viewport : private TriangleSource {
 public:
     // The rectangle must lie on the device's surface; throws PlatformError otherwise.
     Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height);
@@ -51,15 +53,27 @@ private:
         // indices are seen_[firstSeen, firstSeen + count), in the mesh's order. -1: all of them.
         std::ptrdiff_t firstSeen;
     };
-    // The camera-space triangles of one slice of the scene's triangle order, on cache lines of
-    // its own: threads fill the slices at once.
-    struct alignas(64) Slice {
-        std::vector<CameraTriangle> triangles;
-        std::int64_t turnedAway = 0;
+    // What the walk of one part of the scene found, in the walk's order: the visuals in view,
+    // their triangles numbered from 0 within the part, the hierarchy parts they show and the
+    // colours of the lights. On cache lines of its own: threads fill the parts at once.
+    struct alignas(64) WalkPart {
+        std::vector<VisibleMesh> visible;
+        std::vector<std::uint32_t> seen;
+        std::vector<glm::vec3> lights;
+        std::size_t triangleCount = 0;
     };
-
-    void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume);
-    void MoveSlice(Slice& slice, std::size_t begin, std::size_t end) const;
+    // Walks the scene on the device's threads, the subtrees of its children in parts of
+    // consecutive children, and joins the parts in order into visible_, seen_ and ambient_.
+    void Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume);
+    // The frame's own visuals in view and lights; with the subtrees below it as well.
+    static void CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
+    static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
+    // The triangles of the scene's order in view: those of visible_.
+    std::size_t Count() const override { return triangleCount_; }
+    // Moves triangles [begin, end) of the scene's order into camera space, but for the faces
+    // MeshSpaceCull finds clearly turned away.
+    std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                     std::vector<std::size_t>& numbers) const override;
 
     DevicePtr device_;
     FramePtr camera_;
@@ -67,10 +81,9 @@ private:
     float back_ = 3000.0f;
     glm::vec3 ambient_{0.0f};
     std::size_t triangleCount_ = 0;
-    std::vector<VisibleMesh> visible_;  // these four reused from render to render
+    std::vector<WalkPart> walkParts_;  // these three reused from render to render
+    std::vector<VisibleMesh> visible_;
     std::vector<std::uint32_t> seen_;
-    std::vector<Slice> slices_;
-    std::vector<std::span<const CameraTriangle>> batches_;
     RenderStatistics statistics_;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <random>
 #include <set>
@@ -19,6 +20,7 @@
 #include "render/platform_error.h"
 #include "render/raster/render_pipeline.h"
 #include "render/raster/thread_pool.h"
+#include "render/raster/triangle_source.h"
 #include "render/raster/usable_cores.h"
 #include "tests/raster/scene_helpers.h"
 
@@ -150,6 +152,85 @@ TEST(ThreadedDeviceTest, TrianglesInSeveralListsDrawAsOneList) {
                                                             image, Dither::On);
         EXPECT_EQ(statistics, expected.statistics) << workers << " workers";
         EXPECT_EQ(image.Pixels(), expected.image.Pixels()) << workers << " workers";
+    }
+}
+
+// A source over a list that leaves out every triangle whose number is 2 modulo 5, and notes
+// how often each number was asked for.
+class ListSource : public TriangleSource {
+public:
+    explicit ListSource(const std::vector<CameraTriangle>& all) : all_(all), asked_(all.size()) {}
+    std::size_t Count() const override { return all_.size(); }
+    std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                     std::vector<std::size_t>& numbers) const override {
+        std::size_t leftOut = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            ++asked_[i];
+            if (i % 5 == 2) {
+                ++leftOut;
+                continue;
+            }
+            triangles.push_back(all_[i]);
+            numbers.push_back(i);
+        }
+        return leftOut;
+    }
+    // The triangles it keeps, in order.
+    std::vector<CameraTriangle> Kept() const {
+        std::vector<CameraTriangle> kept;
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            if (i % 5 != 2) kept.push_back(all_[i]);
+        }
+        return kept;
+    }
+    bool EachAskedOnce() const {
+        return std::all_of(asked_.begin(), asked_.end(), [](const std::atomic<int>& n) { return n.load() == 1; });
+    }
+    void Reset() {
+        for (auto& n : asked_) n = 0;
+    }
+
+private:
+    const std::vector<CameraTriangle>& all_;
+    mutable std::vector<std::atomic<int>> asked_;
+};
+
+TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
+    RandomScene scene = MakeScene(21, 5000);
+    ListSource source(scene.triangles);
+    RenderPipeline reference(RasterDevice::Reference);
+    Frame expected = RenderFrame(reference, source.Kept(), Dither::On);
+    // What the source left out counts as culled.
+    expected.statistics.trianglesIn += 1000;
+    expected.statistics.culled += 1000;
+    for (const int workers : {0, 1, 3, 8}) {
+        RenderPipeline pipeline = workers == 0 ? RenderPipeline(RasterDevice::Reference)
+                                               : RenderPipeline(RasterDevice::Threaded, workers);
+        ColorBuffer image(203, 141);
+        for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
+        source.Reset();
+        const RenderStatistics statistics =
+            pipeline.Render(source, Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
+        EXPECT_TRUE(source.EachAskedOnce()) << workers << " workers";
+        EXPECT_EQ(statistics, expected.statistics) << workers << " workers";
+        EXPECT_EQ(image.Pixels(), expected.image.Pixels()) << workers << " workers";
+    }
+    // An error names the triangle by the source's number; one the source leaves out is never
+    // looked at.
+    scene.triangles[3338].corner[1].position.y = std::nanf("");
+    scene.triangles[1002].color.g = std::nanf("");
+    for (const int workers : {0, 1, 3, 8}) {
+        RenderPipeline pipeline = workers == 0 ? RenderPipeline(RasterDevice::Reference)
+                                               : RenderPipeline(RasterDevice::Threaded, workers);
+        ColorBuffer image(203, 141);
+        try {
+            pipeline.Render(source, Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
+            ADD_FAILURE() << "no error, " << workers << " workers";
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find("triangle 3338 corner 1 is not a finite point"),
+                      std::string::npos)
+                << error.what() << ", " << workers << " workers";
+        }
     }
 }
 
