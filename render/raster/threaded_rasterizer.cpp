@@ -1,6 +1,9 @@
 #include "render/raster/threaded_rasterizer.h"
 
 #include <algorithm>
+#include <string>
+
+#include "render/platform_error.h"
 
 #include "render/raster/span_renderer.h"
 #include "render/raster/triangle_setup.h"
@@ -23,6 +26,21 @@ constexpr std::size_t kPrefetchAhead = 8;
 }  // namespace
 
 ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
+
+void ThreadedRasterizer::Reserve(std::size_t records) {
+    const std::size_t size = (records + kBlock - 1) / kBlock * kBlock;
+    if (size > std::size_t(kNoEdges)) {
+        throw PlatformError("Render: a frame of " + std::to_string(records) + " screen triangles is more than " +
+                            std::to_string(kNoEdges) + " the threaded device can number");
+    }
+    // The old store goes first, so that the two are never held at once.
+    store_.reset();
+    edgeSlot_.reset();
+    storeSize_ = 0;
+    store_ = std::make_unique_for_overwrite<ScreenTriangle[]>(size);
+    edgeSlot_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    storeSize_ = size;
+}
 
 std::size_t ThreadedRasterizer::RunSize(std::size_t total) const {
     const std::size_t wanted = std::size_t(pool_.WorkerCount()) * kRunsPerWorker;
@@ -74,35 +92,52 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
         runs_.resize(runCount);
     }
 
-    pool_.Run(int(runCount), [&](int r) {
+    const auto setUp = [&](int r) {
         Run& run = runs_[std::size_t(r)];
-        run.triangles.clear();
         run.edges.clear();
-        run.edgeSlot.clear();
         run.statistics = RenderStatistics{};
+        run.next = run.blockEnd = 0;
         run.tiles.resize(tileCount);
         for (auto& tile : run.tiles) {
             tile.clear();
         }
         feed(std::size_t(r), run, [&](const CameraTriangle& triangle, std::size_t number) {
-            const std::size_t first = run.triangles.size();
-            setup.Add(triangle, number, run.triangles, run.statistics);
-            for (std::size_t k = first; k < run.triangles.size(); ++k) {
-                const ScreenTriangle& made = run.triangles[k];
+            run.pieces.clear();
+            setup.Add(triangle, number, run.pieces, run.statistics);
+            for (const ScreenTriangle& made : run.pieces) {
+                if (run.next == run.blockEnd) {
+                    run.next = nextBlock_.fetch_add(1, std::memory_order_relaxed) * kBlock;
+                    run.blockEnd = run.next + kBlock;
+                    run.kept = run.blockEnd <= storeSize_;
+                }
+                const std::size_t k = run.next++;
+                if (!run.kept) {
+                    continue;  // the store is too small this frame: only the need is counted
+                }
                 const int firstTile = made.rowBegin / tileRows;
                 const int lastTile = (made.rowEnd - 1) / tileRows;
                 // Most triangles lie in one or two tiles and are set up where they are drawn:
                 // setting one up twice costs less than keeping its edges. The edges of one that
                 // reaches more are set up here, once, and stepped on.
                 const bool keepEdges = lastTile - firstTile >= 2;
-                run.edgeSlot.push_back(keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges);
+                store_[k] = made;
+                edgeSlot_[k] = keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges;
                 if (keepEdges) run.edges.emplace_back(made);
                 for (int tile = firstTile; tile <= lastTile; ++tile) {
                     run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
                 }
             }
         });
-    });
+    };
+    nextBlock_.store(0, std::memory_order_relaxed);
+    pool_.Run(int(runCount), setUp);
+    if (const std::size_t needed = nextBlock_.load(std::memory_order_relaxed) * kBlock; needed > storeSize_) {
+        // A larger frame than any before: set it up again with room to spare. Untouched room
+        // costs address space only.
+        Reserve(needed + needed / 4);
+        nextBlock_.store(0, std::memory_order_relaxed);
+        pool_.Run(int(runCount), setUp);
+    }
 
     const SpanRenderer renderer(color, depth, projection, dither);
     pool_.Run(int(tileCount), [&](int tile) {
@@ -115,12 +150,12 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
             for (std::size_t j = 0; j < bin.size(); ++j) {
                 // The records of a bin lie apart in memory: ask for those a few entries on early.
                 if (j + kPrefetchAhead < bin.size()) {
-                    __builtin_prefetch(&run.triangles[bin[j + kPrefetchAhead]]);
-                    __builtin_prefetch(&run.edgeSlot[bin[j + kPrefetchAhead]]);
+                    __builtin_prefetch(&store_[bin[j + kPrefetchAhead]]);
+                    __builtin_prefetch(&edgeSlot_[bin[j + kPrefetchAhead]]);
                 }
                 const std::uint32_t k = bin[j];
-                const ScreenTriangle& triangle = run.triangles[k];
-                const std::uint32_t slot = run.edgeSlot[k];
+                const ScreenTriangle& triangle = store_[k];
+                const std::uint32_t slot = edgeSlot_[k];
                 if (slot == kNoEdges) {
                     renderer.Draw(triangle, rowBegin, rowEnd);
                 } else {
