@@ -29,9 +29,9 @@ ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
 
 void ThreadedRasterizer::Reserve(std::size_t records) {
     const std::size_t size = (records + kBlock - 1) / kBlock * kBlock;
-    if (size > std::size_t(kNoEdges)) {
-        throw PlatformError("Render: a frame of " + std::to_string(records) + " screen triangles is more than " +
-                            std::to_string(kNoEdges) + " the threaded device can number");
+    if (size > std::size_t(UINT32_MAX)) {
+        throw PlatformError("Render: room for " + std::to_string(records) + " screen triangles is more than the " +
+                            std::to_string(UINT32_MAX) + " the threaded device can number");
     }
     // The old store goes first, so that the two are never held at once.
     store_.reset();
@@ -65,7 +65,7 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
         const Input& input = inputs_[r];
         for (std::size_t i = 0; i < input.triangles.size(); ++i) add(input.triangles[i], input.firstIndex + i);
     };
-    return DrawRuns(inputs_.size(), feed, projection, color, depth, dither);
+    return DrawRuns(inputs_.size(), total, feed, projection, color, depth, dither);
 }
 
 RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Projection& projection,
@@ -76,11 +76,11 @@ RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Pr
     const auto feed = [&](std::size_t r, Run& run, const auto& add) {
         source.Feed(r * runSize, std::min(total, (r + 1) * runSize), run.made, run.numbers, run.statistics, add);
     };
-    return DrawRuns(runCount, feed, projection, color, depth, dither);
+    return DrawRuns(runCount, total, feed, projection, color, depth, dither);
 }
 
 template <typename Feed>
-RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, const Projection& projection,
+RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, std::size_t total, Feed feed, const Projection& projection,
                                               ColorBuffer& color, DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
@@ -91,8 +91,15 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
     if (runs_.size() < runCount) {
         runs_.resize(runCount);
     }
+    // Room for the most screen triangles the frame can make, every run's last block partly
+    // filled. Only the room the records fill becomes resident; a quarter more keeps a growing
+    // scene from making a new store every frame.
+    if (const std::size_t most = total * TriangleSetup::kMaxPieces + runCount * kBlock; most > storeSize_) {
+        Reserve(most + most / 4);
+    }
 
-    const auto setUp = [&](int r) {
+    nextBlock_.store(0, std::memory_order_relaxed);
+    pool_.Run(int(runCount), [&](int r) {
         Run& run = runs_[std::size_t(r)];
         run.edges.clear();
         run.statistics = RenderStatistics{};
@@ -108,12 +115,12 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
                 if (run.next == run.blockEnd) {
                     run.next = nextBlock_.fetch_add(1, std::memory_order_relaxed) * kBlock;
                     run.blockEnd = run.next + kBlock;
-                    run.kept = run.blockEnd <= storeSize_;
+                    if (run.blockEnd > storeSize_) {
+                        throw PlatformError("Render: the threaded device's store of " + std::to_string(storeSize_) +
+                                            " screen triangles ran out");  // never: the room is the most
+                    }
                 }
                 const std::size_t k = run.next++;
-                if (!run.kept) {
-                    continue;  // the store is too small this frame: only the need is counted
-                }
                 const int firstTile = made.rowBegin / tileRows;
                 const int lastTile = (made.rowEnd - 1) / tileRows;
                 // Most triangles lie in one or two tiles and are set up where they are drawn:
@@ -128,16 +135,7 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
                 }
             }
         });
-    };
-    nextBlock_.store(0, std::memory_order_relaxed);
-    pool_.Run(int(runCount), setUp);
-    if (const std::size_t needed = nextBlock_.load(std::memory_order_relaxed) * kBlock; needed > storeSize_) {
-        // A larger frame than any before: set it up again with room to spare. Untouched room
-        // costs address space only.
-        Reserve(needed + needed / 4);
-        nextBlock_.store(0, std::memory_order_relaxed);
-        pool_.Run(int(runCount), setUp);
-    }
+    });
 
     const SpanRenderer renderer(color, depth, projection, dither);
     pool_.Run(int(tileCount), [&](int tile) {

@@ -63,16 +63,15 @@ private:
         RenderStatistics statistics;
         std::size_t next = 0;      // the next record of the block being filled
         std::size_t blockEnd = 0;  // its end; next == blockEnd: claim another
-        bool kept = false;         // the block lies in the store (else it only counts the need)
         std::vector<ScreenTriangle> pieces;  // one triangle's screen triangles
         std::vector<CameraTriangle> made;    // a step of a source's triangles, and their numbers
         std::vector<std::size_t> numbers;
     };
 
-    // Sets up runCount runs, run r's triangles handed by feed(r, run, add) to add(triangle,
+    // Sets up runCount runs of total triangles, run r's triangles handed by feed(r, run, add) to add(triangle,
     // number) in order, then draws every tile.
     template <typename Feed>
-    RenderStatistics DrawRuns(std::size_t runCount, Feed feed, const Projection& projection, ColorBuffer& color,
+    RenderStatistics DrawRuns(std::size_t runCount, std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
                               DepthBuffer& depth, Dither dither);
     // The size of the runs that total triangles are cut into.
     std::size_t RunSize(std::size_t total) const;
@@ -92,5 +91,5 @@ private:
     std::unique_ptr<ScreenTriangle[]> store_;
     std::unique_ptr<std::uint32_t[]> edgeSlot_;
     std::size_t storeSize_ = 0;             // a whole number of blocks
-    std::atomic<std::size_t> nextBlock_{0};  // the next block to claim, counted past the end
+    std::atomic<std::size_t> nextBlock_{0};  // the next block to claim
 };

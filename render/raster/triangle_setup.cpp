@@ -27,6 +27,7 @@ enum Plane : unsigned { kFront, kBack, kGuardLeft, kGuardRight, kGuardTop, kGuar
 
 // A triangle cut by all six planes has at most 3 + 6 corners.
 constexpr int kMaxPolygon = 9;
+static_assert(TriangleSetup::kMaxPieces == kMaxPolygon - 2, "a fan of n corners has n - 2 triangles");
 
 struct Polygon {
     std::array<ClipVertex, kMaxPolygon> corner;
