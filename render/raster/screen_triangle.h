@@ -21,16 +21,20 @@ struct AttributePlane {
 struct ScreenTriangle {
     std::int32_t x[3];
     std::int32_t y[3];
-    std::int32_t rowBegin;  // viewport rows [rowBegin, rowEnd) hold every pixel centre it covers
-    std::int32_t rowEnd;
-    float originX;  // corner 0 in pixels
-    float originY;
     AttributePlane w;
     AttributePlane s;
     AttributePlane t;
+    std::int16_t rowBegin;  // viewport rows [rowBegin, rowEnd) hold every pixel centre it covers
+    std::int16_t rowEnd;
     std::uint16_t red;  // colour multipliers, 0..256 (256 = full)
     std::uint16_t green;
     std::uint16_t blue;
     const TextureImage* texture;  // null: the colour alone
+
+    // Corner 0 in pixels. Exact: the corners lie within 2^23 subpixels of the origin, which a
+    // float holds exactly, and dividing by 256 only moves the point.
+    float OriginX() const { return float(x[0]) * (1.0f / kSubpixelScale); }
+    float OriginY() const { return float(y[0]) * (1.0f / kSubpixelScale); }
 };
-static_assert(sizeof(ScreenTriangle) == 96, "the raster stage streams these records: keep them small");
+// A crowd's frame holds a hundred thousand of these at once: keep them small.
+static_assert(sizeof(ScreenTriangle) == 80, "the raster stage keeps a frame of these records: keep them small");

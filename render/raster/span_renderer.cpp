@@ -249,8 +249,8 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, const TriangleEdges& stored, 
         span.begin = int(begin);
         span.end = int(end);
         // The span's start values come from the planes directly, never from another row.
-        const float fx = (float(span.begin) + 0.5f) - tri.originX;
-        const float fy = (float(y) + 0.5f) - tri.originY;
+        const float fx = (float(span.begin) + 0.5f) - tri.OriginX();
+        const float fy = (float(y) + 0.5f) - tri.OriginY();
         span.w = tri.w.atOrigin + tri.w.dx * fx + tri.w.dy * fy;
         float* depth = depth_.Row(y);
         Rgb565* pixels = color_.Row(top_ + y) + left_;

@@ -1,6 +1,9 @@
 #include "render/raster/threaded_rasterizer.h"
 
 #include <algorithm>
+#include <string>
+
+#include "render/platform_error.h"
 
 #include "render/raster/span_renderer.h"
 #include "render/raster/triangle_setup.h"
@@ -23,6 +26,21 @@ constexpr std::size_t kPrefetchAhead = 8;
 }  // namespace
 
 ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
+
+void ThreadedRasterizer::Reserve(std::size_t records) {
+    const std::size_t size = (records + kBlock - 1) / kBlock * kBlock;
+    if (size > std::size_t(UINT32_MAX)) {
+        throw PlatformError("Render: room for " + std::to_string(records) + " screen triangles is more than the " +
+                            std::to_string(UINT32_MAX) + " the threaded device can number");
+    }
+    // The old store goes first, so that the two are never held at once.
+    store_.reset();
+    edgeSlot_.reset();
+    storeSize_ = 0;
+    store_ = std::make_unique_for_overwrite<ScreenTriangle[]>(size);
+    edgeSlot_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    storeSize_ = size;
+}
 
 std::size_t ThreadedRasterizer::RunSize(std::size_t total) const {
     const std::size_t wanted = std::size_t(pool_.WorkerCount()) * kRunsPerWorker;
@@ -47,7 +65,7 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
         const Input& input = inputs_[r];
         for (std::size_t i = 0; i < input.triangles.size(); ++i) add(input.triangles[i], input.firstIndex + i);
     };
-    return DrawRuns(inputs_.size(), feed, projection, color, depth, dither);
+    return DrawRuns(inputs_.size(), total, feed, projection, color, depth, dither);
 }
 
 RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Projection& projection,
@@ -58,11 +76,11 @@ RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Pr
     const auto feed = [&](std::size_t r, Run& run, const auto& add) {
         source.Feed(r * runSize, std::min(total, (r + 1) * runSize), run.made, run.numbers, run.statistics, add);
     };
-    return DrawRuns(runCount, feed, projection, color, depth, dither);
+    return DrawRuns(runCount, total, feed, projection, color, depth, dither);
 }
 
 template <typename Feed>
-RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, const Projection& projection,
+RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, std::size_t total, Feed feed, const Projection& projection,
                                               ColorBuffer& color, DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
@@ -73,29 +91,44 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
     if (runs_.size() < runCount) {
         runs_.resize(runCount);
     }
+    // Room for the most screen triangles the frame can make, every run's last block partly
+    // filled. Only the room the records fill becomes resident; a quarter more keeps a growing
+    // scene from making a new store every frame.
+    if (const std::size_t most = total * TriangleSetup::kMaxPieces + runCount * kBlock; most > storeSize_) {
+        Reserve(most + most / 4);
+    }
 
+    nextBlock_.store(0, std::memory_order_relaxed);
     pool_.Run(int(runCount), [&](int r) {
         Run& run = runs_[std::size_t(r)];
-        run.triangles.clear();
         run.edges.clear();
-        run.edgeSlot.clear();
         run.statistics = RenderStatistics{};
+        run.next = run.blockEnd = 0;
         run.tiles.resize(tileCount);
         for (auto& tile : run.tiles) {
             tile.clear();
         }
         feed(std::size_t(r), run, [&](const CameraTriangle& triangle, std::size_t number) {
-            const std::size_t first = run.triangles.size();
-            setup.Add(triangle, number, run.triangles, run.statistics);
-            for (std::size_t k = first; k < run.triangles.size(); ++k) {
-                const ScreenTriangle& made = run.triangles[k];
+            run.pieces.clear();
+            setup.Add(triangle, number, run.pieces, run.statistics);
+            for (const ScreenTriangle& made : run.pieces) {
+                if (run.next == run.blockEnd) {
+                    run.next = nextBlock_.fetch_add(1, std::memory_order_relaxed) * kBlock;
+                    run.blockEnd = run.next + kBlock;
+                    if (run.blockEnd > storeSize_) {
+                        throw PlatformError("Render: the threaded device's store of " + std::to_string(storeSize_) +
+                                            " screen triangles ran out");  // never: the room is the most
+                    }
+                }
+                const std::size_t k = run.next++;
                 const int firstTile = made.rowBegin / tileRows;
                 const int lastTile = (made.rowEnd - 1) / tileRows;
                 // Most triangles lie in one or two tiles and are set up where they are drawn:
                 // setting one up twice costs less than keeping its edges. The edges of one that
                 // reaches more are set up here, once, and stepped on.
                 const bool keepEdges = lastTile - firstTile >= 2;
-                run.edgeSlot.push_back(keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges);
+                store_[k] = made;
+                edgeSlot_[k] = keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges;
                 if (keepEdges) run.edges.emplace_back(made);
                 for (int tile = firstTile; tile <= lastTile; ++tile) {
                     run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
@@ -115,12 +148,12 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t runCount, Feed feed, c
             for (std::size_t j = 0; j < bin.size(); ++j) {
                 // The records of a bin lie apart in memory: ask for those a few entries on early.
                 if (j + kPrefetchAhead < bin.size()) {
-                    __builtin_prefetch(&run.triangles[bin[j + kPrefetchAhead]]);
-                    __builtin_prefetch(&run.edgeSlot[bin[j + kPrefetchAhead]]);
+                    __builtin_prefetch(&store_[bin[j + kPrefetchAhead]]);
+                    __builtin_prefetch(&edgeSlot_[bin[j + kPrefetchAhead]]);
                 }
                 const std::uint32_t k = bin[j];
-                const ScreenTriangle& triangle = run.triangles[k];
-                const std::uint32_t slot = run.edgeSlot[k];
+                const ScreenTriangle& triangle = store_[k];
+                const std::uint32_t slot = edgeSlot_[k];
                 if (slot == kNoEdges) {
                     renderer.Draw(triangle, rowBegin, rowEnd);
                 } else {

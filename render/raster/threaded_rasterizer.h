@@ -12,7 +12,10 @@
 // leave a crowd in too few bands for the workers to share. The image is the reference
 // device's bit for bit.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,28 +53,43 @@ private:
         std::span<const CameraTriangle> triangles;
         std::size_t firstIndex;
     };
-    // The screen triangles of one run, the edges of those that reach three tiles or more, and for
-    // each tile the indices of the triangles that reach it, in order. Each run on cache lines
-    // of its own: threads fill them at once.
+    // What one run keeps: for each tile the numbers of the run's records that reach it, in
+    // order, and the edges of those that reach three tiles or more. Its records lie in the
+    // rasterizer's store, in blocks it claims as it fills them. Each run on cache lines of its
+    // own: threads fill them at once.
     struct alignas(64) Run {
-        std::vector<ScreenTriangle> triangles;
-        std::vector<std::uint32_t> edgeSlot;  // per triangle: its entry in edges, or none
         std::vector<TriangleEdges> edges;
         std::vector<std::vector<std::uint32_t>> tiles;
         RenderStatistics statistics;
-        std::vector<CameraTriangle> made;  // a step of a source's triangles, and their numbers
+        std::size_t next = 0;      // the next record of the block being filled
+        std::size_t blockEnd = 0;  // its end; next == blockEnd: claim another
+        std::vector<ScreenTriangle> pieces;  // one triangle's screen triangles
+        std::vector<CameraTriangle> made;    // a step of a source's triangles, and their numbers
         std::vector<std::size_t> numbers;
     };
 
-    // Sets up runCount runs, run r's triangles handed by feed(r, run, add) to add(triangle,
+    // Sets up runCount runs of total triangles, run r's triangles handed by feed(r, run, add) to add(triangle,
     // number) in order, then draws every tile.
     template <typename Feed>
-    RenderStatistics DrawRuns(std::size_t runCount, Feed feed, const Projection& projection, ColorBuffer& color,
+    RenderStatistics DrawRuns(std::size_t runCount, std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
                               DepthBuffer& depth, Dither dither);
     // The size of the runs that total triangles are cut into.
     std::size_t RunSize(std::size_t total) const;
+    // Makes the store hold at least records screen triangles, on the calling thread.
+    void Reserve(std::size_t records);
+
+    // Records are stored kBlock at a time.
+    static constexpr std::size_t kBlock = 64;
 
     ThreadPool& pool_;
     std::vector<Input> inputs_;  // the rest reused from frame to frame
     std::vector<Run> runs_;
+    // The frame's screen triangles, all runs' blocks, and per record its entry in its run's
+    // edges, or none. Allocated here, on the calling thread, and only grown: the workers never
+    // allocate them, so a frame's records are never spread over the allocator's per-thread
+    // arenas, and the store's pages become resident only as the records fill them.
+    std::unique_ptr<ScreenTriangle[]> store_;
+    std::unique_ptr<std::uint32_t[]> edgeSlot_;
+    std::size_t storeSize_ = 0;             // a whole number of blocks
+    std::atomic<std::size_t> nextBlock_{0};  // the next block to claim
 };

@@ -25,7 +25,7 @@ public:
     void SkipTo(int y) {
         assert(y >= row_);
         if (y == row_) return;
-        for (Edge& edge : edges_) edge.bound.Advance(y - row_);
+        for (Stepper& bound : bounds_) bound.Advance(y - row_);
         row_ = y;
     }
     // The columns [begin, end) of the current row that the triangle covers, clamped to
@@ -33,19 +33,20 @@ public:
     void NextRow(std::int64_t width, std::int64_t& begin, std::int64_t& end) {
         begin = 0;
         end = width;
-        for (Edge& edge : edges_) {
-            switch (edge.kind) {
-                case Edge::kLower:
-                    begin = std::max(begin, edge.bound.quotient);
-                    edge.bound.Step();
+        for (int k = 0; k < 3; ++k) {
+            Stepper& bound = bounds_[k];
+            switch (kinds_[k]) {
+                case kLower:
+                    begin = std::max(begin, bound.quotient);
+                    bound.Step();
                     break;
-                case Edge::kUpper:
-                    end = std::min(end, edge.bound.quotient + 1);
-                    edge.bound.Step();
+                case kUpper:
+                    end = std::min(end, bound.quotient + 1);
+                    bound.Step();
                     break;
-                case Edge::kRow:
-                    if (edge.bound.quotient < 0) end = 0;
-                    edge.bound.quotient += edge.bound.stepQuotient;
+                case kRow:
+                    if (bound.quotient < 0) end = 0;
+                    bound.quotient += bound.stepQuotient;
                     break;
             }
         }
@@ -74,17 +75,19 @@ private:
             }
         }
     };
-    // One edge a -> b of the clockwise triangle (y down): its edge function is positive
-    // inside. kLower bounds the first column inside, kUpper the last; a horizontal edge
-    // (kRow) lets a whole row in or none, by the sign of its edge function value.
-    struct Edge {
-        enum Kind : std::int32_t { kLower, kUpper, kRow } kind;
-        Stepper bound;  // kRow: quotient is the row's edge function value less the bias, stepQuotient its step
-    };
+    // Edge k runs from corner k to the next of the clockwise triangle (y down): its edge
+    // function is positive inside. kLower bounds the first column inside, kUpper the last; a
+    // horizontal edge (kRow) lets a whole row in or none, by the sign of its edge function
+    // value. The kinds are kept apart from the steppers, so that no stepper carries padding:
+    // a crowd's frame keeps thousands of these.
+    enum Kind : std::int8_t { kLower, kUpper, kRow };
 
-    Edge edges_[3];
+    Stepper bounds_[3];  // kRow: quotient is the row's edge function value less the bias, stepQuotient its step
     int row_ = 0;
+    Kind kinds_[3] = {kRow, kRow, kRow};
 };
+
+static_assert(sizeof(TriangleEdges) == 128, "a crowd's frame keeps thousands of these: keep them small");
 
 // Everything is inline, so that an object made on a caller's stack stays its own: nothing else
 // can reach it, and its values can stay in registers while the rows are drawn.
@@ -101,29 +104,28 @@ inline TriangleEdges::TriangleEdges(const ScreenTriangle& triangle) : row_(trian
         const std::int64_t c = dx * (std::int64_t(row_) * kSubpixelScale + kSubpixelScale / 2 - ay) -
                                dy * (kSubpixelScale / 2 - ax);
         const std::int64_t cStep = dx * kSubpixelScale;
-        Edge& edge = edges_[k];
+        Stepper& bound = bounds_[k];
         std::int64_t numerator = 0, step = 0, divisor = 1;
         if (dy < 0) {
             // x >= ceil((bias - C) / m), m = -256 dy.
             divisor = -dy * kSubpixelScale;
-            edge.kind = Edge::kLower;
+            kinds_[k] = kLower;
             numerator = bias - c + divisor - 1;
             step = -cStep;
         } else if (dy > 0) {
             // x <= floor((C - bias) / m), m = 256 dy.
             divisor = dy * kSubpixelScale;
-            edge.kind = Edge::kUpper;
+            kinds_[k] = kUpper;
             numerator = c - bias;
             step = cStep;
         } else {
-            edge.kind = Edge::kRow;
-            edge.bound = Stepper{c - bias, 0, cStep, 0, 1};
+            kinds_[k] = kRow;
+            bound = Stepper{c - bias, 0, cStep, 0, 1};
             continue;
         }
         const std::int64_t quotient = FloorDivide(numerator, divisor);
         const std::int64_t stepQuotient = FloorDivide(step, divisor);
-        edge.bound = Stepper{quotient, numerator - quotient * divisor, stepQuotient, step - stepQuotient * divisor,
-                             divisor};
+        bound = Stepper{quotient, numerator - quotient * divisor, stepQuotient, step - stepQuotient * divisor, divisor};
     }
 }
 

@@ -11,6 +11,8 @@
 #include "render/platform_error.h"
 #include "render/raster/floor_divide.h"
 
+static_assert(TriangleSetup::kMaxViewportSide <= INT16_MAX, "screen triangles keep their rows in 16 bits");
+
 namespace {
 
 // Camera-space corner during clipping. Doubles, so that the cull test and the plane distances
@@ -25,6 +27,7 @@ enum Plane : unsigned { kFront, kBack, kGuardLeft, kGuardRight, kGuardTop, kGuar
 
 // A triangle cut by all six planes has at most 3 + 6 corners.
 constexpr int kMaxPolygon = 9;
+static_assert(TriangleSetup::kMaxPieces == kMaxPolygon - 2, "a fan of n corners has n - 2 triangles");
 
 struct Polygon {
     std::array<ClipVertex, kMaxPolygon> corner;
@@ -233,6 +236,7 @@ ScreenPolygon Snap(const Polygon& polygon, const Projection& projection, const C
         // Clipping keeps every point inside the guard band up to rounding; the clamp only makes
         // overflow of the edge functions impossible whatever the projection's constants.
         constexpr double kLimit = 4 * TriangleSetup::kGuardBand;
+        static_assert(kLimit * kSubpixelScale <= double(1 << 24), "a float must hold every snapped corner exactly");
         const double px = std::clamp(halfWidth + planes.focal * c.x * reciprocal, -kLimit, kLimit);
         const double py = std::clamp(halfHeight - planes.focal * c.y * reciprocal, -kLimit, kLimit);
         screen.x[i] = static_cast<std::int32_t>(RoundToInteger(px * kSubpixelScale));
@@ -284,10 +288,9 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
         made.x[j] = screen.x[k[j]];
         made.y[j] = screen.y[k[j]];
     }
-    made.rowBegin = static_cast<std::int32_t>(rowBegin);
-    made.rowEnd = static_cast<std::int32_t>(rowEnd);
-    made.originX = static_cast<float>(double(screen.x[0]) / kSubpixelScale);
-    made.originY = static_cast<float>(double(screen.y[0]) / kSubpixelScale);
+    // Rows lie within the viewport, at most kMaxViewportSide of them.
+    made.rowBegin = static_cast<std::int16_t>(rowBegin);
+    made.rowEnd = static_cast<std::int16_t>(rowEnd);
     const double scale = 1.0 / kSubpixelScale;
     const double fe1x = e1x * scale, fe1y = e1y * scale, fe2x = e2x * scale, fe2y = e2y * scale;
     const double inverseArea = 1.0 / (double(area) * scale * scale);

@@ -19,6 +19,9 @@ public:
     static constexpr int kMaxViewportSide = 8192;
     // Screen points are kept within this many pixels of the viewport centre.
     static constexpr double kGuardBand = 8192.0;
+    // The most screen triangles Add makes of one triangle: a triangle cut by all six clip
+    // planes is a polygon of nine corners, drawn as a fan.
+    static constexpr int kMaxPieces = 7;
     // Largest camera-space coordinate accepted. Clipping far larger triangles to the screen
     // would cost the precision of their edges, so they are refused rather than drawn wrong.
     static constexpr float kMaxCoordinate = 1e9f;

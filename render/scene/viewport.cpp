@@ -96,19 +96,15 @@ void Viewport::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume&
         }
     });
 
-    // Joined in order, the parts give what one walk of the whole scene would.
-    visible_.clear();
-    seen_.clear();
+    // Taken in order, the parts give what one walk of the whole scene would: part k's
+    // triangles follow those of the parts before it.
+    partCount_ = childParts + 1;
+    partFirst_.resize(partCount_);
     triangleCount_ = 0;
     ambient_ = glm::vec3(0.0f);
-    for (std::size_t k = 0; k <= childParts; ++k) {
+    for (std::size_t k = 0; k < partCount_; ++k) {
         const WalkPart& part = walkParts_[k];
-        for (VisibleMesh mesh : part.visible) {
-            mesh.firstTriangle += triangleCount_;
-            if (mesh.firstSeen >= 0) mesh.firstSeen += std::ptrdiff_t(seen_.size());
-            visible_.push_back(mesh);
-        }
-        seen_.insert(seen_.end(), part.seen.begin(), part.seen.end());
+        partFirst_[k] = triangleCount_;
         triangleCount_ += part.triangleCount;
         for (const glm::vec3& light : part.lights) ambient_ += light;
     }
@@ -150,17 +146,27 @@ std::size_t Viewport::Make(std::size_t begin, std::size_t end, std::vector<Camer
                            std::vector<std::size_t>& numbers) const {
     std::size_t turnedAway = 0;
     if (begin == end) return turnedAway;
-    // The visible mesh that holds triangle number `begin`.
-    auto mesh = std::upper_bound(visible_.begin(), visible_.end(), begin,
-                                 [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; });
-    --mesh;
+    // The part, and its visible mesh, that hold triangle number `begin`: the last part that
+    // starts at or before it (an empty part starts where the next does, so it is never the one).
+    std::size_t k = std::size_t(std::upper_bound(partFirst_.begin(), partFirst_.begin() + std::ptrdiff_t(partCount_),
+                                                 begin) -
+                                partFirst_.begin()) -
+                    1;
+    const auto byFirst = [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; };
+    const WalkPart* part = &walkParts_[k];
+    auto mesh = std::upper_bound(part->visible.begin(), part->visible.end(), begin - partFirst_[k], byFirst) - 1;
     for (std::size_t number = begin; number < end; ++mesh) {
+        while (mesh == part->visible.end()) {
+            part = &walkParts_[++k];
+            mesh = part->visible.begin();
+        }
+        const std::size_t meshFirst = partFirst_[k] + mesh->firstTriangle;  // in the scene's order
         const MeshGeometry& geometry = *mesh->geometry;
         const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
-        const std::size_t first = number - mesh->firstTriangle;
-        const std::size_t last = std::min(mesh->count, end - mesh->firstTriangle);
+        const std::size_t first = number - meshFirst;
+        const std::size_t last = std::min(mesh->count, end - meshFirst);
         for (std::size_t i = first; i < last; ++i) {
-            const std::size_t index = mesh->firstSeen < 0 ? i : seen_[std::size_t(mesh->firstSeen) + i];
+            const std::size_t index = mesh->firstSeen < 0 ? i : part->seen[std::size_t(mesh->firstSeen) + i];
             const MeshTriangle& source = geometry.triangles[index];
             const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
             if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
@@ -175,9 +181,9 @@ std::size_t Viewport::Make(std::size_t begin, std::size_t end, std::vector<Camer
             triangle.color = color;
             triangle.texture = mesh->texture;
             triangles.push_back(triangle);
-            numbers.push_back(mesh->firstTriangle + i);
+            numbers.push_back(meshFirst + i);
         }
-        number = mesh->firstTriangle + last;
+        number = meshFirst + last;
     }
     return turnedAway;
 }

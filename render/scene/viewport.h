@@ -6,7 +6,7 @@
 // hands them to the device's rasterizer. Front plane 1, back plane SetBack;
 // the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
 // The gather walks the scene on the device's threads (the subtrees of the scene's children in
-// parts, joined in the walk's order) and skips visuals whose box lies outside the view. It is
+// parts, taken in the walk's order) and skips visuals whose box lies outside the view. It is
 // the device's TriangleSource: the device's threads move ranges of the scene's triangle order
 // into camera space as they set them up, skipping faces that clearly turn away from the camera,
 // so no list of the whole frame's camera-space triangles is ever made. The image is the same
@@ -47,10 +47,10 @@ private:
         const MeshGeometry* geometry;
         const TextureImage* texture;
         glm::mat4 toCamera;
-        std::size_t firstTriangle;  // its first triangle's number in the scene's order
+        std::size_t firstTriangle;  // its first triangle's number within its part
         std::size_t count;          // how many of its triangles are moved
         // Of a large mesh, only the parts whose hierarchy boxes may be seen: its moved triangles'
-        // indices are seen_[firstSeen, firstSeen + count), in the mesh's order. -1: all of them.
+        // indices are its part's seen[firstSeen, firstSeen + count), in the mesh's order. -1: all.
         std::ptrdiff_t firstSeen;
     };
     // What the walk of one part of the scene found, in the walk's order: the visuals in view,
@@ -63,12 +63,13 @@ private:
         std::size_t triangleCount = 0;
     };
     // Walks the scene on the device's threads, the subtrees of its children in parts of
-    // consecutive children, and joins the parts in order into visible_, seen_ and ambient_.
+    // consecutive children; numbers the parts' triangles in order and sums their lights into
+    // ambient_. The parts are not copied into one list: a crowd's visuals would be kept twice.
     void Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume);
     // The frame's own visuals in view and lights; with the subtrees below it as well.
     static void CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
     static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
-    // The triangles of the scene's order in view: those of visible_.
+    // The triangles of the scene's order in view: those of the parts' visuals.
     std::size_t Count() const override { return triangleCount_; }
     // Moves triangles [begin, end) of the scene's order into camera space, but for the faces
     // MeshSpaceCull finds clearly turned away.
@@ -81,9 +82,9 @@ private:
     float back_ = 3000.0f;
     glm::vec3 ambient_{0.0f};
     std::size_t triangleCount_ = 0;
-    std::vector<WalkPart> walkParts_;  // these three reused from render to render
-    std::vector<VisibleMesh> visible_;
-    std::vector<std::uint32_t> seen_;
+    std::vector<WalkPart> walkParts_;  // these two reused from render to render
+    std::vector<std::size_t> partFirst_;  // per part used, its first triangle's number
+    std::size_t partCount_ = 0;          // the parts the last walk used
     RenderStatistics statistics_;
 };
 
