@@ -1,5 +1,6 @@
 #include "render/scene/frame.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -18,6 +19,9 @@
 #include "render/scene/xfile.h"
 
 namespace {
+
+// A stamp no frame of the root has had: only its uniqueness counts, so any order will do.
+std::uint64_t NextStamp(RootContext& context) { return context.stamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 const glm::mat4 kIdentity(1.0f);
 const glm::vec3 kWhite(1.0f, 1.0f, 1.0f);  // the colour of a frame until it is given one
@@ -64,7 +68,7 @@ const glm::mat4& Frame::WorldMatrix() const {
             parentStampSeen_ = 0;
             worldValid_ = true;
             inverseValid_ = false;
-            worldStamp_ = ++context_->stamps;
+            worldStamp_ = NextStamp(*context_);
         }
         return world_;
     }
@@ -74,7 +78,7 @@ const glm::mat4& Frame::WorldMatrix() const {
         parentStampSeen_ = parent_->worldStamp_;
         worldValid_ = true;
         inverseValid_ = false;
-        worldStamp_ = ++context_->stamps;
+        worldStamp_ = NextStamp(*context_);
     }
     return world_;
 }
@@ -394,7 +398,7 @@ const Box& Frame::SubtreeBounds() const {
     }
     subtreeBounds_ = box;
     boundsValid_ = true;
-    boundsStamp_ = ++context_->stamps;
+    boundsStamp_ = NextStamp(*context_);
     return subtreeBounds_;
 }
 
