@@ -20,6 +20,7 @@
 #include "render/platform_error.h"
 #include "render/raster/render_pipeline.h"
 #include "render/raster/thread_pool.h"
+#include "render/raster/threaded_rasterizer.h"
 #include "render/raster/triangle_source.h"
 #include "render/raster/usable_cores.h"
 #include "tests/raster/scene_helpers.h"
@@ -231,6 +232,53 @@ TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
                       std::string::npos)
                 << error.what() << ", " << workers << " workers";
         }
+    }
+}
+
+TEST(ThreadedDeviceTest, AFrameOfSeveralPartsDrawsAsOne) {
+    // Two and a half parts: the last smaller, each drawn while the next is set up.
+    const int count = int(ThreadedRasterizer::kPartTriangles * 5 / 2 + 123);
+    RandomScene scene = MakeScene(31, count);
+    ListSource source(scene.triangles);
+    const std::span<const CameraTriangle> all(scene.triangles);
+    const std::size_t third = all.size() / 3;
+    const std::vector<std::span<const CameraTriangle>> lists = {all.first(third), all.subspan(third, 5),
+                                                               all.subspan(third + 5)};
+    RenderPipeline reference(RasterDevice::Reference);
+    Frame fromSource = RenderFrame(reference, source.Kept(), Dither::On);
+    fromSource.statistics.trianglesIn += count / 5 + (count % 5 > 2);
+    fromSource.statistics.culled += count / 5 + (count % 5 > 2);
+    const Frame fromLists = RenderFrame(reference, scene.triangles, Dither::On);
+    for (const int workers : {1, 3, 8}) {
+        RenderPipeline threaded(RasterDevice::Threaded, workers);
+        for (int frame = 0; frame < 2; ++frame) {  // the banks reused
+            ColorBuffer image(203, 141);
+            for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
+            source.Reset();
+            RenderStatistics statistics =
+                threaded.Render(source, Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
+            EXPECT_TRUE(source.EachAskedOnce()) << workers << " workers";
+            EXPECT_EQ(statistics, fromSource.statistics) << workers << " workers";
+            EXPECT_EQ(image.Pixels(), fromSource.image.Pixels()) << workers << " workers";
+            for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
+            statistics = threaded.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f),
+                                         image, Dither::On);
+            EXPECT_EQ(statistics, fromLists.statistics) << workers << " workers";
+            EXPECT_EQ(image.Pixels(), fromLists.image.Pixels()) << workers << " workers";
+        }
+    }
+    // An error in the last part names its triangle by its number in the frame.
+    const std::size_t bad = all.size() - 7;
+    scene.triangles[bad].corner[2].position.x = std::nanf("");
+    RenderPipeline threaded(RasterDevice::Threaded, 3);
+    ColorBuffer image(203, 141);
+    try {
+        threaded.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("triangle " + std::to_string(bad) + " corner 2 is not a finite point"),
+                  std::string::npos)
+            << error.what();
     }
 }
 
