@@ -3,6 +3,9 @@
 // 110 units above and behind, looking 20 degrees down), 30 textured trees of 96 triangles, 50
 // small cubes and a dozen body parts. Targets: the reference device at least 300 frames/s on
 // one core; the threaded device at least 3 times that with every core of an 8-core machine.
+// BM_ThreadedSpeedup gives the threaded device's speed-up over the reference device from
+// frames drawn in turn on each, which a busy shared machine slows alike (targets: 1.8 with
+// 2 workers, 4 with 8).
 //
 // And the game's own world from its data files (BM_GameWorld), drawn as a pass draws it (the
 // camera placed, the scene gathered and rasterized) on each device: the first frame, with the
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -190,6 +194,37 @@ void BM_ThreadedDevice(benchmark::State& state) {
     RenderFrames(state, pipeline);
 }
 BENCHMARK(BM_ThreadedDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The threaded device's speed-up over the reference device with the given workers, each
+// iteration a frame on one then on the other, so that both see the same load of a shared
+// machine: the sum of the reference's frame times over the threaded device's (the ratio the
+// two benchmarks above give only on a quiet machine). Timed is the threaded device's frame.
+void BM_ThreadedSpeedup(benchmark::State& state) {
+    static const WorldScene scene;
+    RenderPipeline reference(RasterDevice::Reference);
+    RenderPipeline threaded(RasterDevice::Threaded, int(state.range(0)));
+    ColorBuffer color(kWidth, kHeight);
+    const Projection projection = Projection::ForViewport(0, 0, kWidth, kHeight);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration referenceTime{};
+    Clock::duration threadedTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto before = Clock::now();
+        reference.Render(scene.Triangles(), projection, color, Dither::On);
+        benchmark::DoNotOptimize(color.Pixels().data());
+        const auto between = Clock::now();
+        state.ResumeTiming();
+        threaded.Render(scene.Triangles(), projection, color, Dither::On);
+        benchmark::DoNotOptimize(color.Pixels().data());
+        threadedTime += Clock::now() - between;
+        referenceTime += between - before;
+    }
+    state.counters["speedup"] = std::chrono::duration<double>(referenceTime).count() /
+                                std::chrono::duration<double>(threadedTime).count();
+    state.counters["workers"] = threaded.WorkerCount();
+}
+BENCHMARK(BM_ThreadedSpeedup)->ArgName("workers")->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Argument 0: the reference device, 1: the threaded one. Argument 1: 0 the first frame, 1 the
 // view after landing.
