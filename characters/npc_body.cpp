@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "render/d3drmm.h"
 #include "spatial/functions.h"
@@ -153,7 +154,18 @@ void NpcBody::Falien() { motion_.Falien(); }
 
 bool NpcBody::Push() {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
-    const float z = Functions::GetHitZ(p.x, p.y + 10.0f, p.z - 10.0f, 0.0f, 0.0f, -30.0f, kTorsoName);
+    const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
+    const Vector ahead(0.0f, 0.0f, -30.0f);
+    // Any torso on the ray lies at least 10 beyond this one, and the nearest blocks the way
+    // unless its z is the "nothing found" -1, which only a ray crossing z = -1 can meet. So a
+    // torso anywhere on a ray that stays below z = -2, or met before the ray crosses z = 0,
+    // blocks the way, whichever torso is the nearest. Finding one such torso stops at the
+    // first met, which in a crowd costs a fraction of finding the nearest; only a ray that
+    // meets none there looks for the nearest.
+    const float whereZeroZ = from.z / -ahead.z;
+    const float limit = from.z < -2.0f ? std::numeric_limits<float>::max() : whereZeroZ;
+    if (limit > 0.0f && Functions::NamedHitBefore(from, ahead, limit, kTorsoName)) return false;
+    const float z = Functions::GetHitZ(from.x, from.y, from.z, ahead.x, ahead.y, ahead.z, kTorsoName);
     const float zAhead = z + 6.0f;
     return !(z != kNoHit && zAhead <= p.z);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "render/d3drmm.h"
+#include "render/scene/ray.h"
 #include "spatial/ray_pic1.h"
 
 namespace Functions {
@@ -28,6 +29,11 @@ NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& n
     FramePtr found = picker.FindFrame(D3dRMm::SceneFrame(), name);
     if (!picker.NonZero || !found || found->GetName() != name) return {};
     return {std::move(found), Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ)};
+}
+
+bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name) {
+    const FramePtr& scene = D3dRMm::SceneFrame();
+    return scene->RayPickNamedBefore(scene, Ray{dir, origin}, kPickNearestPrimitive, name, limit);
 }
 
 double GetDistance(const Vector& a, const Vector& b) {

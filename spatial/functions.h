@@ -24,6 +24,9 @@ float GetPosX(const FramePtr& frame, const FramePtr& ref);
 // named exactly name: that frame and the hit point; no frame when there is none. Hits on other
 // frames in front of it do not hide it.
 NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name);
+// Whether FindNamed(origin, dir, name) finds a hit nearer than origin + limit * dir. It stops
+// at the first such hit it meets, which need not be the nearest.
+bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name);
 // y of FindNamed's hit along the ray from (px, py, pz) in direction (dx, dy, dz); -1 when there
 // is none.
 float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);

@@ -185,6 +185,10 @@ void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::v
     // as they would be without the parts' test, which only leaves out children without a hit.
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
         MeetsAPart(slot, origin, inverseDir)) {
+        if (visitNow_ != nullptr) {
+            stopped_ = (*visitNow_)(*entries_[slot].child);
+            return;
+        }
         candidates_.push_back({enter, order_++, entries_[slot].child});
         std::push_heap(candidates_.begin(), candidates_.end());
     }
@@ -199,6 +203,7 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
         if (visited_[slot] == stamp) continue;  // a child over several cells is offered once
         visited_[slot] = stamp;
         Offer(slot, origin, inverseDir, required);
+        if (stopped_) return;
     }
 }
 
@@ -211,10 +216,13 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
     const std::uint32_t stamp = stamp_;
     order_ = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
-    for (const std::uint32_t slot : large_) Offer(slot, origin, inverseDir, required);
+    for (const std::uint32_t slot : large_) {
+        Offer(slot, origin, inverseDir, required);
+        if (stopped_) return;
+    }
     if (smallBounds_.Empty()) return;
     auto offerAll = [&] {
-        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        for (std::uint32_t slot = 0; slot < entries_.size() && !stopped_; ++slot) {
             if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
         }
         reached(std::numeric_limits<float>::max());
@@ -267,6 +275,7 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
     for (int steps = 0; steps < maxSteps; ++steps) {
         VisitCell(x, z, stamp, origin, inverseDir, required);
+        if (stopped_) return;
         const float leaves = std::min(tMaxX, tMaxZ);
         reached(leaves);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
@@ -280,4 +289,14 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
             tMaxZ += tDeltaZ;
         }
     }
+}
+
+void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                            const float& limit, const std::function<bool(const Frame&)>& visit) {
+    Flush();
+    visitNow_ = &visit;
+    stopped_ = false;
+    WalkAlongRay(origin, dir, required, limit, [](float) {});
+    visitNow_ = nullptr;
+    stopped_ = false;
 }

@@ -46,6 +46,11 @@ public:
     template <typename Visit>
     void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                Visit&& visit);
+    // The same children, each visited as soon as the walk meets it, in no particular order,
+    // until visit(child) returns true: a search for any hit, not the nearest, need not order
+    // them, nor look at the rest of a crowded cell once it has one.
+    void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                    const std::function<bool(const Frame&)>& visit);
 
 private:
     struct Entry {
@@ -81,7 +86,8 @@ private:
     static std::uint64_t Key(int x, int z) {
         return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
     }
-    // Adds the child in slot to candidates_ when the ray meets its box and it may hold required.
+    // Adds the child in slot to candidates_ (or visits it, in a QueryUntil) when the ray meets
+    // its box and it may hold required.
     void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
     void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
                    std::uint64_t required);
@@ -111,6 +117,8 @@ private:
     Box smallBounds_;  // union of the cells' extent, grown only
     Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
+    const std::function<bool(const Frame&)>* visitNow_ = nullptr;  // in a QueryUntil
+    bool stopped_ = false;  // its visit has returned true
 };
 
 template <typename Visit>

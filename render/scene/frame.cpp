@@ -402,16 +402,24 @@ const Box& Frame::SubtreeBounds() const {
     return subtreeBounds_;
 }
 
-PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
+void Frame::CheckPickFlags(int flags) {
     if (flags & ~(kPickBoundingBoxes | kPickNearestPrimitive)) {
         throw PlatformError("Frame.RayPick: unknown flags " + std::to_string(flags));
     }
+}
+
+PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
+    CheckPickFlags(flags);
     return FramePicker(ref, ray, flags, context_->names).Pick(*this);
 }
 
 PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name) {
-    if (flags & ~(kPickBoundingBoxes | kPickNearestPrimitive)) {
-        throw PlatformError("Frame.RayPick: unknown flags " + std::to_string(flags));
-    }
+    CheckPickFlags(flags);
     return FramePicker(ref, ray, flags, context_->names, &name).Pick(*this);
+}
+
+bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,
+                               float limit) {
+    CheckPickFlags(flags);
+    return FramePicker(ref, ray, flags, context_->names, &name).HitBefore(*this, limit);
 }

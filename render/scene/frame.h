@@ -102,6 +102,10 @@ public:
     // or of none. It skips what cannot hold such a hit (visuals with no frame of that name on
     // their path, anything farther than the nearest such hit found so far).
     PickArrayPtr RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name);
+    // Whether RayPickNamed(ref, ray, flags, name) finds a hit at a ray parameter t below limit
+    // (the hit point is ray.pos + t * ray.dir). It stops at the first such hit it meets, nearest
+    // or not, so through a crowd it costs far less than the named pick.
+    bool RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit);
 
     // Local transform relative to the parent, and the transform to scene coordinates.
     // Threads may ask for the world transforms of separate subtrees at the same time, once
@@ -122,6 +126,7 @@ private:
     friend class MeshBuilder;
     friend class FramePicker;
     void ChildrenChanged();        // a child came or went
+    static void CheckPickFlags(int flags);  // throws PlatformError on flags a pick does not know
 
     void SetLocal(const glm::mat4& local);
     void ContentChanged();        // a visual's geometry, a visual or a child changed

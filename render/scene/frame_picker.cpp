@@ -25,7 +25,7 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const N
     frames_.reserve(8);
 }
 
-PickArrayPtr FramePicker::Pick(const Frame& root) {
+bool FramePicker::RayInRoot(const Frame& root, glm::vec3& origin, glm::vec3& dir) {
     // When ref is root or above it, the ray comes down through the local transforms between
     // them only: a pick in a frame's own coordinates then carries no rounding from the way out
     // to the scene and back.
@@ -39,10 +39,29 @@ PickArrayPtr FramePicker::Pick(const Frame& root) {
     }
     refAboveRoot_ = ref_ != nullptr && above == ref_;
     const glm::mat4& toRoot = refAboveRoot_ ? refToRoot : root.InverseWorldMatrix();
-    const glm::vec3 origin(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.pos : origin_, 1.0f));
-    const glm::vec3 dir(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.dir : dir_, 0.0f));
+    origin = glm::vec3(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.pos : origin_, 1.0f));
+    dir = glm::vec3(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.dir : dir_, 0.0f));
     const bool canMatch = name_ == nullptr || (root.SubtreeNames() & nameBit_) != 0;
-    if (canMatch && glm::dot(dir, dir) > 0.0f) Visit(root, origin, dir);
+    return canMatch && glm::dot(dir, dir) > 0.0f;
+}
+
+bool FramePicker::HitBefore(const Frame& root, float limit) {
+    glm::vec3 origin;
+    glm::vec3 dir;
+    if (!(limit > 0.0f) || !RayInRoot(root, origin, dir)) return false;
+    firstOnly_ = true;
+    hitLimit_ = limit;
+    // A box is entered at a t worked out in its parent's coordinates, a face hit in its mesh's:
+    // boxes are tested against a limit grown far beyond the difference of their rounding.
+    bestT_ = limit + 1e-3f * std::max(1.0f, limit);
+    Visit(root, origin, dir);
+    return found_;
+}
+
+PickArrayPtr FramePicker::Pick(const Frame& root) {
+    glm::vec3 origin;
+    glm::vec3 dir;
+    if (RayInRoot(root, origin, dir)) Visit(root, origin, dir);
     // Nearest first; equally near hits keep the order in which they were found. A pick has a
     // handful of hits, which an insertion sort orders without the buffer stable_sort takes.
     auto nearer = [](const PickHit& a, const PickHit& b) { return a.t < b.t; };
@@ -67,7 +86,10 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
     namedOnPath_ += named ? 1 : 0;
     // Searching for a name, a visual counts only with a frame of that name on its path.
     if (name_ == nullptr || namedOnPath_ > 0) {
-        for (const auto& visual : frame.Visuals()) PickVisual(frame, visual, origin, dir);
+        for (const auto& visual : frame.Visuals()) {
+            PickVisual(frame, visual, origin, dir);
+            if (found_) break;
+        }
     }
     auto visitChild = [&](const Frame& child) {
         const glm::mat4& inverse = child.InverseLocalMatrix();
@@ -75,7 +97,14 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
     };
     // Below a frame of the name every visual counts; above one, only subtrees holding it can.
     const std::uint64_t required = name_ != nullptr && namedOnPath_ == 0 ? nameBit_ : 0;
-    if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
+    if (found_) {
+        // HitBefore has its answer: nothing more is looked at.
+    } else if (frame.childIndex_ && firstOnly_) {
+        frame.childIndex_->QueryUntil(origin, dir, required, bestT_, [&](const Frame& child) {
+            visitChild(child);
+            return found_;
+        });
+    } else if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
         frame.childIndex_->Query(origin, dir, required, bestT_, visitChild);
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
@@ -84,6 +113,7 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
             if (required != 0 && (child->SubtreeNames() & required) == 0) continue;
             if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, bestT_, enter, leave)) {
                 visitChild(*child);
+                if (found_) break;
             }
         }
     }
@@ -99,7 +129,12 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
     if (!geometry.box.Intersect(origin, 1.0f / dir, 0.0f, bestT_, enter, leave)) return;
     if (flags_ & kPickBoundingBoxes) {
         // A ray that starts inside the box reports where it leaves it.
-        AddHit(frame, visual, enter >= 0.0f ? enter : leave, -1, 0.0f, 0.0f);
+        const float t = enter >= 0.0f ? enter : leave;
+        if (firstOnly_) {
+            found_ = t < hitLimit_;
+            return;
+        }
+        AddHit(frame, visual, t, -1, 0.0f, 0.0f);
         return;
     }
     const bool nearestOnly = (flags_ & kPickNearestPrimitive) != 0;
@@ -117,6 +152,11 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         float b2 = 0.0f;
         if (!IntersectTriangle(origin, dir, triangle.corner[0], triangle.corner[1], triangle.corner[2], t, b1, b2)) {
             return tMax;
+        }
+        if (firstOnly_) {
+            // Any face nearer than the limit answers HitBefore; then nothing more is tested.
+            found_ = t < hitLimit_;
+            return found_ ? -1.0f : tMax;
         }
         if (!nearestOnly) {
             const std::uint32_t face = triangle.face;
@@ -138,10 +178,13 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         return std::min(tMax, t);
     };
     if (!geometry.bvh.Empty()) {
-        geometry.bvh.Traverse(origin, dir, bestT_, test);
+        geometry.bvh.Traverse(origin, dir, bestT_, [&](std::uint32_t index, float tMax) {
+            return found_ ? -1.0f : test(index, tMax);
+        });
     } else {
-        for (std::uint32_t i = 0; i < geometry.triangles.size(); ++i) test(i, bestT_);
+        for (std::uint32_t i = 0; i < geometry.triangles.size() && !found_; ++i) test(i, bestT_);
     }
+    if (found_) return;
     if (nearestOnly && bestTriangle >= 0) AddHit(frame, visual, bestT, bestTriangle, bestB1, bestB2);
     for (const FaceHit& hit : faceHits_) AddHit(frame, visual, hit.t, hit.triangle, hit.b1, hit.b2);
 }

@@ -3,7 +3,7 @@
 // skips every subtree whose bounds the ray misses, tests each visual's box before its faces
 // (large meshes through their bounding volume hierarchy) and collects the hits. A search for
 // a name also skips every subtree that cannot hold a frame of that name while none lies on
-// the path above it.
+// the path above it. A search for any hit nearer than a limit stops at the first it finds.
 
 #include <string>
 #include <vector>
@@ -25,8 +25,14 @@ public:
                 const std::string* name = nullptr);
     // The hits in root and below it, nearest first.
     PickArrayPtr Pick(const Frame& root);
+    // Whether root or a frame below it holds a hit nearer than limit (with a name: one that
+    // the named pick would find, so the named pick finds one nearer than limit exactly when
+    // this is true). It stops at the first such hit, which need not be the nearest.
+    bool HitBefore(const Frame& root, float limit);
 
 private:
+    // The ray in root's coordinates; false when the pick can find nothing there.
+    bool RayInRoot(const Frame& root, glm::vec3& origin, glm::vec3& dir);
     void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir);
     void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
                     const glm::vec3& dir);
@@ -44,6 +50,9 @@ private:
     std::uint64_t nameBit_;    // NameMask of *name_; 0 when no frame has ever had that name
     int namedOnPath_ = 0;      // frames named name_ on path_
     float bestT_;              // with a name: the nearest qualifying hit so far
+    bool firstOnly_ = false;   // HitBefore: the first hit ends the search
+    float hitLimit_ = 0.0f;    // HitBefore: only a hit nearer than this counts (bestT_ adds a margin)
+    bool found_ = false;       // HitBefore has found one
     struct FaceHit {
         std::uint32_t face;
         int triangle;

@@ -97,6 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto named = scene->RayPickNamed(scene, ray, kPickNearestPrimitive, name);
         Require(named->GetSize() == (first != nullptr ? 1 : 0));
         if (first != nullptr) Require(named->Hits().front().t == first->t);
+        // So does the question whether a named hit lies nearer than a limit, at the hit and beyond.
+        if (first != nullptr && std::isfinite(first->t)) {
+            Require(!scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, name, first->t));
+            const float beyond = std::nextafter(first->t, INFINITY);
+            Require(scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, name, beyond));
+        } else if (first == nullptr) {
+            Require(!scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, name, 1e30f));
+        }
     }
 
     // A camera in front of the model, looking at it, draws it into a small buffer.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -294,7 +295,9 @@ const PickHit* FirstNamed(const PickArray& picks, const std::string& name) {
     return nullptr;
 }
 
-// Every named pick of ray against scene agrees with a search of the full pick's hits.
+// Every named pick of ray against scene agrees with a search of the full pick's hits, and so
+// does the question whether there is a named hit nearer than a limit: below, at and just
+// beyond the nearest hit's t, and with no limit.
 void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const std::string& context) {
     const std::string names[] = {"World", "Tors", "Other", "Scene", "", "world", "nothing", "Name70"};
     for (const int flags : {kPickNearestPrimitive, 0, kPickBoundingBoxes}) {
@@ -303,6 +306,12 @@ void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const st
             const auto named = scene->RayPickNamed(scene, pick, flags, name);
             const PickHit* expected = FirstNamed(*all, name);
             ASSERT_EQ(named->GetSize(), expected ? 1 : 0) << "'" << name << "' " << context << " flags " << flags;
+            const float nearest = expected ? expected->t : std::numeric_limits<float>::infinity();
+            for (const float limit : {nearest * 0.5f, nearest, std::nextafter(nearest, INFINITY), 1e30f}) {
+                if (!std::isfinite(limit)) continue;
+                EXPECT_EQ(scene->RayPickNamedBefore(scene, pick, flags, name, limit), nearest < limit)
+                    << "'" << name << "' " << context << " flags " << flags << " limit " << limit;
+            }
             if (!expected) continue;
             const PickHit& hit = named->Hits().front();
             EXPECT_EQ(hit.t, expected->t);
