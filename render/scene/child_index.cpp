@@ -71,6 +71,12 @@ void ChildIndex::Flush() {
             large = !WithinCells(box.min.x) || !WithinCells(box.max.x) || !WithinCells(box.min.z) ||
                     !WithinCells(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
+        if (!partTree_.Empty()) treeDirty_.push_back(slot);
+        const bool inCells = !large && x1 >= x0;
+        if (inCells != (!entry.large && entry.x1 >= entry.x0)) {
+            partTreeStale_ = true;  // it comes into the tree or leaves it
+            smallCount_ = inCells ? smallCount_ + 1 : smallCount_ - 1;
+        }
         if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) {
             if (namesAdded && !large) {
                 for (int x = x0; x <= x1; ++x) {
@@ -207,13 +213,17 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
     }
 }
 
-void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                              const float& limit, const std::function<void(float)>& reached) {
+std::uint32_t ChildIndex::NextStamp() {
     if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
         std::fill(visited_.begin(), visited_.end(), 0u);
         stamp_ = 1;
     }
-    const std::uint32_t stamp = stamp_;
+    return stamp_;
+}
+
+void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                              const float& limit, const std::function<void(float)>& reached) {
+    const std::uint32_t stamp = NextStamp();
     order_ = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
     for (const std::uint32_t slot : large_) {
@@ -296,7 +306,78 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
     Flush();
     visitNow_ = &visit;
     stopped_ = false;
-    WalkAlongRay(origin, dir, required, limit, [](float) {});
+    if (!UpdatePartTree()) {
+        WalkAlongRay(origin, dir, required, limit, [](float) {});
+    } else {
+        const std::uint32_t stamp = NextStamp();
+        const glm::vec3 inverseDir = 1.0f / dir;
+        for (const std::uint32_t slot : large_) {
+            Offer(slot, origin, inverseDir, required);
+            if (stopped_) break;
+        }
+        // A child is visited once, at the first of its parts' boxes the ray meets: where the
+        // ray meets none, no face of the child can be hit.
+        if (!stopped_) {
+            partTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
+                if (visited_[slot] == stamp) return false;
+                visited_[slot] = stamp;
+                return visit(*entries_[slot].child);
+            });
+        }
+    }
     visitNow_ = nullptr;
     stopped_ = false;
+}
+
+const std::vector<Box>& ChildIndex::TreeBoxes(std::uint32_t slot) {
+    if (partsStale_[slot]) {
+        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
+        partsStale_[slot] = false;
+    }
+    if (!parts_[slot].empty()) return parts_[slot];
+    ownBox_.assign(1, hot_[slot].box);
+    return ownBox_;
+}
+
+void ChildIndex::BuildPartTree() {
+    std::vector<Box> boxes;
+    std::vector<std::uint32_t> slots;
+    std::vector<std::uint64_t> names(entries_.size(), 0);
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        const Entry& entry = entries_[slot];
+        if (entry.large || entry.x1 < entry.x0) continue;
+        names[slot] = hot_[slot].names;
+        for (const Box& box : TreeBoxes(slot)) {
+            boxes.push_back(box);
+            slots.push_back(slot);
+        }
+    }
+    partTree_.Build(std::move(boxes), slots, std::move(names));
+    partTreeStale_ = false;
+    treeDirty_.clear();
+}
+
+bool ChildIndex::UpdatePartTree() {
+    if (smallCount_ < kTreeChildren) {
+        partTree_.Clear();
+        treeDirty_.clear();
+        partTreeStale_ = true;
+        return false;
+    }
+    // Refitted four times as often as there are children, the tree is built again: moving
+    // boxes leave its nodes ever larger.
+    if (partTreeStale_ || partTree_.Empty() || partTree_.Refits() > 4 * smallCount_) {
+        BuildPartTree();
+        return true;
+    }
+    for (const std::uint32_t slot : treeDirty_) {
+        const Entry& entry = entries_[slot];
+        if (entry.large || entry.x1 < entry.x0) continue;  // not in the tree, and was not
+        if (!partTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
+            BuildPartTree();
+            return true;
+        }
+    }
+    treeDirty_.clear();
+    return true;
 }

@@ -10,7 +10,8 @@
 // ground query nothing. A child with a small subtree (a body of a dozen parts) also keeps the
 // box of each of its visuals in the parent's coordinates: a ray that meets the child's box
 // but none of its parts' boxes (a ray through the middle of a crowd, between its arms and legs)
-// is not offered, and the child's frames and meshes are never entered.
+// is not offered, and the child's frames and meshes are never entered. A search for any hit
+// through a frame with many such children looks up their parts' boxes in a PartTree instead.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <glm/vec3.hpp>
 
 #include "render/scene/box.h"
+#include "render/scene/part_tree.h"
 
 class Frame;
 
@@ -29,6 +31,7 @@ public:
     static constexpr std::size_t kMinChildren = 24;  // fewer children are simply all visited
     static constexpr float kCellSize = 64.0f;
     static constexpr std::size_t kMaxPartBoxes = 16;  // a child with more visuals keeps only its box
+    static constexpr std::size_t kTreeChildren = 256;  // from this many, QueryUntil uses a PartTree
 
     explicit ChildIndex(const Frame& parent);
 
@@ -81,6 +84,14 @@ private:
     // Whether the ray meets one of the part boxes of slot (true when it keeps none). The boxes
     // of a child that moved are collected again here, when a ray first needs them.
     bool MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
+    // The tree over the parts of the children in cells, brought up to date with those that
+    // moved; false when there are too few children for one.
+    bool UpdatePartTree();
+    void BuildPartTree();
+    // The boxes slot has in the tree: its parts' boxes, or its own box when it keeps none.
+    const std::vector<Box>& TreeBoxes(std::uint32_t slot);
+    // The stamp of a new query, which no slot has in visited_.
+    std::uint32_t NextStamp();
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) {
@@ -118,6 +129,11 @@ private:
     Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
     const std::function<bool(const Frame&)>* visitNow_ = nullptr;  // in a QueryUntil
+    PartTree partTree_;                     // made by the first QueryUntil that needs it
+    bool partTreeStale_ = true;             // children came, went or changed cells and list
+    std::vector<std::uint32_t> treeDirty_;  // slots moved since the tree was brought up to date
+    std::vector<Box> ownBox_;               // TreeBoxes of a child that keeps no part boxes
+    std::size_t smallCount_ = 0;            // children in cells
     bool stopped_ = false;  // its visit has returned true
 };
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "render/scene/child_index.h"
 #include "render/scene/frame.h"
 #include "render/scene/pick_array.h"
 #include "render/scene/root.h"
@@ -396,6 +397,59 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
             ground->SetName("Ground");
             ExpectNamedPicksAsFullPick(scene, Ray{{0, -1, 0}, {1, 40, 1}}, "the ground renamed");
             ground->SetName("World");
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A search for any hit through a crowd follows bodies that step, turn and move their limbs,
+// and limbs that are renamed, between rays, with no body coming or going: the crowd's parts are
+// looked up in a tree that is refitted, not built again, as they move (a crowd large enough
+// for the tree).
+TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(-100.0f, 100.0f);
+    auto ground = root.CreateFrame(scene);
+    ground->SetName("World");
+    ground->AddVisual(FloorMesh(root, 300));
+    std::vector<FramePtr> torsos;
+    std::vector<FramePtr> limbs;
+    for (std::size_t i = 0; i < ChildIndex::kTreeChildren + 40; ++i) {
+        auto torso = root.CreateFrame(scene);
+        torso->SetName("Tors");
+        const bool piled = i % 2 == 0;
+        torso->SetPosition(scene, piled ? place(random) * 0.03f : place(random), 10, piled ? place(random) * 0.03f : place(random));
+        torso->AddVisual(CubeMesh(root, 2));
+        torsos.push_back(torso);
+        for (int part = 0; part < 3; ++part) {
+            auto limb = root.CreateFrame(torso);
+            limb->SetPosition(torso, float(part) * 3 - 3, 4, 0);
+            limb->AddVisual(CubeMesh(root, 1));
+            limbs.push_back(limb);
+        }
+    }
+    auto any = [&random](const std::vector<FramePtr>& frames) { return frames[random() % frames.size()]; };
+    for (int round = 0; round < 60; ++round) {
+        for (int change = 0; change < 6; ++change) {
+            switch (random() % 4) {
+                case 0: any(torsos)->SetPosition(any(torsos), place(random) * 0.05f, 0, place(random) * 0.05f); break;
+                case 1: any(torsos)->SetOrientation(scene, place(random), 0, place(random), 0, 1, 0); break;
+                case 2: any(limbs)->SetPosition(nullptr, place(random) * 0.1f, 14, place(random) * 0.1f); break;
+                default: any(limbs)->SetName(random() % 2 == 0 ? "" : "Other"); break;
+            }
+        }
+        for (int ray = 0; ray < 10; ++ray) {
+            // Level through the pile, at the height of the limbs or the torsos, or down into it.
+            const glm::vec3 from(place(random) * 0.1f, ray % 2 == 0 ? 14.0f : 10.0f, place(random) * 0.1f);
+            const Ray pick = ray % 3 == 0 ? Ray{{0, -1, 0}, from + glm::vec3(0, 20, 0)}
+                                          : Ray{{place(random), 0, place(random)}, from};
+            ExpectNamedPicksAsFullPick(scene, pick, "round " + std::to_string(round) + " ray " + std::to_string(ray));
+            if (HasFatalFailure()) return;
         }
     }
 }
