@@ -31,7 +31,7 @@ public:
     static constexpr std::size_t kMinChildren = 24;  // fewer children are simply all visited
     static constexpr float kCellSize = 64.0f;
     static constexpr std::size_t kMaxPartBoxes = 16;  // a child with more visuals keeps only its box
-    static constexpr std::size_t kTreeChildren = 256;  // from this many, QueryUntil uses a PartTree
+    static constexpr std::size_t kTreeChildren = 2000;  // from this many, QueryUntil uses a PartTree
 
     explicit ChildIndex(const Frame& parent);
 
