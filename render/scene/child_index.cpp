@@ -73,7 +73,7 @@ void ChildIndex::Flush() {
         }
         if (!partTree_.Empty()) treeDirty_.push_back(slot);
         const bool inCells = !large && x1 >= x0;
-        if (inCells != (!entry.large && entry.x1 >= entry.x0)) {
+        if (inCells != InCells(entry)) {
             partTreeStale_ = true;  // it comes into the tree or leaves it
             smallCount_ = inCells ? smallCount_ + 1 : smallCount_ - 1;
         }
@@ -213,6 +213,13 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
     }
 }
 
+void ChildIndex::OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required) {
+    for (const std::uint32_t slot : large_) {
+        Offer(slot, origin, inverseDir, required);
+        if (stopped_) return;
+    }
+}
+
 std::uint32_t ChildIndex::NextStamp() {
     if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
         std::fill(visited_.begin(), visited_.end(), 0u);
@@ -226,11 +233,8 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
     const std::uint32_t stamp = NextStamp();
     order_ = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
-    for (const std::uint32_t slot : large_) {
-        Offer(slot, origin, inverseDir, required);
-        if (stopped_) return;
-    }
-    if (smallBounds_.Empty()) return;
+    OfferLarge(origin, inverseDir, required);
+    if (stopped_ || smallBounds_.Empty()) return;
     auto offerAll = [&] {
         for (std::uint32_t slot = 0; slot < entries_.size() && !stopped_; ++slot) {
             if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
@@ -311,10 +315,7 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
     } else {
         const std::uint32_t stamp = NextStamp();
         const glm::vec3 inverseDir = 1.0f / dir;
-        for (const std::uint32_t slot : large_) {
-            Offer(slot, origin, inverseDir, required);
-            if (stopped_) break;
-        }
+        OfferLarge(origin, inverseDir, required);
         // A child is visited once, at the first of its parts' boxes the ray meets: where the
         // ray meets none, no face of the child can be hit.
         if (!stopped_) {
@@ -345,7 +346,7 @@ void ChildIndex::BuildPartTree() {
     std::vector<std::uint64_t> names(entries_.size(), 0);
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
         const Entry& entry = entries_[slot];
-        if (entry.large || entry.x1 < entry.x0) continue;
+        if (!InCells(entry)) continue;
         names[slot] = hot_[slot].names;
         for (const Box& box : TreeBoxes(slot)) {
             boxes.push_back(box);
@@ -359,9 +360,11 @@ void ChildIndex::BuildPartTree() {
 
 bool ChildIndex::UpdatePartTree() {
     if (smallCount_ < kTreeChildren) {
-        partTree_.Clear();
-        treeDirty_.clear();
-        partTreeStale_ = true;
+        if (!partTree_.Empty()) {  // the crowd has thinned out: the grid serves it again
+            partTree_.Clear();
+            treeDirty_.clear();
+            partTreeStale_ = true;
+        }
         return false;
     }
     // Refitted four times as often as there are children, the tree is built again: moving
@@ -372,7 +375,7 @@ bool ChildIndex::UpdatePartTree() {
     }
     for (const std::uint32_t slot : treeDirty_) {
         const Entry& entry = entries_[slot];
-        if (entry.large || entry.x1 < entry.x0) continue;  // not in the tree, and was not
+        if (!InCells(entry)) continue;  // not in the tree, and was not
         if (!partTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
             BuildPartTree();
             return true;

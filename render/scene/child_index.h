@@ -90,6 +90,10 @@ private:
     void BuildPartTree();
     // The boxes slot has in the tree: its parts' boxes, or its own box when it keeps none.
     const std::vector<Box>& TreeBoxes(std::uint32_t slot);
+    // Whether the entry lies in cells: neither large nor of an empty box.
+    static bool InCells(const Entry& entry) { return !entry.large && entry.x1 >= entry.x0; }
+    // Offers each large child in turn, until a QueryUntil's visit stops.
+    void OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
     // The stamp of a new query, which no slot has in visited_.
     std::uint32_t NextStamp();
     void Place(std::uint32_t slot);
