@@ -161,10 +161,17 @@ bool NpcBody::Push() {
     // torso anywhere on a ray that stays below z = -2, or met before the ray crosses z = 0,
     // blocks the way, whichever torso is the nearest. Finding one such torso stops at the
     // first met, which in a crowd costs a fraction of finding the nearest; only a ray that
-    // meets none there looks for the nearest.
+    // meets none there looks for the nearest, and a ray below z = -2 that meets none has none.
+    // A crowd stands still for many ticks: the torso that blocked the way last time is asked
+    // first, and mostly blocks it still.
     const float whereZeroZ = from.z / -ahead.z;
-    const float limit = from.z < -2.0f ? std::numeric_limits<float>::max() : whereZeroZ;
-    if (limit > 0.0f && Functions::NamedHitBefore(from, ahead, limit, kTorsoName)) return false;
+    const bool belowMinusTwo = from.z < -2.0f;
+    const float limit = belowMinusTwo ? std::numeric_limits<float>::max() : whereZeroZ;
+    if (limit > 0.0f) {
+        if (blocker_ && Functions::NamedHitBeforeIn(blocker_, from, ahead, limit, kTorsoName)) return false;
+        if (Functions::NamedHitBefore(from, ahead, limit, kTorsoName, &blocker_)) return false;
+    }
+    if (belowMinusTwo) return true;
     const float z = Functions::GetHitZ(from.x, from.y, from.z, ahead.x, ahead.y, ahead.z, kTorsoName);
     const float zAhead = z + 6.0f;
     return !(z != kNoHit && zAhead <= p.z);

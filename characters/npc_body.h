@@ -86,4 +86,5 @@ private:
     std::int32_t wornItem_ = 0;    // 0: nothing worn
     std::vector<std::int32_t> carried_;
     std::int32_t tickCount_ = 0;
+    FramePtr blocker_;  // the torso that last blocked the way-ahead probe; asked first next time
 };

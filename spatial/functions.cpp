@@ -31,9 +31,20 @@ NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& n
     return {std::move(found), Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ)};
 }
 
-bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name) {
+bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name,
+                    FramePtr* named) {
     const FramePtr& scene = D3dRMm::SceneFrame();
-    return scene->RayPickNamedBefore(scene, Ray{dir, origin}, kPickNearestPrimitive, name, limit);
+    return scene->RayPickNamedBefore(scene, Ray{dir, origin}, kPickNearestPrimitive, name, limit, named);
+}
+
+bool NamedHitBeforeIn(const FramePtr& frame, const Vector& origin, const Vector& dir, float limit,
+                      const std::string& name) {
+    const FramePtr& scene = D3dRMm::SceneFrame();
+    if (!frame || frame->GetName() != name) return false;
+    FramePtr above = frame->GetParent();
+    while (above && above != scene) above = above->GetParent();
+    if (!above) return false;
+    return frame->RayPickNamedBefore(scene, Ray{dir, origin}, kPickNearestPrimitive, name, limit);
 }
 
 double GetDistance(const Vector& a, const Vector& b) {

@@ -25,8 +25,15 @@ float GetPosX(const FramePtr& frame, const FramePtr& ref);
 // frames in front of it do not hide it.
 NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name);
 // Whether FindNamed(origin, dir, name) finds a hit nearer than origin + limit * dir. It stops
-// at the first such hit it meets, which need not be the nearest.
-bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name);
+// at the first such hit it meets, which need not be the nearest. named, when given, gets the
+// frame of that name the hit lies in (null when there is no such hit).
+bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name,
+                    FramePtr* named = nullptr);
+// Whether frame, a frame named name in the scene, or what lies below it holds a hit that
+// NamedHitBefore(origin, dir, limit, name) would take: a frame it gave answers again at the
+// cost of a pick of that frame alone. False when frame is no longer in the scene.
+bool NamedHitBeforeIn(const FramePtr& frame, const Vector& origin, const Vector& dir, float limit,
+                      const std::string& name);
 // y of FindNamed's hit along the ray from (px, py, pz) in direction (dx, dy, dz); -1 when there
 // is none.
 float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);

@@ -419,7 +419,7 @@ PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags,
 }
 
 bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,
-                               float limit) {
+                               float limit, FramePtr* named) {
     CheckPickFlags(flags);
-    return FramePicker(ref, ray, flags, context_->names, &name).HitBefore(*this, limit);
+    return FramePicker(ref, ray, flags, context_->names, &name).HitBefore(*this, limit, named);
 }

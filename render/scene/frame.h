@@ -104,8 +104,12 @@ public:
     PickArrayPtr RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name);
     // Whether RayPickNamed(ref, ray, flags, name) finds a hit at a ray parameter t below limit
     // (the hit point is ray.pos + t * ray.dir). It stops at the first such hit it meets, nearest
-    // or not, so through a crowd it costs far less than the named pick.
-    bool RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit);
+    // or not, so through a crowd it costs far less than the named pick. named, when given, gets
+    // the topmost frame of that name on the path of the hit found (null when none is found).
+    // Picked in a frame below ref, the ray meets the faces exactly where the pick from ref
+    // meets them: a frame that answered for the pick from ref answers alike on its own.
+    bool RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit,
+                            FramePtr* named = nullptr);
 
     // Local transform relative to the parent, and the transform to scene coordinates.
     // Threads may ask for the world transforms of separate subtrees at the same time, once

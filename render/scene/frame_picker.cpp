@@ -27,27 +27,40 @@ FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const N
 
 bool FramePicker::RayInRoot(const Frame& root, glm::vec3& origin, glm::vec3& dir) {
     // When ref is root or above it, the ray comes down through the local transforms between
-    // them only: a pick in a frame's own coordinates then carries no rounding from the way out
-    // to the scene and back.
-    glm::mat4 refToRoot(1.0f);
+    // them one frame at a time, as a pick from ref carries it to each child: a pick in a frame
+    // below ref then meets its faces exactly where the pick from ref meets them, and a pick in
+    // a frame's own coordinates carries no rounding from the way out to the scene and back.
     rootToRef_ = glm::mat4(1.0f);
     const Frame* above = &root;
     while (above != nullptr && above != ref_) {
         rootToRef_ = above->LocalMatrix() * rootToRef_;
-        refToRoot = refToRoot * above->InverseLocalMatrix();
+        path_.push_back(above);  // until the visit, the frames from root up to ref
         above = above->parent_;
     }
     refAboveRoot_ = ref_ != nullptr && above == ref_;
-    const glm::mat4& toRoot = refAboveRoot_ ? refToRoot : root.InverseWorldMatrix();
-    origin = glm::vec3(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.pos : origin_, 1.0f));
-    dir = glm::vec3(toRoot * glm::vec4(refAboveRoot_ ? rayInRef_.dir : dir_, 0.0f));
+    if (refAboveRoot_) {
+        const glm::mat4 inRef(1.0f);  // the pick from ref starts in ref's own coordinates
+        origin = glm::vec3(inRef * glm::vec4(rayInRef_.pos, 1.0f));
+        dir = glm::vec3(inRef * glm::vec4(rayInRef_.dir, 0.0f));
+        for (auto down = path_.rbegin(); down != path_.rend(); ++down) {
+            const glm::mat4 inverse = (*down)->InverseLocalMatrix();
+            origin = glm::vec3(inverse * glm::vec4(origin, 1.0f));
+            dir = glm::vec3(inverse * glm::vec4(dir, 0.0f));
+        }
+    } else {
+        const glm::mat4& toRoot = root.InverseWorldMatrix();
+        origin = glm::vec3(toRoot * glm::vec4(origin_, 1.0f));
+        dir = glm::vec3(toRoot * glm::vec4(dir_, 0.0f));
+    }
+    path_.clear();
     const bool canMatch = name_ == nullptr || (root.SubtreeNames() & nameBit_) != 0;
     return canMatch && glm::dot(dir, dir) > 0.0f;
 }
 
-bool FramePicker::HitBefore(const Frame& root, float limit) {
+bool FramePicker::HitBefore(const Frame& root, float limit, FramePtr* named) {
     glm::vec3 origin;
     glm::vec3 dir;
+    if (named != nullptr) named->reset();
     if (!(limit > 0.0f) || !RayInRoot(root, origin, dir)) return false;
     firstOnly_ = true;
     hitLimit_ = limit;
@@ -55,6 +68,18 @@ bool FramePicker::HitBefore(const Frame& root, float limit) {
     // boxes are tested against a limit grown far beyond the difference of their rounding.
     bestT_ = limit + 1e-3f * std::max(1.0f, limit);
     Visit(root, origin, dir);
+    if (found_ && named != nullptr && namedFound_ != nullptr) {
+        *named = const_cast<Frame*>(namedFound_)->shared_from_this();
+    }
+    return found_;
+}
+
+bool FramePicker::Answers(float t) {
+    found_ = t < hitLimit_;
+    if (found_ && name_ != nullptr) {
+        const auto first = std::find_if(path_.begin(), path_.end(), [this](const Frame* f) { return f->GetName() == *name_; });
+        namedFound_ = first != path_.end() ? *first : nullptr;
+    }
     return found_;
 }
 
@@ -131,7 +156,7 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         // A ray that starts inside the box reports where it leaves it.
         const float t = enter >= 0.0f ? enter : leave;
         if (firstOnly_) {
-            found_ = t < hitLimit_;
+            Answers(t);
             return;
         }
         AddHit(frame, visual, t, -1, 0.0f, 0.0f);
@@ -155,8 +180,7 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         }
         if (firstOnly_) {
             // Any face nearer than the limit answers HitBefore; then nothing more is tested.
-            found_ = t < hitLimit_;
-            return found_ ? -1.0f : tMax;
+            return Answers(t) ? -1.0f : tMax;
         }
         if (!nearestOnly) {
             const std::uint32_t face = triangle.face;

@@ -27,8 +27,9 @@ public:
     PickArrayPtr Pick(const Frame& root);
     // Whether root or a frame below it holds a hit nearer than limit (with a name: one that
     // the named pick would find, so the named pick finds one nearer than limit exactly when
-    // this is true). It stops at the first such hit, which need not be the nearest.
-    bool HitBefore(const Frame& root, float limit);
+    // this is true). It stops at the first such hit, which need not be the nearest. named, when
+    // given, gets the topmost frame of the name on that hit's path (null when there is none).
+    bool HitBefore(const Frame& root, float limit, FramePtr* named = nullptr);
 
 private:
     // The ray in root's coordinates; false when the pick can find nothing there.
@@ -36,6 +37,8 @@ private:
     void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir);
     void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
                     const glm::vec3& dir);
+    // HitBefore: whether a hit at t answers it (it then keeps the hit's frame of the name).
+    bool Answers(float t);
     void AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1, float b2);
 
     const Frame* ref_;  // null: scene coordinates
@@ -53,6 +56,7 @@ private:
     bool firstOnly_ = false;   // HitBefore: the first hit ends the search
     float hitLimit_ = 0.0f;    // HitBefore: only a hit nearer than this counts (bestT_ adds a margin)
     bool found_ = false;       // HitBefore has found one
+    const Frame* namedFound_ = nullptr;  // HitBefore, with a name: the found hit's topmost frame of it
     struct FaceHit {
         std::uint32_t face;
         int triangle;

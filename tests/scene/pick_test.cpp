@@ -296,10 +296,24 @@ const PickHit* FirstNamed(const PickArray& picks, const std::string& name) {
     return nullptr;
 }
 
+// Whether the full pick holds a hit nearer than limit that a pick of frame alone would take:
+// one whose path runs through frame and holds name at frame or below it.
+bool HitInBefore(const PickArray& all, const Frame& frame, const std::string& name, float limit) {
+    for (const auto& hit : all.Hits()) {
+        if (!(hit.t < limit)) continue;
+        const auto path = all.Path(hit);
+        const auto at = std::find_if(path.begin(), path.end(), [&](const FramePtr& f) { return f.get() == &frame; });
+        if (std::any_of(at, path.end(), [&](const FramePtr& f) { return f->GetName() == name; })) return true;
+    }
+    return false;
+}
+
 // Every named pick of ray against scene agrees with a search of the full pick's hits, and so
 // does the question whether there is a named hit nearer than a limit: below, at and just
-// beyond the nearest hit's t, and with no limit.
-void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const std::string& context) {
+// beyond the nearest hit's t, and with no limit. The frame of the name that answers it answers
+// again on its own, and so do the frames in the scene asked alone, however deep they lie.
+void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const std::string& context,
+                                const std::vector<FramePtr>& alone = {}) {
     const std::string names[] = {"World", "Tors", "Other", "Scene", "", "world", "nothing", "Name70"};
     for (const int flags : {kPickNearestPrimitive, 0, kPickBoundingBoxes}) {
         const auto all = scene->RayPick(scene, pick, flags);
@@ -310,8 +324,25 @@ void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const st
             const float nearest = expected ? expected->t : std::numeric_limits<float>::infinity();
             for (const float limit : {nearest * 0.5f, nearest, std::nextafter(nearest, INFINITY), 1e30f}) {
                 if (!std::isfinite(limit)) continue;
-                EXPECT_EQ(scene->RayPickNamedBefore(scene, pick, flags, name, limit), nearest < limit)
-                    << "'" << name << "' " << context << " flags " << flags << " limit " << limit;
+                const std::string where = "'" + name + "' " + context + " flags " + std::to_string(flags) +
+                                          " limit " + std::to_string(limit);
+                FramePtr answering;
+                EXPECT_EQ(scene->RayPickNamedBefore(scene, pick, flags, name, limit, &answering), nearest < limit)
+                    << where;
+                if (nearest < limit) {
+                    ASSERT_TRUE(answering) << where;
+                    EXPECT_EQ(answering->GetName(), name) << where;
+                    EXPECT_TRUE(HitInBefore(*all, *answering, name, limit)) << where;
+                    EXPECT_TRUE(answering->RayPickNamedBefore(scene, pick, flags, name, limit)) << where;
+                } else {
+                    EXPECT_FALSE(answering) << where;
+                }
+                for (const auto& frame : alone) {
+                    if (!frame->GetParent()) continue;  // off the scene
+                    EXPECT_EQ(frame->RayPickNamedBefore(scene, pick, flags, name, limit),
+                              HitInBefore(*all, *frame, name, limit))
+                        << where << " asked of one frame alone";
+                }
             }
             if (!expected) continue;
             const PickHit& hit = named->Hits().front();
@@ -369,7 +400,10 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
     const std::string renames[] = {"World", "Tors", "Other", "", "world", "Name70"};
     for (int round = 0; round < 30; ++round) {
         for (int ray = 0; ray < 20; ++ray) {
-            ExpectNamedPicksAsFullPick(scene, pick(), "round " + std::to_string(round) + " ray " + std::to_string(ray));
+            // Torsos and limbs asked alone: some of them carried by another torso, so deep in the scene.
+            const std::vector<FramePtr> alone{any(torsos), any(torsos), any(limbs)};
+            ExpectNamedPicksAsFullPick(scene, pick(), "round " + std::to_string(round) + " ray " + std::to_string(ray),
+                                       alone);
             if (HasFatalFailure()) return;
         }
         if (round == 10) {
