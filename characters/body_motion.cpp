@@ -1,5 +1,6 @@
 #include "characters/body_motion.h"
 
+#include <bit>
 #include <cassert>
 
 #include "characters/step_desk.h"
@@ -96,12 +97,24 @@ void BodyMotion::LookAtFrame(const FramePtr& target) {
 void BodyMotion::Falien() {
     const FramePtr& tors = frames_.Tors();
     const Vector p = tors->GetPosition(D3dRMm::SceneFrame());
-    const float ground = Functions::GroundBelow(p);
+    const float ground = GroundBelow(p);
     const float height = ground + kTorsoHeight;
     if (height <= p.y) {
         tors->SetPosition(tors, 0.0f, -1.0f, 0.0f);
         tors->SetPosition(tors, 0.0f, -1.0f, 0.0f);
     }
+}
+
+float BodyMotion::GroundBelow(const Vector& p) {
+    // The same bits, not equal values: a ray from -0 is not quite the ray from 0.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    const std::uint64_t stamp = Functions::GroundStamp();
+    const GroundSeen& seen = groundSeen_;
+    if (!seen.known || seen.stamp != stamp || !same(seen.from.x, p.x) || !same(seen.from.y, p.y) ||
+        !same(seen.from.z, p.z)) {
+        groundSeen_ = {true, p, Functions::GroundBelow(p), stamp};
+    }
+    return groundSeen_.ground;
 }
 
 void BodyMotion::PickUp(std::int32_t itemIndex) {

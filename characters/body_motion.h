@@ -5,11 +5,13 @@
 // leg 2, each 1 to 8, four apart) and the Facing flag; the frames belong to the BodyFrames it
 // is given, which must outlive it. Distances are scene units, angles radians; the body faces
 // its torso's -z axis, the ground is the frame named "World", and a body walks and falls with
-// its torso 13 above it. Rotations are per scene Tick: they act when the scene next ticks.
+// its torso 13 above it. Rotations are per scene Tick: they act when the scene next ticks. It
+// remembers the ground it last found below the torso, for as long as neither moves.
 
 #include <cstdint>
 
 #include "characters/body_frames.h"
+#include "render/scene/vector.h"
 
 class BodyMotion {
 public:
@@ -49,9 +51,19 @@ private:
     // Orients a thigh relative to the torso and its lower leg relative to the thigh, from the
     // first halves of the two vector groups of pose record pose.
     void PoseLeg(std::int32_t pose, BodyPart thigh, BodyPart lowerLeg) const;
+    // Functions::GroundBelow(p), found again only when p or the ground has changed since the
+    // last time: a body that stands has the same ground below it tick after tick.
+    float GroundBelow(const Vector& p);
 
     const BodyFrames& frames_;
     std::int32_t poseIndex1_ = 0;  // set by ResetPoses when the body is built
     std::int32_t poseIndex2_ = 0;
     bool facing_ = false;
+    struct GroundSeen {
+        bool known = false;
+        Vector from;              // where it was looked for
+        float ground = 0.0f;      // what was found
+        std::uint64_t stamp = 0;  // Functions::GroundStamp() then
+    };
+    GroundSeen groundSeen_;
 };

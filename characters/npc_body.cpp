@@ -156,23 +156,33 @@ bool NpcBody::Push() {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
     const Vector ahead(0.0f, 0.0f, -30.0f);
-    // Any torso on the ray lies at least 10 beyond this one, and the nearest blocks the way
-    // unless its z is the "nothing found" -1, which only a ray crossing z = -1 can meet. So a
-    // torso anywhere on a ray that stays below z = -2, or met before the ray crosses z = 0,
-    // blocks the way, whichever torso is the nearest. Finding one such torso stops at the
-    // first met, which in a crowd costs a fraction of finding the nearest; only a ray that
-    // meets none there looks for the nearest, and a ray below z = -2 that meets none has none.
-    // A crowd stands still for many ticks: the torso that blocked the way last time is asked
-    // first, and mostly blocks it still.
-    const float whereZeroZ = from.z / -ahead.z;
-    const bool belowMinusTwo = from.z < -2.0f;
-    const float limit = belowMinusTwo ? std::numeric_limits<float>::max() : whereZeroZ;
-    if (limit > 0.0f) {
-        if (blocker_ && Functions::NamedHitBeforeIn(blocker_, from, ahead, limit, kTorsoName)) return false;
-        if (Functions::NamedHitBefore(from, ahead, limit, kTorsoName, &blocker_)) return false;
+    // The nearest torso on the ray blocks the way, unless its z is the "nothing found" -1: any
+    // torso on the ray lies at least 10 beyond this one. Only a torso near z = -1 can be taken
+    // for none, so the ray is asked in three stretches: a torso met before it crosses z = 0
+    // blocks the way, whichever torso is the nearest; of those met before z = -2 the nearest
+    // decides; beyond that, any torso blocks it.
+    const auto crossing = [&](float z) { return (from.z - z) / -ahead.z; };
+    if (TorsoBefore(from, ahead, crossing(0.0f))) return false;
+    const float nearStretch = crossing(-2.0f);
+    if (nearStretch > 0.0f) {
+        const NamedHit nearest = Functions::FindNamed(from, ahead, kTorsoName, nearStretch);
+        if (nearest.frame) {
+            const float z = nearest.position.z;
+            const float zAhead = z + 6.0f;
+            return !(z != kNoHit && zAhead <= p.z);
+        }
     }
-    if (belowMinusTwo) return true;
-    const float z = Functions::GetHitZ(from.x, from.y, from.z, ahead.x, ahead.y, ahead.z, kTorsoName);
-    const float zAhead = z + 6.0f;
-    return !(z != kNoHit && zAhead <= p.z);
+    return !TorsoBefore(from, ahead, std::numeric_limits<float>::max());
+}
+
+bool NpcBody::TorsoBefore(const Vector& from, const Vector& dir, float limit) {
+    if (!(limit > 0.0f)) return false;
+    // Asking for any torso stops at the first met, which in a crowd costs a fraction of finding
+    // the nearest. A crowd stands still for many ticks: the torso that blocked the way last time
+    // is asked first, and mostly blocks it still.
+    if (blocker_ && Functions::NamedHitBeforeIn(blocker_, from, dir, limit, kTorsoName)) return true;
+    FramePtr found;
+    if (!Functions::NamedHitBefore(from, dir, limit, kTorsoName, &found)) return false;
+    blocker_ = std::move(found);
+    return true;
 }

@@ -17,6 +17,7 @@
 #include "characters/body_frames.h"
 #include "characters/body_motion.h"
 #include "render/scene/frame.h"
+#include "render/scene/vector.h"
 
 class NpcBody {
 public:
@@ -77,6 +78,8 @@ private:
     void Decide();
     // Clears Facing once target has fallen more than about 29 degrees off the facing direction.
     void CheckFacing(const FramePtr& target);
+    // Whether a torso lies on the ray from from along dir nearer than from + limit * dir.
+    bool TorsoBefore(const Vector& from, const Vector& dir, float limit);
 
     BodyFrames frames_;
     BodyMotion motion_;

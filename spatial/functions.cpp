@@ -22,11 +22,11 @@ float NamedHitAt(float px, float py, float pz, float dx, float dy, float dz, con
 
 }  // namespace
 
-NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name) {
+NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name, float limit) {
     RayPic1 picker;
     picker.SetPos(origin);
     picker.SetDir(dir);
-    FramePtr found = picker.FindFrame(D3dRMm::SceneFrame(), name);
+    FramePtr found = picker.FindFrame(D3dRMm::SceneFrame(), name, limit);
     if (!picker.NonZero || !found || found->GetName() != name) return {};
     return {std::move(found), Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ)};
 }
@@ -70,6 +70,8 @@ float GetHeight(float px, float py, float pz, float dx, float dy, float dz, cons
 }
 
 float GroundBelow(const Vector& p) { return GetHeight(p.x, p.y, p.z, 0.0f, -1.0f, 0.0f, "World"); }
+
+std::uint64_t GroundStamp() { return D3dRMm::SceneFrame()->NamedPickStamp("World"); }
 
 float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name) {
     return NamedHitAt(px, py, pz, dx, dy, dz, name, HitAxis::Z);

@@ -5,6 +5,8 @@
 // below the frame named "World"; -1 is the one "nothing found" value (a real hit at exactly
 // -1 cannot be told from it).
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "render/scene/frame.h"
@@ -22,8 +24,10 @@ float GetFrameDistance(const FramePtr& f1, const FramePtr& f2);
 float GetPosX(const FramePtr& frame, const FramePtr& ref);
 // The nearest hit, along the ray from origin in direction dir, whose frame path holds a frame
 // named exactly name: that frame and the hit point; no frame when there is none. Hits on other
-// frames in front of it do not hide it.
-NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name);
+// frames in front of it do not hide it. Given a limit, only hits nearer than origin + limit * dir
+// count: the same hit when the nearest lies there.
+NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& name,
+                   float limit = std::numeric_limits<float>::max());
 // Whether FindNamed(origin, dir, name) finds a hit nearer than origin + limit * dir. It stops
 // at the first such hit it meets, which need not be the nearest. named, when given, gets the
 // frame of that name the hit lies in (null when there is no such hit).
@@ -39,6 +43,9 @@ bool NamedHitBeforeIn(const FramePtr& frame, const Vector& origin, const Vector&
 float GetHeight(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
 // The ground straight below p: GetHeight from p downwards under the frame named "World".
 float GroundBelow(const Vector& p);
+// A number that changes whenever the answer of GroundBelow (and of any other search for the
+// frame named "World") may change: the same number, and the same point, give the same ground.
+std::uint64_t GroundStamp();
 // The same search as GetHeight, returning z of the hit.
 float GetHitZ(float px, float py, float pz, float dx, float dy, float dz, const std::string& name);
 

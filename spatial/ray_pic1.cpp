@@ -25,13 +25,13 @@ FramePtr RayPic1::GetErstFrame(const FramePtr& ref) {
     return result;
 }
 
-FramePtr RayPic1::FindFrame(const FramePtr& ref, const std::string& name) {
+FramePtr RayPic1::FindFrame(const FramePtr& ref, const std::string& name, float limit) {
     ray.dir = RayDir;
     ray.pos = RayPos;
     NonZero = false;
     // The platform's pick keeps, of all the hits nearest first, only the first whose frame
     // path holds the name: the one the search below stops at.
-    PickResult = ref->RayPickNamed(ref, ray, kPickNearestPrimitive, name);
+    PickResult = ref->RayPickNamed(ref, ray, kPickNearestPrimitive, name, limit);
     const int hits = PickResult->GetSize();
     for (int i = 0; i < hits; ++i) {
         PickFrames = PickResult->GetPickFrame(i, pickDesc);

@@ -6,6 +6,7 @@
 // it was. The platform's results of its most recent search (the pick array and the frame path
 // examined last) are kept until its next search.
 
+#include <limits>
 #include <string>
 
 #include "render/scene/frame.h"
@@ -30,7 +31,8 @@ public:
     void SetPos(const Vector& a);
     // The first frame named exactly name on the frame path of the nearest hit that carries
     // one (each visual reports only its face nearest to the origin); none when no hit does.
-    FramePtr FindFrame(const FramePtr& ref, const std::string& name);
+    // Given a limit, only hits nearer than origin + limit * direction count.
+    FramePtr FindFrame(const FramePtr& ref, const std::string& name, float limit = std::numeric_limits<float>::max());
 
 private:
     void TakePosition();

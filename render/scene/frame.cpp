@@ -53,6 +53,7 @@ Frame::Frame(std::shared_ptr<RootContext> context)
 
 Frame::~Frame() {
     for (const auto& child : children_) {
+        child->SubtreeMoved();
         child->parent_ = nullptr;
         child->worldValid_ = false;
     }
@@ -109,6 +110,7 @@ void Frame::SetLocal(const glm::mat4& local) {
     inverseLocalValid_ = false;
     parentSpaceStamp_ = ~std::uint64_t(0);
     AncestorBoundsChanged();
+    SubtreeMoved();
 }
 
 void Frame::SetPosition(const FramePtr& ref, float x, float y, float z) {
@@ -234,6 +236,8 @@ void Frame::AddChild(const FramePtr& given) {
     }
     child->parent_ = this;
     children_.PushBack(child);
+    // Picks tell of the move through the old parent's change (the paths the child leaves) and
+    // the child's new transform (the paths it joins).
     child->SetLocal(InverseWorldMatrix() * childWorld);
     ChildrenChanged();
 }
@@ -243,6 +247,7 @@ void Frame::DeleteChild(const FramePtr& given) {
     const FramePtr child = given;
     const FramePtr* place = children_.Find(child);
     if (!child || place == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
+    child->SubtreeMoved();
     children_.Erase(place);
     child->parent_ = nullptr;
     child->worldValid_ = false;
@@ -274,8 +279,11 @@ void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
 }
 
 void Frame::SetName(const std::string& name) {
+    const std::uint64_t oldBit = nameBit_;
     name_ = &context_->names.Intern(name);
     nameBit_ = context_->names.Of(name);
+    // The visuals below now count for picks of the new name, and no longer for the old one.
+    context_->pickChanges.Changed(oldBit | nameBit_);
     NamesChanged();
 }
 
@@ -337,6 +345,24 @@ void Frame::BuildFrom(const XFrame& frame) {
 void Frame::ContentChanged() {
     boundsValid_ = false;
     AncestorBoundsChanged();
+    // This frame's visuals count for picks of the names on its path.
+    context_->pickChanges.Changed(nameBit_ | NamesAbove());
+}
+
+void Frame::SubtreeMoved() {
+    // The visuals below count for picks of the names on their paths: those above this frame,
+    // and those of this frame and of the frames below it.
+    context_->pickChanges.Changed(SubtreeNames() | NamesAbove());
+}
+
+std::uint64_t Frame::NamesAbove() const {
+    std::uint64_t names = 0;
+    for (const Frame* f = parent_; f != nullptr; f = f->parent_) names |= f->nameBit_;
+    return names;
+}
+
+std::uint64_t Frame::NamedPickStamp(const std::string& name) const {
+    return context_->pickChanges.StampOf(context_->names.Find(name));
 }
 
 void Frame::AncestorBoundsChanged() {
@@ -413,9 +439,10 @@ PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
     return FramePicker(ref, ray, flags, context_->names).Pick(*this);
 }
 
-PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name) {
+PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,
+                                 float limit) {
     CheckPickFlags(flags);
-    return FramePicker(ref, ray, flags, context_->names, &name).Pick(*this);
+    return FramePicker(ref, ray, flags, context_->names, &name).Pick(*this, limit);
 }
 
 bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,

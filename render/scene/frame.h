@@ -7,6 +7,7 @@
 // ray picks are derived on demand and cached until something above or below changes.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -100,8 +101,10 @@ public:
     // The hit of RayPick(ref, ray, flags) that a search of its hits, nearest first, for the
     // first whose frame path holds a frame named name would find: an array of that one hit,
     // or of none. It skips what cannot hold such a hit (visuals with no frame of that name on
-    // their path, anything farther than the nearest such hit found so far).
-    PickArrayPtr RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name);
+    // their path, anything farther than the nearest such hit found so far). Given a limit, only
+    // a hit at a ray parameter t below it counts: the same hit when the nearest lies there.
+    PickArrayPtr RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,
+                              float limit = std::numeric_limits<float>::max());
     // Whether RayPickNamed(ref, ray, flags, name) finds a hit at a ray parameter t below limit
     // (the hit point is ray.pos + t * ray.dir). It stops at the first such hit it meets, nearest
     // or not, so through a crowd it costs far less than the named pick. named, when given, gets
@@ -125,6 +128,13 @@ public:
     const Box& ParentSpaceBounds() const;
     // The union of the NameMask bits of this frame's name and of every frame below it.
     std::uint64_t SubtreeNames() const;
+    // A number that changes whenever a change among this root's frames may change what a
+    // named pick for name finds, from any frame and along any ray: a transform, a visual or its
+    // geometry, a child or a name on the path to a frame of that name or below one. Names that
+    // share a NameMask bit share the number, so it may change when such a pick would not; it
+    // never stays the same when one would change. One number may be held against the next to
+    // reuse what a pick found.
+    std::uint64_t NamedPickStamp(const std::string& name) const;
 
 private:
     friend class MeshBuilder;
@@ -136,6 +146,8 @@ private:
     void ContentChanged();        // a visual's geometry, a visual or a child changed
     void AncestorBoundsChanged();  // this frame's box in its parent changed: tells every frame above
     void NamesChanged();           // this frame's name or the names below it changed: tells every frame above
+    void SubtreeMoved();           // this frame and those below it moved, came or went: tells PickChanges
+    std::uint64_t NamesAbove() const;  // the NameMask bits of the frames above this one
     // The box of everything this frame and its descendants show, in this frame's coordinates.
     const Box& SubtreeBounds() const;
     bool IsAncestorOf(const Frame* frame) const;

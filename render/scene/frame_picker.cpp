@@ -63,10 +63,7 @@ bool FramePicker::HitBefore(const Frame& root, float limit, FramePtr* named) {
     if (named != nullptr) named->reset();
     if (!(limit > 0.0f) || !RayInRoot(root, origin, dir)) return false;
     firstOnly_ = true;
-    hitLimit_ = limit;
-    // A box is entered at a t worked out in its parent's coordinates, a face hit in its mesh's:
-    // boxes are tested against a limit grown far beyond the difference of their rounding.
-    bestT_ = limit + 1e-3f * std::max(1.0f, limit);
+    Limit(limit);
     Visit(root, origin, dir);
     if (found_ && named != nullptr && namedFound_ != nullptr) {
         *named = const_cast<Frame*>(namedFound_)->shared_from_this();
@@ -83,10 +80,19 @@ bool FramePicker::Answers(float t) {
     return found_;
 }
 
-PickArrayPtr FramePicker::Pick(const Frame& root) {
+void FramePicker::Limit(float limit) {
+    limited_ = true;
+    hitLimit_ = limit;
+    // A box is entered at a t worked out in its parent's coordinates, a face hit in its mesh's:
+    // boxes are tested against a limit grown far beyond the difference of their rounding.
+    bestT_ = limit + 1e-3f * std::max(1.0f, limit);
+}
+
+PickArrayPtr FramePicker::Pick(const Frame& root, float limit) {
     glm::vec3 origin;
     glm::vec3 dir;
-    if (RayInRoot(root, origin, dir)) Visit(root, origin, dir);
+    if (limit != std::numeric_limits<float>::max()) Limit(limit);
+    if (limit > 0.0f && RayInRoot(root, origin, dir)) Visit(root, origin, dir);
     // Nearest first; equally near hits keep the order in which they were found. A pick has a
     // handful of hits, which an insertion sort orders without the buffer stable_sort takes.
     auto nearer = [](const PickHit& a, const PickHit& b) { return a.t < b.t; };
@@ -215,6 +221,7 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
 
 void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1,
                          float b2) {
+    if (limited_ && !(t < hitLimit_)) return;
     if (name_ != nullptr) {
         // Only the nearest qualifying hit is kept; of equally near ones the first found, as
         // the stable order of a full pick would have it.

@@ -5,6 +5,7 @@
 // a name also skips every subtree that cannot hold a frame of that name while none lies on
 // the path above it. A search for any hit nearer than a limit stops at the first it finds.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ public:
     // holds a frame of that name is kept.
     FramePicker(const FramePtr& ref, const Ray& ray, int flags, const NameMask& names,
                 const std::string* name = nullptr);
-    // The hits in root and below it, nearest first.
-    PickArrayPtr Pick(const Frame& root);
+    // The hits in root and below it, nearest first; only those at a t below limit.
+    PickArrayPtr Pick(const Frame& root, float limit = std::numeric_limits<float>::max());
     // Whether root or a frame below it holds a hit nearer than limit (with a name: one that
     // the named pick would find, so the named pick finds one nearer than limit exactly when
     // this is true). It stops at the first such hit, which need not be the nearest. named, when
@@ -34,6 +35,8 @@ public:
 private:
     // The ray in root's coordinates; false when the pick can find nothing there.
     bool RayInRoot(const Frame& root, glm::vec3& origin, glm::vec3& dir);
+    // Only hits at a t below limit count.
+    void Limit(float limit);
     void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir);
     void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
                     const glm::vec3& dir);
@@ -54,7 +57,8 @@ private:
     int namedOnPath_ = 0;      // frames named name_ on path_
     float bestT_;              // with a name: the nearest qualifying hit so far
     bool firstOnly_ = false;   // HitBefore: the first hit ends the search
-    float hitLimit_ = 0.0f;    // HitBefore: only a hit nearer than this counts (bestT_ adds a margin)
+    bool limited_ = false;     // only a hit nearer than hitLimit_ counts (bestT_ adds a margin)
+    float hitLimit_ = 0.0f;
     bool found_ = false;       // HitBefore has found one
     const Frame* namedFound_ = nullptr;  // HitBefore, with a name: the found hit's topmost frame of it
     struct FaceHit {

@@ -4,7 +4,8 @@
 // (ModelCache: every body's parts read their models once), the table of mesh contents that
 // equal builders share (MeshStore: every body's head is one head), each model file's
 // content as a fresh builder loading the file takes it, the numbering and the one copy of the
-// frames' names (NameMask), and the counter that stamps the frames' transforms and boxes. A
+// frames' names (NameMask), which named picks the frames' changes may have touched
+// (PickChanges), and the counter that stamps the frames' transforms and boxes. A
 // frame takes children of its own root only, so these never meet another root's.
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "render/scene/mesh_store.h"
 #include "render/scene/model_cache.h"
 #include "render/scene/name_mask.h"
+#include "render/scene/pick_changes.h"
 
 struct RootContext {
     FrameRegistry rotating;
@@ -27,6 +29,7 @@ struct RootContext {
     std::unordered_map<const XFileData*, std::shared_ptr<const MeshData>> fileContents;
     std::mutex sharing;  // held while a builder makes its content the shared one (from any thread)
     NameMask names;
+    PickChanges pickChanges;
     // The last stamp given to a frame's world transform or box. Atomic: the gather fills the
     // world transforms of separate subtrees on several threads.
     std::atomic<std::uint64_t> stamps{0};

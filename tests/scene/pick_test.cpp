@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <random>
+#include <tuple>
 
 #include "render/scene/child_index.h"
 #include "render/scene/frame.h"
@@ -310,7 +312,7 @@ bool HitInBefore(const PickArray& all, const Frame& frame, const std::string& na
 
 // Every named pick of ray against scene agrees with a search of the full pick's hits, and so
 // does the question whether there is a named hit nearer than a limit: below, at and just
-// beyond the nearest hit's t, and with no limit. The frame of the name that answers it answers
+// beyond the nearest hit's t, and with no limit; so does a named pick given those limits. The frame of the name that answers it answers
 // again on its own, and so do the frames in the scene asked alone, however deep they lie.
 void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const std::string& context,
                                 const std::vector<FramePtr>& alone = {}) {
@@ -326,6 +328,12 @@ void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const st
                 if (!std::isfinite(limit)) continue;
                 const std::string where = "'" + name + "' " + context + " flags " + std::to_string(flags) +
                                           " limit " + std::to_string(limit);
+                const auto within = scene->RayPickNamed(scene, pick, flags, name, limit);
+                ASSERT_EQ(within->GetSize(), nearest < limit ? 1 : 0) << where << " named pick with the limit";
+                if (nearest < limit) {
+                    EXPECT_EQ(within->Hits().front().t, expected->t) << where;
+                    EXPECT_EQ(within->Hits().front().desc.position, expected->desc.position) << where;
+                }
                 FramePtr answering;
                 EXPECT_EQ(scene->RayPickNamedBefore(scene, pick, flags, name, limit, &answering), nearest < limit)
                     << where;
@@ -486,6 +494,157 @@ TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A named pick's stamp changes with every change that may change the pick's answer, and stays
+// with changes that cannot: a crowd moving over the ground leaves the ground's stamp alone.
+TEST(NamedPickStamp, ChangesWithWhatANamedPickMayMeetAndOnlyWithThat) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    scene->SetName("Scene");
+    auto ground = root.CreateFrame(scene);
+    ground->SetName("World");
+    const auto floor = FloorMesh(root, 100);
+    ground->AddVisual(floor);
+    auto rock = root.CreateFrame(ground);  // unnamed, below the ground: part of it
+    rock->AddVisual(CubeMesh(root, 2));
+    auto torso = root.CreateFrame(scene);
+    torso->SetName("Tors");
+    const auto chest = CubeMesh(root, 3);
+    torso->AddVisual(chest);
+    auto limb = root.CreateFrame(torso);
+    limb->AddVisual(CubeMesh(root, 1));
+    auto otherTorso = root.CreateFrame(scene);
+    otherTorso->SetName("Tors");
+    otherTorso->AddVisual(CubeMesh(root, 3));
+    EXPECT_EQ(scene->NamedPickStamp("Nothing"), 0u);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool groundChanges;
+        bool torsoChanges;
+    } changes[] = {
+        {"the torso steps", [&] { torso->SetPosition(torso, 0, 0, -2); }, false, true},
+        {"a limb swings", [&] { limb->SetOrientation(torso, 0, -1, 1, 0, 1, 0); }, false, true},
+        {"the torso's colour", [&] { chest->SetColorRGB(1, 0, 0); }, false, true},
+        {"a limb renamed, below the torso's name", [&] { limb->SetName("Other"); }, false, false},
+        {"an unnamed body comes", [&] { root.CreateFrame(scene)->AddVisual(CubeMesh(root, 1)); }, false, false},
+        {"another torso goes", [&] { scene->DeleteChild(otherTorso); }, false, true},
+        {"the ground moves", [&] { ground->SetPosition(scene, 0, -1, 0); }, true, false},
+        {"a rock on it moves", [&] { rock->SetPosition(ground, 5, 0, 5); }, true, false},
+        {"the ground's colour", [&] { floor->SetColorRGB(0, 1, 0); }, true, false},
+        {"a visual on the rock", [&] { rock->AddVisual(CubeMesh(root, 4)); }, true, false},
+        {"a frame comes below the ground", [&] { ground->AddChild(root.CreateFrame(nullptr)); }, true, false},
+        {"the rock goes", [&] { ground->DeleteChild(rock); }, true, false},
+        {"the ground renamed", [&] { ground->SetName("Ground"); }, true, false},
+        {"and named again", [&] { ground->SetName("World"); }, true, false},
+        {"a limb named as the ground", [&] { limb->SetName("World"); }, true, false},
+        {"the limb taken off onto the ground", [&] { ground->AddChild(limb); }, true, true},
+        {"the torso carried onto the ground", [&] { ground->AddChild(torso); }, true, true},
+        {"and set down beside it", [&] { scene->AddChild(torso); }, true, true},
+        {"the scene moves", [&] { scene->SetPosition(nullptr, 1, 0, 0); }, true, true},
+    };
+    for (const auto& change : changes) {
+        const auto groundBefore = scene->NamedPickStamp("World");
+        const auto torsoBefore = scene->NamedPickStamp("Tors");
+        EXPECT_EQ(scene->NamedPickStamp("World"), groundBefore) << "reading a stamp changes nothing";
+        change.make();
+        EXPECT_EQ(scene->NamedPickStamp("World") != groundBefore, change.groundChanges) << change.change;
+        EXPECT_EQ(scene->NamedPickStamp("Tors") != torsoBefore, change.torsoChanges) << change.change;
+    }
+    auto stone = root.CreateFrame(scene);
+    stone->SetName("Nothing");
+    EXPECT_GT(scene->NamedPickStamp("Nothing"), 0u) << "a name first given";
+}
+
+// Whatever changes, a named pick answers as before while its stamp stays: seeded changes of
+// every kind to a crowd over a named ground, with rays down onto it and level through the crowd.
+TEST(NamedPickStamp, AnUnchangedStampMeansAnUnchangedPick) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> place(-20.0f, 20.0f);
+    auto ground = root.CreateFrame(scene);
+    ground->SetName("World");
+    ground->AddVisual(FloorMesh(root, 50));
+    std::vector<FramePtr> frames{ground};
+    std::vector<MeshBuilderPtr> meshes;
+    for (int i = 0; i < 30; ++i) {
+        auto frame = root.CreateFrame(i % 2 == 0 ? scene : frames[random() % frames.size()]);
+        frame->SetName(i % 3 == 0 ? "Tors" : "");
+        frame->SetPosition(scene, place(random), place(random) * 0.2f, place(random));
+        meshes.push_back(CubeMesh(root, 2));
+        frame->AddVisual(meshes.back());
+        frames.push_back(frame);
+    }
+    const std::vector<std::string> names{"World", "Tors", ""};
+    auto picks = [&] {
+        std::vector<std::tuple<float, glm::vec3, const Frame*>> found;
+        for (int ray = 0; ray < 12; ++ray) {
+            const float x = float(ray % 4) * 8 - 12;
+            const float z = float(ray / 4) * 8 - 8;
+            for (const Ray& pick : {Ray{{0, -1, 0}, {x, 40, z}}, Ray{{1, 0, 0.1f}, {-40, float(ray % 3) - 1, z}}}) {
+                for (const auto& name : names) {
+                    const auto hit = scene->RayPickNamed(scene, pick, kPickNearestPrimitive, name);
+                    if (hit->GetSize() == 0) {
+                        found.emplace_back(-1.0f, glm::vec3(0), nullptr);
+                    } else {
+                        const PickHit& first = hit->Hits().front();
+                        found.emplace_back(first.t, first.desc.position, hit->Path(first).back().get());
+                    }
+                }
+            }
+        }
+        return found;
+    };
+    auto stamps = [&] {
+        std::vector<std::uint64_t> now;
+        for (const auto& name : names) now.push_back(scene->NamedPickStamp(name));
+        return now;
+    };
+    auto any = [&](const auto& list) { return list[random() % list.size()]; };
+    auto below = [](const FramePtr& frame, const FramePtr& top) {
+        for (auto f = frame; f; f = f->GetParent()) {
+            if (f == top) return true;
+        }
+        return false;
+    };
+    auto before = picks();
+    auto stamped = stamps();
+    int kept = 0;
+    for (int change = 0; change < 400; ++change) {
+        const auto frame = any(frames);
+        switch (random() % 7) {
+            case 0: frame->SetPosition(scene, place(random), place(random) * 0.2f, place(random)); break;
+            case 1: frame->SetOrientation(scene, place(random), 1, place(random), 0, 1, 0); break;
+            case 2: frame->SetName(any(names)); break;
+            case 3: any(meshes)->SetColorRGB(0.5f, float(random() % 2), 0); break;
+            case 4: {  // carried by another frame, or set down in the scene
+                const auto carrier = any(frames);
+                if (!below(carrier, frame)) carrier->AddChild(frame);
+                else scene->AddChild(frame);
+                break;
+            }
+            case 5: any(meshes)->ScaleMesh(1.0f, float(random() % 3) * 0.5f + 0.5f, 1.0f); break;
+            default: frame->GetParent()->DeleteChild(frame), scene->AddChild(frame); break;
+        }
+        const auto after = picks();
+        const auto now = stamps();
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (now[n] != stamped[n]) continue;
+            ++kept;
+            for (std::size_t i = n; i < after.size(); i += names.size()) {
+                ASSERT_EQ(after[i], before[i]) << "'" << names[n] << "' after change " << change;
+            }
+        }
+        before = after;
+        stamped = now;
+    }
+    EXPECT_GT(kept, 100) << "changes that leave a name's picks alone keep its stamp";
 }
 
 }  // namespace
