@@ -158,31 +158,33 @@ bool NpcBody::Push() {
     const Vector ahead(0.0f, 0.0f, -30.0f);
     // The nearest torso on the ray blocks the way, unless its z is the "nothing found" -1: any
     // torso on the ray lies at least 10 beyond this one. Only a torso near z = -1 can be taken
-    // for none, so the ray is asked in three stretches: a torso met before it crosses z = 0
-    // blocks the way, whichever torso is the nearest; of those met before z = -2 the nearest
-    // decides; beyond that, any torso blocks it.
+    // for none, so the ray is asked in stretches: a torso met before it crosses z = 0 blocks
+    // the way, whichever torso is the nearest; of those met before z = -2 the nearest decides;
+    // beyond that, any torso blocks it. A crowd stands still for many ticks: the torso that
+    // blocked the way last time is asked first, and mostly blocks it still.
     const auto crossing = [&](float z) { return (from.z - z) / -ahead.z; };
-    if (TorsoBefore(from, ahead, crossing(0.0f))) return false;
+    if (BlockerBefore(from, ahead, crossing(0.0f))) return false;
     const float nearStretch = crossing(-2.0f);
     if (nearStretch > 0.0f) {
         const NamedHit nearest = Functions::FindNamed(from, ahead, kTorsoName, nearStretch);
         if (nearest.frame) {
             const float z = nearest.position.z;
             const float zAhead = z + 6.0f;
-            return !(z != kNoHit && zAhead <= p.z);
+            const bool blocked = z != kNoHit && zAhead <= p.z;
+            if (blocked) blocker_ = nearest.frame;
+            return !blocked;
         }
     }
-    return !TorsoBefore(from, ahead, std::numeric_limits<float>::max());
+    const float anywhere = std::numeric_limits<float>::max();
+    if (BlockerBefore(from, ahead, anywhere)) return false;
+    // Asking for any torso stops at the first met, which in a crowd costs a fraction of finding
+    // the nearest.
+    FramePtr found;
+    if (!Functions::NamedHitBefore(from, ahead, anywhere, kTorsoName, &found)) return true;
+    blocker_ = std::move(found);
+    return false;
 }
 
-bool NpcBody::TorsoBefore(const Vector& from, const Vector& dir, float limit) {
-    if (!(limit > 0.0f)) return false;
-    // Asking for any torso stops at the first met, which in a crowd costs a fraction of finding
-    // the nearest. A crowd stands still for many ticks: the torso that blocked the way last time
-    // is asked first, and mostly blocks it still.
-    if (blocker_ && Functions::NamedHitBeforeIn(blocker_, from, dir, limit, kTorsoName)) return true;
-    FramePtr found;
-    if (!Functions::NamedHitBefore(from, dir, limit, kTorsoName, &found)) return false;
-    blocker_ = std::move(found);
-    return true;
+bool NpcBody::BlockerBefore(const Vector& from, const Vector& dir, float limit) const {
+    return limit > 0.0f && blocker_ && Functions::NamedHitBeforeIn(blocker_, from, dir, limit, kTorsoName);
 }

@@ -78,8 +78,9 @@ private:
     void Decide();
     // Clears Facing once target has fallen more than about 29 degrees off the facing direction.
     void CheckFacing(const FramePtr& target);
-    // Whether a torso lies on the ray from from along dir nearer than from + limit * dir.
-    bool TorsoBefore(const Vector& from, const Vector& dir, float limit);
+    // Whether the torso that last blocked the way lies on the ray from from along dir nearer
+    // than from + limit * dir.
+    bool BlockerBefore(const Vector& from, const Vector& dir, float limit) const;
 
     BodyFrames frames_;
     BodyMotion motion_;
