@@ -157,18 +157,33 @@ bool NpcBody::Push() {
     const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
     const Vector ahead(0.0f, 0.0f, -30.0f);
     // The nearest torso on the ray blocks the way, unless its z is the "nothing found" -1: any
-    // torso on the ray lies at least 10 beyond this one. Only a torso near z = -1 can be taken
-    // for none, so the ray is asked in stretches: a torso met before it crosses z = 0 blocks
-    // the way, whichever torso is the nearest; of those met before z = -2 the nearest decides;
-    // beyond that, any torso blocks it. A crowd stands still for many ticks: the torso that
-    // blocked the way last time is asked first, and mostly blocks it still.
+    // torso on the ray lies at least 10 beyond this one. Only a nearest torso in a band about
+    // z = -1 can be taken for none (the band is far wider than the rounding between a hit's t
+    // and its point), so the ray is asked in stretches: a torso met before the band blocks the
+    // way, whichever torso is the nearest; when one is met in the band and none before it, the
+    // nearest decides; beyond the band, any torso blocks it. Asking whether there is any torso
+    // stops at the first met, which in a crowd costs a fraction of finding the nearest, and a
+    // crowd stands still for many ticks: the torso that blocked the way last time is asked
+    // first, and mostly blocks it still.
     const auto crossing = [&](float z) { return (from.z - z) / -ahead.z; };
-    if (BlockerBefore(from, ahead, crossing(0.0f))) return false;
-    const float nearStretch = crossing(-2.0f);
-    if (nearStretch > 0.0f) {
-        const NamedHit nearest = Functions::FindNamed(from, ahead, kTorsoName, nearStretch);
-        if (nearest.frame) {
-            const float z = nearest.position.z;
+    const float beforeBand = crossing(-0.9f);
+    const float afterBand = crossing(-1.1f);
+    if (BlockerBefore(from, ahead, beforeBand)) return false;
+    if (afterBand > 0.0f) {
+        FramePtr found;
+        if (BlockerBefore(from, ahead, afterBand)) {
+            found = blocker_;
+        } else if (!Functions::NamedHitBefore(from, ahead, afterBand, kTorsoName, &found)) {
+            found.reset();
+        }
+        if (found) {
+            if (beforeBand > 0.0f && Functions::NamedHitBeforeIn(found, from, ahead, beforeBand, kTorsoName)) {
+                blocker_ = std::move(found);
+                return false;
+            }
+            const NamedHit nearest = Functions::FindNamed(from, ahead, kTorsoName, afterBand);
+            assert(nearest.frame && "a torso met before the band's end makes one the nearest there");
+            const float z = nearest.frame ? nearest.position.z : kNoHit;
             const float zAhead = z + 6.0f;
             const bool blocked = z != kNoHit && zAhead <= p.z;
             if (blocked) blocker_ = nearest.frame;
@@ -177,8 +192,6 @@ bool NpcBody::Push() {
     }
     const float anywhere = std::numeric_limits<float>::max();
     if (BlockerBefore(from, ahead, anywhere)) return false;
-    // Asking for any torso stops at the first met, which in a crowd costs a fraction of finding
-    // the nearest.
     FramePtr found;
     if (!Functions::NamedHitBefore(from, ahead, anywhere, kTorsoName, &found)) return true;
     blocker_ = std::move(found);

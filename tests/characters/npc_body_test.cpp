@@ -3,6 +3,7 @@
 // ahead blocked by other bodies.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +262,58 @@ TEST_F(NpcBodyTest, PushIsBlockedOnlyByATorsoOnTheRayAlongMinusZ) {
             EXPECT_EQ(TorsPosition(tors), before) << c.name << ": a blocked body stays";
         }
     }
+}
+
+// The probe's answer wherever on its ray the torso ahead is met: before z = -1, at exactly
+// -1 (the "nothing found" value, so the way reads as free), just past it, and far beyond. And
+// the torso that blocked the way last time, asked first the next time, blocks it only while it
+// is still on the ray and in the scene.
+TEST_F(NpcBodyTest, PushDecidesByTheNearestTorsoWhereverItIsMetAndForgetsABlockerThatLeft) {
+    FreshWorld({});
+    NpcBody& body = Body();
+    const FramePtr& tors = body.GetTorsFrame();
+    tors->SetPosition(Scene(), 0, 13, 30);  // the probe runs from z = 20 towards -z
+    const auto other = Spawn(0, 10, -10);
+    const FramePtr& blocker = other->GetTorsFrame();
+    // Where the probe meets the other torso when it stands at z: its hit's z.
+    auto hitAt = [&](float z) {
+        blocker->SetPosition(Scene(), 0, 18, z);
+        return Functions::GetHitZ(0, 23, 20, 0, 0, -30, "Tors");
+    };
+    // The other torso placed so that the probe meets it at hitZ, or as near to it as the
+    // floats allow; returns where it is met.
+    auto placeHitAt = [&](float hitZ) {
+        float z = hitZ - hitAt(0.0f);
+        for (int tries = 0; tries < 200 && hitAt(z) != hitZ; ++tries) {
+            const float before = hitAt(z);
+            const float next = before < hitZ ? std::nextafter(z, INFINITY) : std::nextafter(z, -INFINITY);
+            if ((hitAt(next) < hitZ) != (before < hitZ)) break;  // stepped over it
+            z = next;
+        }
+        return hitAt(z);
+    };
+    const struct {
+        float hitZ;
+        bool free;
+    } cases[] = {{5.0f, false}, {-0.5f, false}, {-0.95f, false}, {-0.9999f, false}, {-1.0f, true},
+                 {-1.0001f, false}, {-1.05f, false}, {-1.2f, false}, {-40.0f, false}};
+    for (const auto& c : cases) {
+        const float met = placeHitAt(c.hitZ);
+        ASSERT_NEAR(met, c.hitZ, 1e-5f);
+        if (c.free) {
+            ASSERT_EQ(met, c.hitZ) << "the face put at exactly " << c.hitZ;
+        }
+        EXPECT_EQ(body.Push(), c.free) << "the torso met at z = " << met;
+        EXPECT_EQ(body.Push(), c.free) << "the torso met at z = " << met << ", asked again";
+    }
+    placeHitAt(-10.0f);
+    ASSERT_FALSE(body.Push());
+    blocker->SetPosition(Scene(), 30, 18, -10);
+    EXPECT_TRUE(body.Push()) << "the blocker stepped off the ray";
+    placeHitAt(-10.0f);
+    ASSERT_FALSE(body.Push());
+    Scene()->DeleteChild(blocker);
+    EXPECT_TRUE(body.Push()) << "the blocker left the scene";
 }
 
 TEST_F(NpcBodyTest, ABodyTurnsTowardsATargetOnItsYZPlaneAboutMinusY) {
