@@ -97,6 +97,7 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
         std::clamp((wantedRows + kTileRowStep - 1) / kTileRowStep * kTileRowStep, kTileRowStep, kMaxTileRows);
     const std::size_t tileCount = std::size_t((projection.height + tileRows - 1) / tileRows);
     const SpanRenderer renderer(color, depth, projection, dither);
+    if (drawn_.size() < tileCount) drawn_.resize(tileCount);
 
     // Parts of about equal size, none larger than kPartTriangles; a frame of no triangles still
     // clears the depth: one part, empty. Part p is set up in bank p % 2.
@@ -202,6 +203,10 @@ void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int ti
     const int rowBegin = tile * tileRows;
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);
+    DrawnTriangles& drawn = drawn_[std::size_t(tile)].triangles;
+    std::size_t binned = 0;
+    for (std::size_t r = 0; r < runCount; ++r) binned += bank.runs[r].tiles[std::size_t(tile)].size();
+    drawn.Clear(binned);
     for (std::size_t r = 0; r < runCount; ++r) {
         const Run& run = bank.runs[r];
         const std::vector<std::uint32_t>& bin = run.tiles[std::size_t(tile)];
@@ -212,6 +217,7 @@ void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int ti
                 __builtin_prefetch(&bank.edgeSlot[bin[j + kPrefetchAhead]]);
             }
             const std::uint32_t k = bin[j];
+            if (drawn.Seen(bank.store.get(), k)) continue;  // a copy of one drawn: no pixel passes
             const ScreenTriangle& triangle = bank.store[k];
             const std::uint32_t slot = bank.edgeSlot[k];
             if (slot == kNoEdges) {

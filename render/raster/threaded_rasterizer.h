@@ -6,7 +6,9 @@
 // tiles its rows reach, and one that reaches three tiles or more gets its edges ready for
 // stepping. Then each tile (its depth cleared first, in the first part) is drawn by one
 // thread, run by run, so every pixel sees the triangles in their input order; a triangle with
-// kept edges is stepped on from them, one in one or two tiles is set up where it is drawn.
+// kept edges is stepped on from them, one in one or two tiles is set up where it is drawn; a
+// copy of one the tile has drawn in the part, in corners and depth, is passed over
+// (DrawnTriangles), as it could not pass the depth test anywhere.
 // While one part's tiles are drawn the next part is set up, in the other of two banks: the
 // threads that a part's busiest tiles leave idle set up the next, and a crowd's frame holds
 // the records of two parts, not of the whole frame.
@@ -25,6 +27,7 @@
 #include "render/raster/camera_triangle.h"
 #include "render/raster/color_buffer.h"
 #include "render/raster/depth_buffer.h"
+#include "render/raster/drawn_triangles.h"
 #include "render/raster/projection.h"
 #include "render/raster/render_statistics.h"
 #include "render/raster/screen_triangle.h"
@@ -105,7 +108,13 @@ private:
     // Records are stored kBlock at a time.
     static constexpr std::size_t kBlock = 64;
 
+    // By tile, the part's triangles it has drawn, on cache lines of its own.
+    struct alignas(64) TileDrawn {
+        DrawnTriangles triangles;
+    };
+
     ThreadPool& pool_;
     std::vector<std::size_t> batchStarts_;  // the rest reused from frame to frame
     Bank banks_[2];
+    std::vector<TileDrawn> drawn_;
 };

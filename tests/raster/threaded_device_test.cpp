@@ -34,7 +34,8 @@ struct RandomScene {
 
 // Many triangles of all sizes in and around the view, a quarter of them crossing the front
 // plane, some beyond the back plane, textured with powers of two, odd sizes or not at all;
-// one in ten repeats the corners of an earlier one.
+// one in ten repeats the corners of an earlier one, and one in twenty puts them at half their
+// distance from the eye: the same corners on screen, bit for bit, but nearer.
 RandomScene MakeScene(unsigned seed, int count) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -71,11 +72,17 @@ RandomScene MakeScene(unsigned seed, int count) {
         triangle.color = {unit(random) * 1.3f, unit(random) * 1.3f, unit(random) * 1.3f};
         const int texture = int(unit(random) * 5);
         triangle.texture = texture < 4 ? &scene.textures[std::size_t(texture)] : nullptr;
-        if (!scene.triangles.empty() && unit(random) < 0.1f) {
+        const float repeat = unit(random);
+        if (!scene.triangles.empty() && repeat < 0.15f) {
             // The same corners as an earlier triangle, in another colour: at equal depth the
-            // earlier one stays, so this catches any device that changes the drawing order.
+            // earlier one stays, so this catches any device that changes the drawing order. At
+            // half the distance the copy covers the same pixels nearer, and must show: a device
+            // that passes over copies of triangles it has drawn must tell them apart by depth.
             const CameraTriangle& earlier = scene.triangles[std::size_t(unit(random) * float(scene.triangles.size()))];
             std::copy(std::begin(earlier.corner), std::end(earlier.corner), std::begin(triangle.corner));
+            if (repeat < 0.05f) {
+                for (CameraVertex& corner : triangle.corner) corner.position *= 0.5f;
+            }
         }
         scene.triangles.push_back(triangle);
     }
@@ -279,6 +286,50 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralPartsDrawsAsOne) {
         EXPECT_NE(std::string(error.what()).find("triangle " + std::to_string(bad) + " corner 2 is not a finite point"),
                   std::string::npos)
             << error.what();
+    }
+}
+
+// The threaded device passes over a triangle equal in corners and depth to one a tile has drawn
+// in the part, as no pixel of it could pass the depth test. Copies that differ only a little
+// must still be drawn: nearer (the same corners on screen at half the distance), or with one
+// corner moved on the screen at the same depth (a triangle facing the eye, whose depth is the
+// same at every corner). Each comes after its original, in another colour, in a frame of
+// several parts, and the image is the reference device's.
+TEST(ThreadedDeviceTest, OnlyExactCopiesOfADrawnTriangleArePassedOver) {
+    std::vector<CameraTriangle> triangles;
+    auto facing = [](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
+        if (!raster_test::FrontFacing(a, b, c)) std::swap(b, c);
+        return raster_test::Triangle(a, b, c, color);
+    };
+    const float pixel = 0.2f;  // about a pixel at depth 20 in this view
+    while (triangles.size() < ThreadedRasterizer::kPartTriangles * 2 + 500) {
+        const std::size_t i = triangles.size();
+        const glm::vec3 at(float(int(i % 13)) * 2.5f - 15.0f, float(int(i / 13 % 9)) * 2.5f - 10.0f, 20.0f);
+        const CameraTriangle original = facing(at, at + glm::vec3(2, 0, 0), at + glm::vec3(0, 2, 0), {1, 0, 0});
+        triangles.push_back(original);
+        CameraTriangle copy = original;
+        copy.color = {0, 1, 0};
+        triangles.push_back(copy);  // hidden: passed over
+        CameraTriangle nearer = copy;
+        for (CameraVertex& corner : nearer.corner) corner.position *= 0.5f;
+        nearer.color = {0, 0, 1};
+        triangles.push_back(nearer);
+        for (int corner = 0; corner < 3; ++corner) {
+            for (const int axis : {0, 1}) {
+                CameraTriangle moved = original;
+                moved.corner[corner].position[axis] += (corner == 0 ? -3.0f : 3.0f) * pixel;
+                moved.color = {1, 1, float(corner) / 3};
+                triangles.push_back(moved);
+            }
+        }
+    }
+    RenderPipeline reference(RasterDevice::Reference);
+    const Frame expected = RenderFrame(reference, triangles, Dither::Off);
+    for (const int workers : {1, 2, 7}) {
+        RenderPipeline threaded(RasterDevice::Threaded, workers);
+        const Frame actual = RenderFrame(threaded, triangles, Dither::Off);
+        EXPECT_EQ(actual.statistics, expected.statistics) << workers << " workers";
+        EXPECT_EQ(actual.image.Pixels(), expected.image.Pixels()) << workers << " workers";
     }
 }
 
