@@ -170,13 +170,7 @@ bool NpcBody::Push() {
     const float afterBand = crossing(-1.1f);
     if (BlockerBefore(from, ahead, beforeBand)) return false;
     if (afterBand > 0.0f) {
-        FramePtr found;
-        if (BlockerBefore(from, ahead, afterBand)) {
-            found = blocker_;
-        } else if (!Functions::NamedHitBefore(from, ahead, afterBand, kTorsoName, &found)) {
-            found.reset();
-        }
-        if (found) {
+        if (FramePtr found = TorsoBefore(from, ahead, afterBand)) {
             if (beforeBand > 0.0f && Functions::NamedHitBeforeIn(found, from, ahead, beforeBand, kTorsoName)) {
                 blocker_ = std::move(found);
                 return false;
@@ -190,14 +184,19 @@ bool NpcBody::Push() {
             return !blocked;
         }
     }
-    const float anywhere = std::numeric_limits<float>::max();
-    if (BlockerBefore(from, ahead, anywhere)) return false;
-    FramePtr found;
-    if (!Functions::NamedHitBefore(from, ahead, anywhere, kTorsoName, &found)) return true;
+    FramePtr found = TorsoBefore(from, ahead, std::numeric_limits<float>::max());
+    if (!found) return true;
     blocker_ = std::move(found);
     return false;
 }
 
 bool NpcBody::BlockerBefore(const Vector& from, const Vector& dir, float limit) const {
     return limit > 0.0f && blocker_ && Functions::NamedHitBeforeIn(blocker_, from, dir, limit, kTorsoName);
+}
+
+FramePtr NpcBody::TorsoBefore(const Vector& from, const Vector& dir, float limit) const {
+    if (BlockerBefore(from, dir, limit)) return blocker_;
+    FramePtr found;  // stays empty when the search meets none
+    Functions::NamedHitBefore(from, dir, limit, kTorsoName, &found);
+    return found;
 }

@@ -81,6 +81,9 @@ private:
     // Whether the torso that last blocked the way lies on the ray from from along dir nearer
     // than from + limit * dir.
     bool BlockerBefore(const Vector& from, const Vector& dir, float limit) const;
+    // A torso on that ray nearer than from + limit * dir, the last blocker first (any one met,
+    // not the nearest); none when there is none.
+    FramePtr TorsoBefore(const Vector& from, const Vector& dir, float limit) const;
 
     BodyFrames frames_;
     BodyMotion motion_;
