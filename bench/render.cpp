@@ -5,7 +5,7 @@
 // one core; the threaded device at least 3 times that with every core of an 8-core machine.
 // BM_ThreadedSpeedup gives the threaded device's speed-up over the reference device from
 // frames drawn in turn on each, which a busy shared machine slows alike (targets: 1.8 with
-// 2 workers, 4 with 8).
+// 2 workers, 4 with 8; with 1 worker it shows what its tiles cost).
 //
 // And the game's own world from its data files (BM_GameWorld), drawn as a pass draws it (the
 // camera placed, the scene gathered and rasterized) on each device: the first frame, with the
@@ -224,7 +224,7 @@ void BM_ThreadedSpeedup(benchmark::State& state) {
                                 std::chrono::duration<double>(threadedTime).count();
     state.counters["workers"] = threaded.WorkerCount();
 }
-BENCHMARK(BM_ThreadedSpeedup)->ArgName("workers")->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedSpeedup)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Argument 0: the reference device, 1: the threaded one. Argument 1: 0 the first frame, 1 the
 // view after landing.
