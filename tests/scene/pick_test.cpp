@@ -288,6 +288,18 @@ TEST(PickAcceleration, HugeAndFarChildrenArePickedAsIfEachWereSearched) {
 
 namespace {
 
+// A ground under scene, named "World" as the game's is: a floor of side 2 * half.
+FramePtr NamedGround(Root& root, const FramePtr& scene, float half) {
+    auto ground = root.CreateFrame(scene);
+    ground->SetName("World");
+    ground->AddVisual(FloorMesh(root, half));
+    return ground;
+}
+
+}  // namespace
+
+namespace {
+
 // What a search of every hit, nearest first, for the first with the name on its path finds.
 const PickHit* FirstNamed(const PickArray& picks, const std::string& name) {
     for (const auto& hit : picks.Hits()) {
@@ -371,9 +383,7 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
     scene->SetName("Scene");
     std::mt19937 random(99);
     std::uniform_real_distribution<float> place(-200.0f, 200.0f);
-    auto ground = root.CreateFrame(scene);
-    ground->SetName("World");
-    ground->AddVisual(FloorMesh(root, 300));
+    auto ground = NamedGround(root, scene, 300);
     std::vector<FramePtr> torsos;
     std::vector<FramePtr> limbs;
     for (int i = 0; i < 160; ++i) {
@@ -456,9 +466,7 @@ TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
     auto scene = root.CreateFrame(nullptr);
     std::mt19937 random(5);
     std::uniform_real_distribution<float> place(-100.0f, 100.0f);
-    auto ground = root.CreateFrame(scene);
-    ground->SetName("World");
-    ground->AddVisual(FloorMesh(root, 300));
+    auto ground = NamedGround(root, scene, 300);
     std::vector<FramePtr> torsos;
     std::vector<FramePtr> limbs;
     for (std::size_t i = 0; i < ChildIndex::kTreeChildren + 40; ++i) {
@@ -568,9 +576,7 @@ TEST(NamedPickStamp, AnUnchangedStampMeansAnUnchangedPick) {
     auto scene = root.CreateFrame(nullptr);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> place(-20.0f, 20.0f);
-    auto ground = root.CreateFrame(scene);
-    ground->SetName("World");
-    ground->AddVisual(FloorMesh(root, 50));
+    auto ground = NamedGround(root, scene, 50);
     std::vector<FramePtr> frames{ground};
     std::vector<MeshBuilderPtr> meshes;
     for (int i = 0; i < 30; ++i) {
