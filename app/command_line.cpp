@@ -43,6 +43,24 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     AddWholeNumberOption<int>(app, "--fps", options.fps, 0, 1000,
                               "at most N passes per second (default 60; 0 = as fast as the display allows; headless "
                               "runs never wait)");
+    app.add_option(
+           "--scale",
+           [&options](const CLI::results_t& values) {
+               if (values.back() == "auto") {
+                   options.scale = 0;
+                   return true;
+               }
+               try {
+                   options.scale = ParseWholeNumber<int>("--scale", values.back(), 1, 4);
+               } catch (const CLI::ValidationError&) {
+                   throw CLI::ValidationError("--scale must be auto or a whole number from 1 to 4 (not '" +
+                                              PrintableText(values.back(), 40) + "')");
+               }
+               return true;
+           },
+           "render the picture at N times 640 x 480 (1 to 4), or auto: the largest that fits the window or screen")
+        ->type_name("N|auto")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_version_flag("--version", VersionText(), "print the version and exit");
     try {
         app.parse(argc, argv);

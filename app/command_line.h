@@ -21,6 +21,7 @@ struct CommandLine {
     std::string record;                // the session recorded as a replayable script
     bool stats = false;                // per-pass timings at the end
     int fps = 60;                      // at most this many passes per second; 0 = unpaced
+    int scale = 0;                     // the picture at 1 to 4 times 640 x 480; 0 = auto: the largest that fits
 
     // Parses argv. Returns nothing after --help or --version (the text is printed: exit 0); throws
     // PlatformError naming the option for a bad one.

@@ -22,6 +22,7 @@ Game::Game(Settings settings, std::int64_t clockMs)
     render_.programFolder = std::move(settings.programFolder);
     render_.driverGuid = std::move(settings.driverGuid);
     render_.deviceGuid = std::move(settings.deviceGuid);
+    render_.renderScale = settings.renderScale;
     if (settings.timeOfDay) world_.random.SetTimeOfDaySource(std::move(settings.timeOfDay));
     if (settings.seed) world_.random.Seed(*settings.seed);
 }

@@ -40,6 +40,7 @@ public:
         std::string deviceGuid;     // "" for the default (threaded) device
         std::function<float()> timeOfDay;  // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;  // a fixed start of the generator, or none
+        int renderScale = 1;                // the picture at this many times 640 x 480 (1 to 4)
     };
 
     // Makes the three states current; the timers count from clockMs, the clock at the start.

@@ -38,6 +38,7 @@ void InitDisplay(const std::shared_ptr<Window>& window, int width, int height, i
     state.displayDraw = state.dx.DirectDrawCreate(state.driverGuid);
     state.displayDraw->SetCooperativeLevel(window, DisplayDraw::kFullScreenExclusive);
     state.displayDraw->SetDisplayMode(width, height, bitsPerPixel, 0, 0);
+    state.displayDraw->SetRenderScale(state.renderScale);
     state.surfaceDescription = std::make_shared<SurfaceDesc>();
     state.surfaceDescription->flags = SurfaceFlags::kPrimaryRequest;
     state.surfaceDescription->caps = SurfaceCaps::kFlippingPrimary;

@@ -35,6 +35,9 @@ struct RenderState : CurrentOne<RenderState> {
     // and the default (threaded) device.
     std::string driverGuid;
     std::string deviceGuid;
+    // The back buffer and the picture at this many times 640 x 480 (1 to 4); the game's
+    // coordinates stay 640 x 480.
+    int renderScale = 1;
     // The folder of the program file, where desk.txt, objects/ and textures/ are found.
     std::string programFolder;
 

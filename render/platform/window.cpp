@@ -88,6 +88,22 @@ struct Window::Impl {
     }
 
     bool RealDisplay() const { return mode != WindowMode::Headless && !video.IsHeadless(); }
+
+    // The streaming texture for frames of width x height, and the logical size that
+    // letterboxes them: aspect ratio kept, black bars.
+    void MakeTexture(int width, int height) {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        texture = nullptr;
+        if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) ThrowSdl("SDL_RenderSetLogicalSize");
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (texture == nullptr) ThrowSdl("SDL_CreateTexture");
+        if (SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear) != 0) ThrowSdl("SDL_SetTextureScaleMode");
+        textureWidth = width;
+        textureHeight = height;
+    }
+
+    int textureWidth = 0;
+    int textureHeight = 0;
 };
 
 Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>(mode)) {
@@ -120,11 +136,7 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
     s.renderer = SDL_CreateRenderer(s.window, -1, real ? 0 : SDL_RENDERER_SOFTWARE);
     if (s.renderer == nullptr) ThrowSdl("SDL_CreateRenderer");
     // The logical size letterboxes the picture: aspect ratio kept, black bars.
-    if (SDL_RenderSetLogicalSize(s.renderer, kDisplayWidth, kDisplayHeight) != 0) ThrowSdl("SDL_RenderSetLogicalSize");
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
-                                  kDisplayHeight);
-    if (s.texture == nullptr) ThrowSdl("SDL_CreateTexture");
-    if (SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear) != 0) ThrowSdl("SDL_SetTextureScaleMode");
+    s.MakeTexture(kDisplayWidth, kDisplayHeight);
 
     if (real && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) ThrowSdl("SDL_SetRelativeMouseMode");
     SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
@@ -170,18 +182,30 @@ void Window::MoveToDisplay(int displayIndex) {
     }
 }
 
+int Window::FittingScale() const {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) ThrowSdl("SDL_GetRendererOutputSize");
+    return ScaleThatFits(width, height);
+}
+
 void Window::Present(const ColorBuffer& frame) {
-    if (frame.Width() != kDisplayWidth || frame.Height() != kDisplayHeight) {
+    if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
         throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
-                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight));
+                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight) + " times 1 to " +
+                            std::to_string(kMaxRenderScale));
     }
     Impl& s = *impl_;
+    if (s.lastFrame.Width() != frame.Width() || s.lastFrame.Height() != frame.Height()) {
+        s.lastFrame = ColorBuffer(frame.Width(), frame.Height());
+    }
     s.lastFrame.Pixels() = frame.Pixels();
     s.hasFrame = true;
     // A minimised or hidden window shows nothing: presenting would only cost the time of the
     // scaling (and no display paces it), so the frame is just kept until the window is back.
     if (!IsShown()) return;
-    if (SDL_UpdateTexture(s.texture, nullptr, frame.Pixels().data(), kDisplayWidth * int(sizeof(Rgb565))) != 0) {
+    if (s.textureWidth != frame.Width() || s.textureHeight != frame.Height()) s.MakeTexture(frame.Width(), frame.Height());
+    if (SDL_UpdateTexture(s.texture, nullptr, frame.Pixels().data(), frame.Width() * int(sizeof(Rgb565))) != 0) {
         ThrowSdl("SDL_UpdateTexture");
     }
     if (SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255) != 0) ThrowSdl("SDL_SetRenderDrawColor");
@@ -235,4 +259,16 @@ int Window::WindowedScale(int usableWidth, int usableHeight) {
     const int byWidth = usableWidth / kDisplayWidth;
     const int byHeight = (usableHeight - kFrameAllowance) / kDisplayHeight;
     return std::max(1, std::min(byWidth, byHeight));
+}
+
+int Window::ScaleThatFits(int width, int height) {
+    const int fits = std::min(width / kDisplayWidth, height / kDisplayHeight);
+    return std::clamp(fits, kMinRenderScale, kMaxRenderScale);
+}
+
+int Window::ScaleOfFrame(int width, int height) {
+    for (int scale = kMinRenderScale; scale <= kMaxRenderScale; ++scale) {
+        if (width == kDisplayWidth * scale && height == kDisplayHeight * scale) return scale;
+    }
+    return 0;
 }

@@ -41,16 +41,23 @@ bool Checkable(const MeshTriangle& triangle, const glm::vec3& color, const Textu
 }  // namespace
 
 Viewport::Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height)
-    : device_(std::move(device)), camera_(std::move(camera)), left_(left), top_(top), width_(width), height_(height) {
+    : device_(std::move(device)), camera_(std::move(camera)) {
     if (!device_) throw PlatformError("CreateViewport: no device given");
     if (!camera_) throw PlatformError("CreateViewport: no camera frame given");
     const ColorBuffer& target = device_->Target();
-    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > target.Width() ||
-        top + height > target.Height()) {
+    const int scale = device_->Scale();
+    const int surfaceWidth = target.Width() / scale;
+    const int surfaceHeight = target.Height() / scale;
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left > surfaceWidth - width ||
+        top > surfaceHeight - height) {
         throw PlatformError("CreateViewport: the rectangle " + std::to_string(left) + ", " + std::to_string(top) + ", " +
                             std::to_string(width) + " x " + std::to_string(height) + " does not lie on the " +
-                            std::to_string(target.Width()) + " x " + std::to_string(target.Height()) + " surface");
+                            std::to_string(surfaceWidth) + " x " + std::to_string(surfaceHeight) + " surface");
     }
+    left_ = left * scale;
+    top_ = top * scale;
+    width_ = width * scale;
+    height_ = height * scale;
 }
 
 void Viewport::SetBack(float distance) {

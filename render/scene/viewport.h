@@ -1,5 +1,7 @@
 #pragma once
 // Viewport: a rectangle of a device's surface that shows the scene through a camera frame.
+// The rectangle is given in display pixels and drawn on the device's render scale times as
+// many pixels each way, with the same field of view: the same picture, sharper.
 // Each render gathers every visual of the camera's scene (the tree the camera frame belongs
 // to) that may lie in the view (of a large mesh, the parts whose hierarchy boxes may), lights
 // it with the scene's ambient lights, moves its triangles into the camera's coordinates and
@@ -28,13 +30,14 @@
 
 class Viewport : private TriangleSource {
 public:
-    // The rectangle must lie on the device's surface; throws PlatformError otherwise.
+    // The rectangle (display pixels) must lie on the device's surface; throws PlatformError otherwise.
     Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height);
 
     // Nothing farther than distance from the camera is drawn. Throws PlatformError unless
     // distance is larger than the front plane.
     void SetBack(float distance);
-    int GetHeight() const { return height_; }
+    // The height in display pixels.
+    int GetHeight() const { return height_ / device_->Scale(); }
 
     // Draws the scene into the device's surface: the depth is cleared, the colour is not.
     // The statistics count the faces skipped as turned away among the culled ones.
@@ -78,7 +81,7 @@ private:
 
     DevicePtr device_;
     FramePtr camera_;
-    int left_, top_, width_, height_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // in the target's pixels
     float back_ = 3000.0f;
     glm::vec3 ambient_{0.0f};
     std::size_t triangleCount_ = 0;

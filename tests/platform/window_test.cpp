@@ -129,4 +129,47 @@ TEST(WindowTest, WindowedSizeIsTheLargestMultipleThatFits) {
     }
 }
 
+TEST(WindowTest, TheRenderScaleThatFitsIsTheLargestFromOneToFour) {
+    struct Case {
+        int width;
+        int height;
+        int scale;
+    };
+    const Case cases[] = {
+        {640, 480, 1},   {1279, 960, 1}, {1280, 960, 2}, {1920, 1080, 2},  // 1920 x 1440 is too high
+        {1920, 1440, 3}, {2560, 1440, 3}, {3840, 2160, 4}, {7680, 4320, 4},  // never above 4
+        {320, 200, 1},   {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::ScaleThatFits(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    }
+    EXPECT_EQ(Window(WindowMode::Headless).FittingScale(), 1);  // the headless window is 640 x 480
+}
+
+// A frame at a render scale is presented and kept at its own size, screenshots too; a size
+// that is no scale of 640 x 480 is refused.
+TEST(WindowTest, FramesAtARenderScaleArePresentedAndKeptAtTheirSize) {
+    Window window(WindowMode::Headless);
+    for (const int scale : {2, 1, 3}) {
+        ColorBuffer frame(640 * scale, 480 * scale);
+        frame.At(640 * scale - 1, 480 * scale - 1) = Rgb565(0xF800 + scale);
+        window.Present(frame);
+        EXPECT_EQ(window.LastFrame().Width(), 640 * scale);
+        EXPECT_EQ(window.LastFrame().Pixels(), frame.Pixels());
+    }
+    const std::string path = TempPath("scaled.png");
+    window.SaveScreenshot(path);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 1920);
+    EXPECT_EQ(loaded->h, 1440);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+    for (const auto& [width, height] : {std::pair{1280, 480}, std::pair{3200, 2400}, std::pair{641, 481}}) {
+        EXPECT_NE(ErrorOf([&] { window.Present(ColorBuffer(width, height)); })
+                      .find("a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels"),
+                  std::string::npos);
+    }
+}
+
 }  // namespace
