@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/input_script.h"
+#include "app/shell_overlay.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
@@ -14,6 +15,7 @@
 #include "render/display/surface.h"
 #include "render/platform/clock.h"
 #include "render/platform/event_source.h"
+#include "render/platform/key_bindings.h"
 #include "render/platform/pass_pacer.h"
 #include "render/platform/screenshot_place.h"
 #include "render/platform/stop_signals.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr std::uint32_t kRed = 255;  // the overlay text colour, red in the low byte
+constexpr std::int64_t kStillPasses = 6;  // a paused game is drawn every 6th pass: 10 times a second at 60
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -119,28 +122,40 @@ void FrmMain::RunPass() {
     if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
     times.events = MillisecondsSince(start);
 
+    // Paused, nothing moves: no world tick, no camera turn, no scene turn; the still picture
+    // is drawn again now and then, and at once when what lies over it changed.
+    const bool paused = shell_.Paused();
+    const bool draws = DrawsThisPass();
+    if (draws) ++framesDrawn_;
     start = std::chrono::steady_clock::now();
-    if (game_.IsWorldOn()) earth();
+    if (!paused && game_.IsWorldOn()) earth();
     times.world = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer());
-    D3dRMm::BackBuffer()->SetForeColor(kRed);
-    if (!platform_.window->IsMinimized()) {
-        D3dRMm::BackBuffer()->DrawText(20, 20, infoText1_, false);
-        D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
+    if (draws) {
+        D3dRMm::ClearBackBuffer(D3dRMm::BackBuffer());
+        D3dRMm::BackBuffer()->SetForeColor(kRed);
+        if (!platform_.window->IsMinimized()) {
+            D3dRMm::BackBuffer()->DrawText(20, 20, infoText1_, false);
+            D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
+        }
     }
-    MainCamera().Turn();
+    if (!paused) MainCamera().Turn();
     times.draw = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     // The frames turn whether the window is shown or not; only a shown one is drawn into.
     D3dRMm::RetainedRoot()->SetDrawing(platform_.window->IsShown());
-    D3dRMm::RetainedRoot()->Tick(1.0f);
+    if (!paused) {
+        D3dRMm::RetainedRoot()->Tick(1.0f);
+    } else if (draws) {
+        D3dRMm::RetainedRoot()->Draw();
+    }
+    if (draws) DrawOverlay();
     times.render = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    D3dRMm::PrimarySurface()->Flip(nullptr, 1);
+    if (draws) D3dRMm::PrimarySurface()->Flip(nullptr, 1);
     times.flip = MillisecondsSince(start);
 
     // The pace: the rest of this pass's share of the second is slept, minimised or not.
@@ -165,16 +180,58 @@ void FrmMain::DeliverEvents() {
             }
         }
     }
+    CursorPoint cursor = platform_.cursor->GetCursorPos();  // where it is at each event
     for (const InputEvent& event : platform_.events->Drain()) {
-        if (event.kind == InputEvent::Kind::KeyDown && event.key == VirtualKey::kF12) SaveShownFrame();
-        if (event.kind == InputEvent::Kind::KeyDown) KeyDown(event.key);
-        if (event.kind == InputEvent::Kind::KeyUp) KeyUp(event.key);
+        if (event.kind == InputEvent::Kind::CursorTo) {
+            cursor = {event.x, event.y};
+            continue;
+        }
+        const ShellControls::Routing routing = shell_.Route(event);
+        if (routing.toGame && event.kind == InputEvent::Kind::KeyDown) KeyDown(event.key);
+        if (routing.toGame && event.kind == InputEvent::Kind::KeyUp) KeyUp(event.key);
+        Around(routing.action, cursor);
     }
     if (platform_.events->QuitRequested() && running_) Unload();
     if (StopSignals::Received() != 0) running_ = false;  // Ctrl+C or kill: as Escape
+    if (shell_.Paused()) return;  // both timers stand still
     const std::int64_t now = platform_.clock->Milliseconds();
     if (game_.Timer1().Step(now)) Timer1Tick();
     if (game_.Timer2().Step(now)) Timer2Tick();
+}
+
+// What a key around the game switched. A pause keeps the cursor's place, and going on puts it
+// back there: the mouse moved meanwhile turns nothing.
+void FrmMain::Around(ShellControls::Action action, CursorPoint cursor) {
+    switch (action) {
+        case ShellControls::Action::None: return;
+        case ShellControls::Action::Pause: pausedCursor_ = cursor; break;
+        case ShellControls::Action::GoOn: platform_.cursor->SetCursorPos(pausedCursor_.x, pausedCursor_.y); break;
+        case ShellControls::Action::ShowHelp:
+        case ShellControls::Action::CloseHelp: break;
+        case ShellControls::Action::ToggleFullScreen: platform_.window->SetFullScreen(!platform_.window->IsFullScreen()); break;
+        case ShellControls::Action::Screenshot: SaveShownFrame(); break;
+    }
+    redraw_ = true;
+}
+
+// A running game draws every pass; a paused one when what lies over it changed, and every
+// kStillPasses-th pass besides (a window uncovered meanwhile is painted again).
+bool FrmMain::DrawsThisPass() {
+    if (!shell_.Paused()) {
+        redraw_ = false;
+        return true;
+    }
+    const bool draws = redraw_ || ++stillPasses_ >= kStillPasses;
+    if (draws) stillPasses_ = 0;
+    redraw_ = false;
+    return draws;
+}
+
+void FrmMain::DrawOverlay() {
+    if (platform_.window->IsMinimized()) return;
+    Surface& back = *D3dRMm::BackBuffer();
+    if (shell_.Paused()) ShellOverlay::DrawPaused(back);
+    if (shell_.HelpShown()) ShellOverlay::DrawHelp(back, platform_.bindings ? *platform_.bindings : KeyBindings());
 }
 
 // F12: the frame on the screen goes into the pictures folder and its path onto stdout. A

@@ -12,6 +12,9 @@
 // look). A turn started by an arrow key lasts until a key is released or the mouse turns the
 // man; the mouse look's "cursor at rest" ends only its own turn.
 // F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
+// Around the game (ShellControls): the pause stops the world, the scene's turns and both
+// timers, and draws the still picture with "paused" over it a few times a second; the help
+// lists the keys in force over the scene; F11 and Alt+Return switch full screen.
 
 #include <chrono>
 #include <cstdint>
@@ -22,17 +25,19 @@
 
 #include "app/game.h"
 #include "app/pass_statistics.h"
+#include "app/shell_controls.h"
+#include "render/platform/virtual_cursor.h"
 
 class Arrow;
 class Clock;
 class EventSource;
 class Gora;
 class InputScript;
+class KeyBindings;
 class Kub;
 class NpcBody;
 class PassPacer;
 class VirtualCamera;
-class VirtualCursor;
 class Window;
 
 class FrmMain {
@@ -45,6 +50,7 @@ public:
         const InputScript* script = nullptr;     // scripted input, or none
         std::optional<std::int64_t> passLimit;   // end after this many passes
         PassPacer* pacer = nullptr;              // waits out each pass's share of the second, or none
+        const KeyBindings* bindings = nullptr;   // the keys the help shows; none: the defaults
     };
 
     // Makes the game from settings; it is the current one while the form lives.
@@ -79,6 +85,10 @@ public:
 
     // What the state dump and the statistics read.
     std::int64_t Passes() const { return pass_; }
+    bool IsPaused() const { return shell_.Paused(); }
+    // The passes that drew and showed a frame: all of them but those of a paused game between its redraws.
+    std::int64_t FramesDrawn() const { return framesDrawn_; }
+    bool IsHelpShown() const { return shell_.HelpShown(); }
     bool IsRunning() const { return running_; }
     bool IsWorldOn() const { return game_.IsWorldOn(); }
     VirtualCamera& MainCamera();
@@ -94,6 +104,9 @@ private:
     void BuildWorld();
     void MainLoop();
     void DeliverEvents();
+    void Around(ShellControls::Action action, CursorPoint cursor);
+    bool DrawsThisPass();
+    void DrawOverlay();
     void SaveShownFrame();
     void TurnByKey(float rate);
     void TurnByMouse(float rate);
@@ -105,6 +118,11 @@ private:
     Platform platform_;
     Game game_;
     TurnSource turnSource_ = TurnSource::None;
+    ShellControls shell_;
+    CursorPoint pausedCursor_;      // where the cursor was when the game was paused
+    std::int64_t stillPasses_ = 0;  // passes since the paused picture was last drawn
+    bool redraw_ = false;           // the paused picture changed in this pass
+    std::int64_t framesDrawn_ = 0;
     bool running_ = false;
     std::string infoText1_;
     std::string infoText2_;

@@ -77,7 +77,7 @@ std::vector<std::string> Run(const CommandLine& options) {
     Game::Settings settings{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(),
                             [clock] { return clock->TimeOfDay(); }, session.Seed(), scale};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
-                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer()},
+                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
                  std::move(settings));
     form.Load();
     session.Finish();

@@ -23,20 +23,20 @@ void EventQueue::Inject(const InputEvent& event) { pending_.push_back(event); }
 
 void EventQueue::Pump() {
     SDL_Event event;
+    const auto keyOf = [this](const SDL_Event& key) {
+        return bindings_.Deliver(VirtualKey::FromSdl(key.key.keysym.sym, key.key.keysym.scancode));
+    };
     while (SDL_PollEvent(&event) != 0) {
         if (live_ == LiveInput::QuitOnly) {
-            if (event.type == SDL_KEYDOWN &&
-                VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode) == VirtualKey::kEscape) {
-                quitRequested_ = true;
-            }
+            if (event.type == SDL_KEYDOWN && keyOf(event) == VirtualKey::kEscape) quitRequested_ = true;
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION) continue;
         }
         switch (event.type) {
             case SDL_KEYDOWN:  // a repeat (event.key.repeat != 0) is another key down
-                pending_.push_back(InputEvent::KeyDown(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
+                pending_.push_back(InputEvent::KeyDown(keyOf(event)));
                 break;
             case SDL_KEYUP:
-                pending_.push_back(InputEvent::KeyUp(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
+                pending_.push_back(InputEvent::KeyUp(keyOf(event)));
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.xrel != 0 || event.motion.yrel != 0)) {

@@ -17,6 +17,12 @@ int FromSdl(int keycode, int scancode) {
         case SDL_SCANCODE_BACKSLASH: return kBackslash;
         case SDL_SCANCODE_RIGHTBRACKET: return kRightBracket;
         case SDL_SCANCODE_F12: return kF12;
+        case SDL_SCANCODE_RETURN: return kReturn;
+        case SDL_SCANCODE_PAUSE: return kPause;
+        case SDL_SCANCODE_F1: return kF1;
+        case SDL_SCANCODE_F11: return kF11;
+        case SDL_SCANCODE_LALT: return kLeftAlt;
+        case SDL_SCANCODE_RALT: return kRightAlt;
         default: break;
     }
     // By the layout's letter or digit.

@@ -75,6 +75,7 @@ struct Window::Impl {
     std::string caption = "Form1";
     ColorBuffer lastFrame{kDisplayWidth, kDisplayHeight};
     bool hasFrame = false;
+    bool fullScreen = false;
 
     explicit Impl(WindowMode m) : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
 
@@ -114,6 +115,7 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
     Uint32 flags = SDL_WINDOW_SHOWN;
     int width = kDisplayWidth;
     int height = kDisplayHeight;
+    s.fullScreen = mode == WindowMode::FullScreen;
     if (mode == WindowMode::FullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
     } else if (mode == WindowMode::Windowed) {
@@ -146,6 +148,32 @@ Window::~Window() = default;
 
 WindowMode Window::Mode() const { return impl_->mode; }
 
+bool Window::IsFullScreen() const { return impl_->fullScreen; }
+
+void Window::SetFullScreen(bool fullScreen) {
+    Impl& s = *impl_;
+    if (fullScreen == s.fullScreen) return;
+    if (s.mode != WindowMode::Headless) {
+        if (fullScreen) {
+            if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+        } else {
+            if (SDL_SetWindowFullscreen(s.window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+            SDL_SetWindowBordered(s.window, SDL_TRUE);
+            SDL_SetWindowResizable(s.window, SDL_TRUE);
+            const int display = DisplayIndex();
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(display, &usable) != 0) ThrowSdl("SDL_GetDisplayUsableBounds");
+            const int scale = WindowedScale(usable.w, usable.h);
+            SDL_SetWindowSize(s.window, kDisplayWidth * scale, kDisplayHeight * scale);
+            const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            SDL_SetWindowPosition(s.window, place, place);
+        }
+        // The grab: relative mouse mode while the window has the focus, as at the start.
+        if (s.RealDisplay() && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) ThrowSdl("SDL_SetRelativeMouseMode");
+    }
+    s.fullScreen = fullScreen;
+}
+
 bool Window::HasRealDisplay() const { return impl_->RealDisplay(); }
 
 void Window::SetCaption(const std::string& text) {
@@ -172,7 +200,7 @@ void Window::MoveToDisplay(int displayIndex) {
     if (displayIndex == DisplayIndex()) return;
     SDL_Window* window = impl_->window;
     const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
-    if (impl_->mode == WindowMode::FullScreen) {
+    if (impl_->fullScreen) {
         // A full-screen window moves only in between: leave full screen, move, enter again.
         if (SDL_SetWindowFullscreen(window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
         SDL_SetWindowPosition(window, place, place);

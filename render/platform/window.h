@@ -28,6 +28,12 @@ public:
     Window& operator=(const Window&) = delete;
 
     WindowMode Mode() const;
+    // Full screen on the window's display (desktop resolution), or a window of the size a
+    // windowed start has; the picture keeps its letterboxing and the mouse its grab. A
+    // headless window only remembers which it is. Throws PlatformError naming the call when SDL
+    // cannot switch.
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
     // Whether the picture reaches a screen (false headless and on SDL's dummy driver).
     bool HasRealDisplay() const;
 

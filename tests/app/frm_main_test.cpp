@@ -15,11 +15,13 @@
 
 #include "app/frm_main.h"
 #include "app/input_script.h"
+#include "app/state_dump.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
 #include "render/platform/event_queue.h"
+#include "render/raster/color_buffer.h"
 #include "render/platform/virtual_clock.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/virtual_key.h"
@@ -170,6 +172,113 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KeysAndTimersTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The state a script leaves after some passes, without the pass count.
+nlohmann::json StateAfter(const std::string& script, int passes) {
+    HeadlessGame game(script);
+    game.form.SetUp();
+    game.RunPasses(passes);
+    nlohmann::json state = StateDump::Build(game.form);
+    state.erase("pass");
+    return state;
+}
+
+// The man walks, turns by the mouse, the world runs; paused in pass 10 and going on in pass 30,
+// the game is where the same game without the pause is 20 passes earlier: no world tick, no
+// scene turn, no timer ran while paused, keys pressed meanwhile did nothing, and the mouse
+// moved meanwhile turned nothing. Escape still ends a paused game.
+TEST(PauseTest, APausedGameGoesOnExactlyWhereItStopped) {
+    const std::string play = "1 down 40\n1 down 38\n3 cursor 360 240\n";
+    const nlohmann::json unpaused = StateAfter(play, 25);
+    const nlohmann::json paused =
+        StateAfter(play + "10 down 19\n12 down 85\n12 down 40\n15 cursor 500 100\n20 up 38\n30 down 19\n", 45);
+    EXPECT_EQ(paused, unpaused);
+    EXPECT_NE(unpaused, StateAfter(play, 26)) << "the world stands still anyway";
+
+    HeadlessGame game("1 down 19\n5 down 27\n");
+    game.form.SetUp();
+    game.RunPasses(3);
+    EXPECT_TRUE(game.form.IsPaused());
+    game.RunPasses(10);
+    EXPECT_FALSE(game.form.IsRunning());
+    EXPECT_EQ(game.form.Passes(), 5);
+}
+
+// A paused game shows "paused" over its still picture, which it draws again only now and then;
+// going on draws every pass again.
+TEST(PauseTest, APausedGameShowsPausedAndDrawsSeldom) {
+    HeadlessGame game("2 down 19\n40 down 19\n");
+    game.form.SetUp();
+    game.RunPasses(1);
+    const std::vector<Rgb565> running = game.window->LastFrame().Pixels();
+    game.RunPasses(1);
+    const ColorBuffer& shown = game.window->LastFrame();
+    const auto whiteIn = [&shown](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) count += shown.At(x, y) == 0xFFFF ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(whiteIn(280, 60, 360, 88), 20) << "no 'paused' in its box";
+    EXPECT_EQ(whiteIn(0, 100, 640, 480), 0);
+    EXPECT_NE(shown.Pixels(), running);
+    EXPECT_EQ(game.form.FramesDrawn(), 2);
+    game.RunPasses(36);  // passes 3 to 38, paused: one in six drawn
+    EXPECT_TRUE(game.form.IsPaused());
+    EXPECT_EQ(game.form.FramesDrawn(), 2 + 36 / 6);
+    game.RunPasses(10);  // pass 39 still paused, going on in pass 40: each pass drawn from then on
+    EXPECT_FALSE(game.form.IsPaused());
+    EXPECT_EQ(whiteIn(280, 60, 360, 88), 0);
+    EXPECT_EQ(game.form.FramesDrawn(), 2 + 36 / 6 + 9);
+}
+
+// F1 shows the help over the scene, and Escape then closes it instead of ending the game; a
+// second Escape ends it. F1 again closes it too. The game goes on meanwhile.
+TEST(HelpTest, F1ShowsTheKeysAndEscapeClosesThemFirst) {
+    HeadlessGame game("1 down 40\n2 down 112\n4 down 27\n6 down 112\n8 down 112\n10 down 112\n12 down 27\n"
+                      "14 down 27\n");
+    game.form.SetUp();
+    const auto panelShown = [&game] {
+        const ColorBuffer& shown = game.window->LastFrame();
+        int yellow = 0;  // the keys' names
+        for (int y = 60; y < 400; ++y)
+            for (int x = 56; x < 160; ++x) yellow += shown.At(x, y) == PackRgb565(255, 255, 0) ? 1 : 0;
+        return yellow > 200;
+    };
+    game.RunPasses(1);
+    EXPECT_FALSE(game.form.IsHelpShown());
+    EXPECT_FALSE(panelShown());
+    game.RunPasses(1);
+    EXPECT_TRUE(game.form.IsHelpShown());
+    EXPECT_TRUE(panelShown());
+    game.RunPasses(2);  // Escape in pass 4
+    EXPECT_TRUE(game.form.IsRunning());
+    EXPECT_FALSE(game.form.IsHelpShown());
+    EXPECT_TRUE(game.form.IsWorldOn()) << "the game did not go on under the help";
+    game.RunPasses(2);  // F1 in pass 6
+    EXPECT_TRUE(game.form.IsHelpShown());
+    game.RunPasses(2);  // F1 in pass 8
+    EXPECT_FALSE(game.form.IsHelpShown());
+    game.RunPasses(4);  // F1 in pass 10, Escape in 12
+    EXPECT_FALSE(game.form.IsHelpShown());
+    EXPECT_TRUE(game.form.IsRunning());
+    game.RunPasses(10);
+    EXPECT_FALSE(game.form.IsRunning());
+    EXPECT_EQ(game.form.Passes(), 14);
+}
+
+// F11 and Alt+Return switch between full screen and a window; Return alone does not.
+TEST(FullScreenTest, F11AndAltReturnSwitchFullScreen) {
+    HeadlessGame game("2 down 122\n4 down 13\n6 down 164\n6 down 13\n7 up 164\n8 down 13\n"
+                      "10 down 165\n10 down 13\n");
+    game.form.SetUp();
+    EXPECT_FALSE(game.window->IsFullScreen());
+    const bool expected[] = {false, true, true, true, true, false, false, false, false, true};
+    for (int pass = 1; pass <= 10; ++pass) {
+        game.RunPasses(1);
+        EXPECT_EQ(game.window->IsFullScreen(), expected[pass - 1]) << "after pass " << pass;
+    }
+}
 
 class LoadTest : public ::testing::Test {};
 

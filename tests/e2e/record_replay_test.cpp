@@ -90,6 +90,21 @@ TEST(RecordReplayTest, AHeadlessRecordingReplaysToTheSameDumpWhateverTheStep) {
     EXPECT_EQ(unrecorded.dump, recorded.run.dump);
 }
 
+// A pause is recorded as the key that made it (the pause action's code, whatever key the
+// player pressed), and the replay pauses alike: the same dump.
+TEST(RecordReplayTest, APauseIsRecordedAndReplaysToTheSameDump) {
+    const fs::path recording = NewFolder() / "paused.txt";
+    const WalkerResult run = RunWalker({{"--headless", "--seed", "5", "--passes", "120", "--record", recording.string()},
+                                        std::string(kPlay) + "35 down 19\n36 cursor 600 20\n70 down 19\n"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_NE(ReadFile(recording).find("\n35 down 19\n"), std::string::npos);
+    const WalkerResult replay = Replay(recording);
+    ASSERT_EQ(replay.exitStatus, 0) << replay.errorOutput;
+    EXPECT_EQ(replay.dump, run.dump);
+    const WalkerResult unpaused = RunWalker({{"--headless", "--seed", "5", "--passes", "120"}, kPlay});
+    EXPECT_NE(unpaused.dump, run.dump) << "the pause changed nothing";
+}
+
 TEST(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunNamingIt) {
     const fs::path folder = NewFolder();
     const struct {
