@@ -11,10 +11,13 @@
 #include "render/platform_error.h"
 #include "render/printable_text.h"
 
-std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
-    CommandLine options;
+std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) { return Parse(argc, argv, CommandLine()); }
+
+std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, const CommandLine& base) {
+    CommandLine options = base;
     CLI::App app{"Walker: a real-time 3D walking simulation.", "walker"};
-    app.add_flag("--windowed", options.windowed, "a resizable window instead of full screen");
+    app.add_flag("--windowed,!--full-screen", options.windowed,
+                 "a resizable window instead of full screen (--full-screen: full screen, whatever the settings say)");
     app.add_flag("--no-dialog", options.noDialog, "skip the driver dialog: primary driver, default device");
     app.add_option("--device", options.device, "the 3D device, without the dialog")
         ->check(CLI::IsMember({"reference", "threaded"}));
@@ -61,6 +64,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
            "render the picture at N times 640 x 480 (1 to 4), or auto: the largest that fits the window or screen")
         ->type_name("N|auto")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddFileOption(app, "--config", options.config,
+                  "read the settings from FILE instead of $XDG_CONFIG_HOME/walker/walker.conf (else "
+                  "~/.config/walker/walker.conf)");
+    app.add_flag("--no-config", options.noConfig, "read no settings file");
+    app.add_flag("--write-config", options.writeConfig,
+                 "write the settings in force (the file's, with the command line's over them) to the settings file, "
+                 "with comments, and end; an existing file is not replaced");
+    app.add_flag("--overwrite", options.overwrite, "--write-config may replace an existing settings file");
     app.set_version_flag("--version", VersionText(), "print the version and exit");
     try {
         app.parse(argc, argv);

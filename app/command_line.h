@@ -22,8 +22,14 @@ struct CommandLine {
     bool stats = false;                // per-pass timings at the end
     int fps = 60;                      // at most this many passes per second; 0 = unpaced
     int scale = 0;                     // the picture at 1 to 4 times 640 x 480; 0 = auto: the largest that fits
+    std::string config;                // the settings file to read instead of the default one
+    bool noConfig = false;             // read no settings file
+    bool writeConfig = false;          // write the settings to the settings file and end
+    bool overwrite = false;            // --write-config may replace the file
 
-    // Parses argv. Returns nothing after --help or --version (the text is printed: exit 0); throws
-    // PlatformError naming the option for a bad one.
+    // Parses argv onto base (the settings file's values: what argv does not say stays). Returns
+    // nothing after --help or --version (the text is printed: exit 0); throws PlatformError
+    // naming the option for a bad one.
+    static std::optional<CommandLine> Parse(int argc, char** argv, const CommandLine& base);
     static std::optional<CommandLine> Parse(int argc, char** argv);
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +13,12 @@
 #include "app/frm_main.h"
 #include "app/input_script.h"
 #include "app/record_replay.h"
+#include "app/settings_file.h"
 #include "app/state_dump.h"
 #include "render/game_platform.h"
 #include "render/platform/clock.h"
+#include "render/platform/key_bindings.h"
+#include "render/platform_error.h"
 
 namespace {
 
@@ -60,7 +64,7 @@ WindowMode WindowModeOf(const CommandLine& options) {
 }
 
 // Runs the game; returns the failures of its last writes (an error before throws).
-std::vector<std::string> Run(const CommandLine& options) {
+std::vector<std::string> Run(const CommandLine& options, const KeyBindings& keys) {
     GamePlatform platform(options.headless);
 
     std::optional<InputScript> script;
@@ -71,6 +75,7 @@ std::vector<std::string> Run(const CommandLine& options) {
 
     if (!platform.ChooseDevice(!options.noDialog, options.device)) return {};  // the game does not start
     platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps);
+    platform.Events().SetBindings(keys);
 
     // The generator holds the clock it reads, so it never reads one that has gone.
     const int scale = options.scale != 0 ? options.scale : platform.GetWindow()->FittingScale();
@@ -100,10 +105,24 @@ void Report(const std::vector<std::string>& messages, bool headless) {
 int StartUp(int argc, char** argv) {
     bool headless = false;
     try {
-        const auto options = CommandLine::Parse(argc, argv);
-        if (!options) return 0;  // --help, --version
-        headless = options->headless;
-        const std::vector<std::string> failures = Run(*options);
+        // The settings file first (the command line names it, or says to read none), then the
+        // command line over what it says.
+        const auto given = CommandLine::Parse(argc, argv);
+        if (!given) return 0;  // --help, --version
+        headless = given->headless;
+        const std::optional<std::filesystem::path> settingsPath =
+            given->config.empty() ? SettingsFile::DefaultPath() : std::optional<std::filesystem::path>(given->config);
+        CommandLine settings;
+        KeyBindings keys;
+        if (!given->noConfig && settingsPath) SettingsFile::Read(*settingsPath, given->config.empty(), settings, keys);
+        const auto options = CommandLine::Parse(argc, argv, settings);
+        if (options->writeConfig) {
+            if (!settingsPath) throw PlatformError("--write-config: neither XDG_CONFIG_HOME nor HOME says where the settings go");
+            SettingsFile::Write(*settingsPath, options->overwrite, *options, keys);
+            std::printf("%s\n", settingsPath->c_str());
+            return 0;
+        }
+        const std::vector<std::string> failures = Run(*options, keys);
         if (failures.empty()) return GamePlatform::EndStatus();
         Report(failures, headless);
         return 1;

@@ -53,7 +53,6 @@ void KeyBindings::Bind(int actionCode, const std::vector<int>& keys) {
     if (binding == bindings_.end()) {
         throw PlatformError("key bindings: " + std::to_string(actionCode) + " is the code of no action");
     }
-    if (keys.empty()) throw PlatformError("key bindings: no key given for an action");
     for (Binding& other : bindings_) {
         std::erase_if(other.keys, [&keys](int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); });
     }

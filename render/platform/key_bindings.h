@@ -28,9 +28,9 @@ public:
     // The default keys of every action.
     KeyBindings();
 
-    // The keys of the action of that code become keys (at least one); a key that another
-    // action held is taken from it. Throws PlatformError naming the action when it has no
-    // keys or is not an action.
+    // The keys of the action of that code become keys (none: the action has no key); a key
+    // that another action held is taken from it. Throws PlatformError naming the code when it
+    // is no action's.
     void Bind(int actionCode, const std::vector<int>& keys);
     // The keys of the action, in the order they were bound (empty when all were taken).
     const std::vector<int>& KeysOf(int actionCode) const;

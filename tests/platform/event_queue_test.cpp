@@ -57,6 +57,23 @@ TEST_F(EventQueueTest, KeyEventsArriveTranslatedInOrderWithRepeats) {
     EXPECT_FALSE(queue.QuitRequested());
 }
 
+// Live keys are delivered as their action's code: walk bound to W, the arrow then has none; P
+// gives the pause action. Injected events are codes already and stay as they are.
+TEST_F(EventQueueTest, LiveKeysAreDeliveredByTheBindings) {
+    KeyBindings bindings;
+    bindings.Bind(38, {'W'});
+    queue.SetBindings(bindings);
+    PushKey(SDL_KEYDOWN, 'w', SDL_SCANCODE_W);
+    PushKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
+    PushKey(SDL_KEYUP, 'w', SDL_SCANCODE_W);
+    PushKey(SDL_KEYDOWN, 'p', SDL_SCANCODE_P);
+    queue.Inject(InputEvent::KeyDown(87));
+    const std::vector<InputEvent> expected{InputEvent::KeyDown(87), InputEvent::KeyDown(38),
+                                           InputEvent::KeyDown(KeyBindings::kNoAction), InputEvent::KeyUp(38),
+                                           InputEvent::KeyDown(19)};
+    EXPECT_EQ(queue.Drain(), expected);
+}
+
 TEST_F(EventQueueTest, InjectedEventsKeepTheirPlaceAmongRealOnes) {
     PushKey(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT);
     queue.Pump();  // the real press reached the queue first

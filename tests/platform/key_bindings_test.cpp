@@ -37,7 +37,9 @@ TEST(KeyBindingsTest, BindingAnActionMovesItAndTakesTheKeyFromAnother) {
     EXPECT_TRUE(bindings.KeysOf('C').empty()) << "the camera's key was taken";
     EXPECT_EQ(bindings.Deliver(VirtualKey::kRight), KeyBindings::kNoAction);
     EXPECT_THROW(bindings.Bind('W', {'Q'}), PlatformError);  // W is no action's code
-    EXPECT_THROW(bindings.Bind(VirtualKey::kUp, {}), PlatformError);
+    bindings.Bind(VirtualKey::kUp, {});
+    EXPECT_TRUE(bindings.KeysOf(VirtualKey::kUp).empty());
+    EXPECT_EQ(bindings.Deliver('W'), 'W');
 }
 
 TEST(KeyNamesTest, NamesReadBackToTheirCodes) {

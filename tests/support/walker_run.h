@@ -21,7 +21,7 @@ struct WalkerRunOptions {
     std::vector<std::string> arguments{};  // besides --dump and --screenshot, which the run adds
     std::string script{};                // the text of a --script file, if not empty
     std::filesystem::path binary{};      // default: the build's walker
-    std::vector<std::string> environment{};  // extra NAME=VALUE pairs
+    std::vector<std::string> environment{};  // extra NAME=VALUE pairs (XDG_CONFIG_HOME: the run's own folder unless given)
     int timeoutSeconds = 120;
     bool dumpAndScreenshot = true;
 };
