@@ -64,6 +64,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, const Comma
            "render the picture at N times 640 x 480 (1 to 4), or auto: the largest that fits the window or screen")
         ->type_name("N|auto")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--present", options.present,
+                   "how frames reach the screen: auto (GL, or the window surface where GL has no GPU), gl, gles, "
+                   "software (SDL's renderer) or surface (the window's own surface)")
+        ->check(CLI::IsMember({"auto", "gl", "gles", "software", "surface"}));
+    app.add_option("--filter", options.filter,
+                   "how the picture is scaled to the window: auto (nearest at a whole multiple, else linear), nearest "
+                   "or linear")
+        ->check(CLI::IsMember({"auto", "nearest", "linear"}));
     AddFileOption(app, "--config", options.config,
                   "read the settings from FILE instead of $XDG_CONFIG_HOME/walker/walker.conf (else "
                   "~/.config/walker/walker.conf)");

@@ -22,6 +22,8 @@ struct CommandLine {
     bool stats = false;                // per-pass timings at the end
     int fps = 60;                      // at most this many passes per second; 0 = unpaced
     int scale = 0;                     // the picture at 1 to 4 times 640 x 480; 0 = auto: the largest that fits
+    std::string present = "auto";      // how frames reach the screen: auto, gl, gles, software, surface
+    std::string filter = "auto";       // how the picture is scaled to the window: auto, nearest, linear
     std::string config;                // the settings file to read instead of the default one
     bool noConfig = false;             // read no settings file
     bool writeConfig = false;          // write the settings to the settings file and end

@@ -94,6 +94,16 @@ const std::vector<Entry>& Entries() {
         {"fps", "At most this many passes a second (60; 0: as fast as the display allows).",
          [](std::string_view v, CommandLine& o) { return ReadWhole(v, o.fps, 0, 1000); },
          [](const CommandLine& o) { return std::to_string(o.fps); }},
+        {"present", "How frames reach the screen: auto (GL, or the window's own surface where GL has no GPU), gl, "
+                    "gles, software (SDL's renderer) or surface.",
+         [](std::string_view v, CommandLine& o) {
+             return ReadWord(v, o.present, {"auto", "gl", "gles", "software", "surface"});
+         },
+         [](const CommandLine& o) { return o.present; }},
+        {"filter", "How the picture is scaled to the window: auto (nearest at a whole multiple, else linear), "
+                   "nearest or linear.",
+         [](std::string_view v, CommandLine& o) { return ReadWord(v, o.filter, {"auto", "nearest", "linear"}); },
+         [](const CommandLine& o) { return o.filter; }},
         // crowd-limit: the most bodies the U key spawns; its entry comes with the --crowd-limit option.
     };
     return entries;

@@ -22,7 +22,7 @@
 
 namespace {
 
-void PrintStatistics(const FrmMain& form) {
+void PrintStatistics(const FrmMain& form, const Window& window) {
     const PassStatistics& times = form.Times();
     if (times.Passes() == 0) return;
     auto report = [](const char* name, const RunningStatistics& phase) {
@@ -33,6 +33,8 @@ void PrintStatistics(const FrmMain& form) {
     const auto passes = static_cast<unsigned long long>(times.Passes());
     std::fprintf(stderr, "walker: %llu passes in %.3f s, %.1f passes/s\n", passes, seconds,
                  seconds > 0 ? double(passes) / seconds : 0.0);
+    std::fprintf(stderr, "  frames drawn %lld; presented through %s\n", static_cast<long long>(form.FramesDrawn()),
+                 window.PresentDriver().c_str());
     report("events", times.events);
     report("world", times.world);
     report("draw", times.draw);
@@ -54,7 +56,7 @@ std::vector<std::string> WriteResults(const CommandLine& options, const Window& 
     };
     if (!options.screenshot.empty()) attempt([&] { window.SaveScreenshot(options.screenshot); });
     if (!options.dump.empty()) attempt([&] { StateDump::Write(form, options.dump); });
-    if (options.stats) PrintStatistics(form);
+    if (options.stats) PrintStatistics(form, window);
     return failures;
 }
 
@@ -74,7 +76,7 @@ std::vector<std::string> Run(const CommandLine& options, const KeyBindings& keys
     const std::shared_ptr<Clock> clock = session.RunClock();
 
     if (!platform.ChooseDevice(!options.noDialog, options.device)) return {};  // the game does not start
-    platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps);
+    platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps, options.present, options.filter);
     platform.Events().SetBindings(keys);
 
     // The generator holds the clock it reads, so it never reads one that has gone.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/platform/frame_presenter.h"
 #include "render/platform/output_file.h"
 #include "render/platform/video_subsystem.h"
 #include "render/platform_error.h"
@@ -70,8 +71,7 @@ struct Window::Impl {
     WindowMode mode;
     VideoSubsystem video;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    std::unique_ptr<FramePresenter> presenter;
     std::string caption = "Form1";
     ColorBuffer lastFrame{kDisplayWidth, kDisplayHeight};
     bool hasFrame = false;
@@ -80,8 +80,7 @@ struct Window::Impl {
     explicit Impl(WindowMode m) : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
 
     ~Impl() {
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        presenter.reset();
         if (window != nullptr) {
             SDL_SetRelativeMouseMode(SDL_FALSE);
             SDL_DestroyWindow(window);
@@ -89,25 +88,10 @@ struct Window::Impl {
     }
 
     bool RealDisplay() const { return mode != WindowMode::Headless && !video.IsHeadless(); }
-
-    // The streaming texture for frames of width x height, and the logical size that
-    // letterboxes them: aspect ratio kept, black bars.
-    void MakeTexture(int width, int height) {
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        texture = nullptr;
-        if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) ThrowSdl("SDL_RenderSetLogicalSize");
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (texture == nullptr) ThrowSdl("SDL_CreateTexture");
-        if (SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear) != 0) ThrowSdl("SDL_SetTextureScaleMode");
-        textureWidth = width;
-        textureHeight = height;
-    }
-
-    int textureWidth = 0;
-    int textureHeight = 0;
 };
 
-Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>(mode)) {
+Window::Window(WindowMode mode, int displayIndex, PresentWay way, PresentFilter filter)
+    : impl_(std::make_unique<Impl>(mode)) {
     CheckDisplayIndex(displayIndex, "Window");
     Impl& s = *impl_;
     const bool real = s.RealDisplay();
@@ -130,15 +114,10 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
     s.window = SDL_CreateWindow(s.caption.c_str(), place, place, width, height, flags);
     if (s.window == nullptr) ThrowSdl("SDL_CreateWindow");
 
-    // Vsync only where a screen paces the frames; the dummy driver's framebuffer has none.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, real ? "1" : "0");
     // One mouse count moves the virtual cursor one display pixel however large the picture is
     // scaled, so the mouse look turns as fast in a 2x window as in full screen.
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
-    s.renderer = SDL_CreateRenderer(s.window, -1, real ? 0 : SDL_RENDERER_SOFTWARE);
-    if (s.renderer == nullptr) ThrowSdl("SDL_CreateRenderer");
-    // The logical size letterboxes the picture: aspect ratio kept, black bars.
-    s.MakeTexture(kDisplayWidth, kDisplayHeight);
+    s.presenter = std::make_unique<FramePresenter>(s.window, way, filter, real);
 
     if (real && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) ThrowSdl("SDL_SetRelativeMouseMode");
     SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
@@ -213,9 +192,13 @@ void Window::MoveToDisplay(int displayIndex) {
 int Window::FittingScale() const {
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) ThrowSdl("SDL_GetRendererOutputSize");
+    SDL_GetWindowSizeInPixels(impl_->window, &width, &height);
     return ScaleThatFits(width, height);
 }
+
+PresentWay Window::PresentWayInUse() const { return impl_->presenter->Way(); }
+
+const std::string& Window::PresentDriver() const { return impl_->presenter->Driver(); }
 
 void Window::Present(const ColorBuffer& frame) {
     if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
@@ -232,14 +215,7 @@ void Window::Present(const ColorBuffer& frame) {
     // A minimised or hidden window shows nothing: presenting would only cost the time of the
     // scaling (and no display paces it), so the frame is just kept until the window is back.
     if (!IsShown()) return;
-    if (s.textureWidth != frame.Width() || s.textureHeight != frame.Height()) s.MakeTexture(frame.Width(), frame.Height());
-    if (SDL_UpdateTexture(s.texture, nullptr, frame.Pixels().data(), frame.Width() * int(sizeof(Rgb565))) != 0) {
-        ThrowSdl("SDL_UpdateTexture");
-    }
-    if (SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255) != 0) ThrowSdl("SDL_SetRenderDrawColor");
-    if (SDL_RenderClear(s.renderer) != 0) ThrowSdl("SDL_RenderClear");
-    if (SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr) != 0) ThrowSdl("SDL_RenderCopy");
-    SDL_RenderPresent(s.renderer);
+    s.presenter->Show(frame);
 }
 
 bool Window::HasPresentedFrame() const { return impl_->hasFrame; }

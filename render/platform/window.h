@@ -1,8 +1,8 @@
 #pragma once
-// Window: the main window "Form1" and what it shows. It owns the SDL window, its renderer and a
-// streaming RGB565 texture of the frames it is given (the 640 x 480 display mode at a render
-// scale of 1 to 4), and a copy of the last presented frame (for screenshots, at its own size). The picture is scaled to the window or screen with its aspect
-// ratio kept and black bars. Modes: full screen on one display (desktop resolution), a
+// Window: the main window "Form1" and what it shows. It owns the SDL window, the FramePresenter
+// that puts the frames it is given (the 640 x 480 display mode at a render scale of 1 to 4) on
+// it, and a copy of the last presented frame (for screenshots, at its own size). The picture is
+// scaled to the window or screen with its aspect ratio kept and black bars. Modes: full screen on one display (desktop resolution), a
 // resizable window, or headless (SDL's dummy driver: nothing on screen, no vsync, everything
 // else the same). With a real display the mouse is in relative mode while the window has the
 // focus: the pointer is hidden and held, and its motion drives the virtual cursor through the
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "render/platform/display_size.h"
+#include "render/platform/present_way.h"
 
 class ColorBuffer;
 
@@ -20,9 +21,11 @@ enum class WindowMode { FullScreen, Windowed, Headless };
 class Window {
 public:
 
-    // Opens the window on SDL display displayIndex (0 = primary). Throws PlatformError naming
-    // the call when SDL fails, or naming the index when there is no such display.
-    explicit Window(WindowMode mode, int displayIndex = 0);
+    // Opens the window on SDL display displayIndex (0 = primary), presenting its frames the way
+    // and with the filter given (FramePresenter). Throws PlatformError naming the call when SDL
+    // fails, or naming the index when there is no such display.
+    explicit Window(WindowMode mode, int displayIndex = 0, PresentWay way = PresentWay::Auto,
+                    PresentFilter filter = PresentFilter::Auto);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -59,6 +62,9 @@ public:
     // minimised or hidden the frame is only kept.
     void Present(const ColorBuffer& frame);
     bool HasPresentedFrame() const;
+    // How frames reach the screen: the way in use (Auto resolved) and what draws it.
+    PresentWay PresentWayInUse() const;
+    const std::string& PresentDriver() const;
     // The last presented frame; 640 x 480 and all black before the first Present.
     const ColorBuffer& LastFrame() const;
     // Writes the last presented frame as PNG. Throws PlatformError naming the path when nothing

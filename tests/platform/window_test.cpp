@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "render/platform/frame_presenter.h"
 #include "render/platform/window.h"
 #include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
@@ -127,6 +128,33 @@ TEST(WindowTest, WindowedSizeIsTheLargestMultipleThatFits) {
     for (const Case& c : cases) {
         EXPECT_EQ(Window::WindowedScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
     }
+}
+
+// The automatic filter is nearest where the picture is shown at a whole multiple of its size
+// and linear elsewhere; a filter that is set is kept.
+TEST(WindowTest, TheAutomaticFilterIsNearestAtWholeMultiplesOnly) {
+    struct Case {
+        int frameWidth, frameHeight, areaWidth, areaHeight;
+        PresentFilter expected;
+    };
+    const Case cases[] = {
+        {640, 480, 1280, 960, PresentFilter::Nearest},   {1280, 960, 1280, 960, PresentFilter::Nearest},
+        {640, 480, 1920, 1080, PresentFilter::Linear},   // 2.25 times
+        {1280, 960, 1920, 1080, PresentFilter::Linear},  // 1.125 times
+        {640, 480, 1920, 1440, PresentFilter::Nearest},  {640, 480, 2000, 1440, PresentFilter::Nearest},  // bars beside
+        {1920, 1440, 1920, 1080, PresentFilter::Linear},  // made smaller
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramePresenter::FilterFor(PresentFilter::Auto, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight),
+                  c.expected)
+            << c.frameWidth << " x " << c.frameHeight << " in " << c.areaWidth << " x " << c.areaHeight;
+        for (const PresentFilter set : {PresentFilter::Nearest, PresentFilter::Linear}) {
+            EXPECT_EQ(FramePresenter::FilterFor(set, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight), set);
+        }
+    }
+    EXPECT_EQ(PresentWayNamed("surface"), PresentWay::Surface);
+    EXPECT_EQ(PresentWayNamed("vulkan"), std::nullopt);
+    EXPECT_EQ(NameOf(PresentFilter::Linear), "linear");
 }
 
 TEST(WindowTest, TheRenderScaleThatFitsIsTheLargestFromOneToFour) {
