@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;  // a settings file is a few hundred bytes
 constexpr std::string_view kKeyPrefix = "key.";
+constexpr std::string_view kPadPrefix = "pad.";
 
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -137,6 +138,33 @@ std::string ReadBinding(std::string_view action, std::string_view value, KeyBind
     return "";
 }
 
+const KeyBindings::Action* ActionOfCode(int code) {
+    for (const KeyBindings::Action& action : KeyBindings::Actions()) {
+        if (action.code == code) return &action;
+    }
+    return nullptr;
+}
+
+// "pad.CONTROL = ACTION": what the control does; returns what was expected, or "".
+std::string ReadPadControl(std::string_view control, std::string_view value, GamepadMap& pad) {
+    const auto found = GamepadMap::Named(control);
+    if (!found) {
+        std::string names;
+        for (int c = 0; c < GamepadMap::kControls; ++c) {
+            names += std::string(names.empty() ? "" : ", ") + std::string(GamepadMap::NameOf(GamepadMap::Control(c)));
+        }
+        return "a gamepad control after 'pad.' (" + names + "), not " + Quoted(control);
+    }
+    if (value == "none") {
+        pad.Set(*found, GamepadMap::kNoAction);
+        return "";
+    }
+    const KeyBindings::Action* action = KeyBindings::FindAction(value);
+    if (action == nullptr) return "none or an action's name (walk, turn-left, ...), not " + Quoted(value);
+    pad.Set(*found, action->code);
+    return "";
+}
+
 }  // namespace
 
 namespace SettingsFile {
@@ -149,7 +177,7 @@ std::optional<std::filesystem::path> DefaultPath() {
     return std::nullopt;
 }
 
-void Apply(const std::string& text, const std::string& file, CommandLine& options, KeyBindings& keys) {
+void Apply(const std::string& text, const std::string& file, CommandLine& options, PlayerControls& controls) {
     std::istringstream lines(text);
     std::string raw;
     int number = 0;
@@ -168,7 +196,12 @@ void Apply(const std::string& text, const std::string& file, CommandLine& option
         if (key.empty()) fail("expected a key before '='");
         if (value.empty()) fail("expected a value after '" + PrintableText(key, 40) + " ='");
         if (key.substr(0, kKeyPrefix.size()) == kKeyPrefix) {
-            const std::string expected = ReadBinding(key.substr(kKeyPrefix.size()), value, keys);
+            const std::string expected = ReadBinding(key.substr(kKeyPrefix.size()), value, controls.keys);
+            if (!expected.empty()) fail(PrintableText(key, 40) + " takes " + expected);
+            continue;
+        }
+        if (key.substr(0, kPadPrefix.size()) == kPadPrefix) {
+            const std::string expected = ReadPadControl(key.substr(kPadPrefix.size()), value, controls.pad);
             if (!expected.empty()) fail(PrintableText(key, 40) + " takes " + expected);
             continue;
         }
@@ -179,14 +212,14 @@ void Apply(const std::string& text, const std::string& file, CommandLine& option
         if (entry == nullptr) {
             std::string names;
             for (const Entry& e : Entries()) names += std::string(e.key) + ", ";
-            fail("unknown key " + Quoted(key) + " (the keys are " + names + "key.ACTION)");
+            fail("unknown key " + Quoted(key) + " (the keys are " + names + "key.ACTION, pad.CONTROL)");
         }
         const std::string expected = entry->read(value, options);
         if (!expected.empty()) fail(std::string(entry->key) + " must be " + expected + " (not " + Quoted(value) + ")");
     }
 }
 
-void Read(const std::filesystem::path& path, bool optional, CommandLine& options, KeyBindings& keys) {
+void Read(const std::filesystem::path& path, bool optional, CommandLine& options, PlayerControls& controls) {
     const std::string why = WhyNotARegularFile(path);
     if (!why.empty()) {
         std::error_code error;
@@ -203,10 +236,10 @@ void Read(const std::filesystem::path& path, bool optional, CommandLine& options
     std::ostringstream text;
     text << file.rdbuf();
     if (!file && !file.eof()) throw PlatformError("settings file " + ShownPath(path) + ": cannot be read");
-    Apply(text.str(), path.string(), options, keys);
+    Apply(text.str(), path.string(), options, controls);
 }
 
-std::string Text(const CommandLine& options, const KeyBindings& keys) {
+std::string Text(const CommandLine& options, const PlayerControls& controls) {
     std::string text =
         "# Walker's settings: one 'key = value' a line; '#' starts a comment.\n"
         "# The command line wins over this file; walker --no-config reads none.\n";
@@ -219,7 +252,7 @@ std::string Text(const CommandLine& options, const KeyBindings& keys) {
     text += "\n# The keys of each action, by the names the help (F1) shows, separated by commas (none: no key).\n";
     for (const KeyBindings::Action& action : KeyBindings::Actions()) {
         std::string names;
-        for (const int key : keys.KeysOf(action.code)) names += (names.empty() ? "" : ", ") + KeyNames::Name(key);
+        for (const int key : controls.keys.KeysOf(action.code)) names += (names.empty() ? "" : ", ") + KeyNames::Name(key);
         text += "# " + std::string(action.what) + "\n";
         if (names.empty()) {
             text += "key." + std::string(action.name) + " = none\n";
@@ -227,10 +260,17 @@ std::string Text(const CommandLine& options, const KeyBindings& keys) {
             text += "key." + std::string(action.name) + " = " + names + "\n";
         }
     }
+    text += "\n# What each control of a gamepad does: an action's name, as above, or none. The right stick\n"
+            "# turns and lifts as the mouse does.\n";
+    for (int c = 0; c < GamepadMap::kControls; ++c) {
+        const auto control = GamepadMap::Control(c);
+        const KeyBindings::Action* action = ActionOfCode(controls.pad.ActionOf(control));
+        text += "pad." + std::string(GamepadMap::NameOf(control)) + " = " + (action ? action->name : "none") + "\n";
+    }
     return text;
 }
 
-void Write(const std::filesystem::path& path, bool overwrite, const CommandLine& options, const KeyBindings& keys) {
+void Write(const std::filesystem::path& path, bool overwrite, const CommandLine& options, const PlayerControls& controls) {
     std::error_code error;
     if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         throw PlatformError("--write-config: " + ShownPath(path) +
@@ -241,7 +281,7 @@ void Write(const std::filesystem::path& path, bool overwrite, const CommandLine&
         throw PlatformError("--write-config: cannot make the folder " + ShownPath(path.parent_path()) + " (" +
                             error.message() + ")");
     }
-    WriteOutputFile(path.string(), Text(options, keys), "--write-config");
+    WriteOutputFile(path.string(), Text(options, controls), "--write-config");
 }
 
 }  // namespace SettingsFile

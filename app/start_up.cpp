@@ -66,7 +66,7 @@ WindowMode WindowModeOf(const CommandLine& options) {
 }
 
 // Runs the game; returns the failures of its last writes (an error before throws).
-std::vector<std::string> Run(const CommandLine& options, const KeyBindings& keys) {
+std::vector<std::string> Run(const CommandLine& options, const PlayerControls& controls) {
     GamePlatform platform(options.headless);
 
     std::optional<InputScript> script;
@@ -77,7 +77,8 @@ std::vector<std::string> Run(const CommandLine& options, const KeyBindings& keys
 
     if (!platform.ChooseDevice(!options.noDialog, options.device)) return {};  // the game does not start
     platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps, options.present, options.filter);
-    platform.Events().SetBindings(keys);
+    platform.Events().SetBindings(controls.keys);
+    platform.Events().SetGamepadMap(controls.pad);
 
     // The generator holds the clock it reads, so it never reads one that has gone.
     const int scale = options.scale != 0 ? options.scale : platform.GetWindow()->FittingScale();
@@ -115,16 +116,16 @@ int StartUp(int argc, char** argv) {
         const std::optional<std::filesystem::path> settingsPath =
             given->config.empty() ? SettingsFile::DefaultPath() : std::optional<std::filesystem::path>(given->config);
         CommandLine settings;
-        KeyBindings keys;
-        if (!given->noConfig && settingsPath) SettingsFile::Read(*settingsPath, given->config.empty(), settings, keys);
+        PlayerControls controls;
+        if (!given->noConfig && settingsPath) SettingsFile::Read(*settingsPath, given->config.empty(), settings, controls);
         const auto options = CommandLine::Parse(argc, argv, settings);
         if (options->writeConfig) {
             if (!settingsPath) throw PlatformError("--write-config: neither XDG_CONFIG_HOME nor HOME says where the settings go");
-            SettingsFile::Write(*settingsPath, options->overwrite, *options, keys);
+            SettingsFile::Write(*settingsPath, options->overwrite, *options, controls);
             std::printf("%s\n", settingsPath->c_str());
             return 0;
         }
-        const std::vector<std::string> failures = Run(*options, keys);
+        const std::vector<std::string> failures = Run(*options, controls);
         if (failures.empty()) return GamePlatform::EndStatus();
         Report(failures, headless);
         return 1;

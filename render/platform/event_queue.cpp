@@ -30,7 +30,13 @@ void EventQueue::Pump() {
         if (live_ == LiveInput::QuitOnly) {
             if (event.type == SDL_KEYDOWN && keyOf(event) == VirtualKey::kEscape) quitRequested_ = true;
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION) continue;
+            std::deque<InputEvent> ignored;  // a gamepad's Escape (Start) still ends the replay
+            if (gamepads_.Handle(event, ignored)) {
+                for (const InputEvent& e : ignored) quitRequested_ |= e == InputEvent::KeyDown(VirtualKey::kEscape);
+                continue;
+            }
         }
+        if (gamepads_.Handle(event, pending_)) continue;
         switch (event.type) {
             case SDL_KEYDOWN:  // a repeat (event.key.repeat != 0) is another key down
                 pending_.push_back(InputEvent::KeyDown(keyOf(event)));
@@ -53,6 +59,7 @@ void EventQueue::Pump() {
                 break;
         }
     }
+    if (live_ == LiveInput::Delivered) gamepads_.PumpSticks(pending_);
 }
 
 std::vector<InputEvent> EventQueue::Drain() {

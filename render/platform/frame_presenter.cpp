@@ -224,29 +224,32 @@ FramePresenter::FramePresenter(SDL_Window* window, PresentWay way, PresentFilter
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, realDisplay ? "1" : "0");
     renderer_ = std::make_unique<Renderer>();
     renderer_->renderer = SDL_CreateRenderer(window, -1, way == PresentWay::Software ? SDL_RENDERER_SOFTWARE : 0);
-    if (renderer_->renderer == nullptr && way == PresentWay::Auto) {
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);  // whatever renderer SDL has here
-        renderer_->renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_RendererInfo info{};
+    if (renderer_->renderer != nullptr && SDL_GetRendererInfo(renderer_->renderer, &info) != 0) {
+        ThrowSdl("SDL_GetRendererInfo");
     }
-    if (renderer_->renderer == nullptr) ThrowSdl(std::string("SDL_CreateRenderer (") + NameOf(way).data() + ")");
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_->renderer, &info) != 0) ThrowSdl("SDL_GetRendererInfo");
-    driver_ = info.name;
-    const bool gl = driver_.rfind("opengl", 0) == 0;
+    driver_ = renderer_->renderer != nullptr ? info.name : "";
+    // SDL takes another renderer where the one asked for cannot be had: a way that was asked
+    // for is that one or none.
+    if (way != PresentWay::Auto && driver_ != name) {
+        throw PlatformError(std::string("--present ") + NameOf(way).data() + ": SDL has no " + name +
+                            " renderer here" + (driver_.empty() ? std::string() : " (it offers " + driver_ + ")") +
+                            (renderer_->renderer == nullptr ? std::string(": ") + SDL_GetError() : std::string()));
+    }
+    const bool gl = driver_ == "opengl";
     const std::string glName = gl ? GlRendererName() : "";
-    if (!glName.empty()) driver_ += " (" + glName + ")";
-    way_ = driver_.rfind("opengles", 0) == 0 ? PresentWay::Gles
-           : driver_.rfind("opengl", 0) == 0 ? PresentWay::Gl
-                                             : PresentWay::Software;
-    if (way == PresentWay::Auto && gl && DrawnBySoftware(glName)) {
-        // GL without a GPU costs a core or more at 1080p: the window surface costs a few per cent.
+    if (way == PresentWay::Auto && (!gl || DrawnBySoftware(glName))) {
+        // GL without a GPU costs a core or more at 1080p, and without GL SDL's renderers draw
+        // through the window surface anyway: the window surface itself costs least.
         renderer_.reset();
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         surface_ = std::make_unique<WindowSurface>();
         way_ = PresentWay::Surface;
-        driver_ = "window surface (GL is " + glName + ")";
+        driver_ = gl ? "window surface (GL is " + glName + ")" : "window surface (no GL renderer)";
         return;
     }
+    if (!glName.empty()) driver_ += " (" + glName + ")";
+    way_ = way == PresentWay::Auto ? PresentWay::Gl : way;
     renderer_->MakeTexture(640, 480);
 }
 

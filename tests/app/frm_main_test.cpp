@@ -3,6 +3,7 @@
 // clock of 16 ms a pass (so Timer1 and Timer2 fire once in every pass after the one that
 // enabled them); and the load handler's set-up, loop and release, also when a pass throws.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -278,6 +279,39 @@ TEST(FullScreenTest, F11AndAltReturnSwitchFullScreen) {
         game.RunPasses(1);
         EXPECT_EQ(game.window->IsFullScreen(), expected[pass - 1]) << "after pass " << pass;
     }
+}
+
+// A gamepad played through the event queue: the d-pad walks, the left stick turns, one way and
+// the other, as the same presses of the arrow keys do, pass for pass.
+TEST(GamepadTest, APadWalksAndTurnsExactlyAsTheArrowKeys) {
+    const nlohmann::json byKeys =
+        StateAfter("1 down 40\n2 down 38\n12 down 37\n20 up 37\n30 up 38\n31 down 39\n40 up 39\n", 45);
+    EXPECT_NE(byKeys, StateAfter("1 down 40\n", 45)) << "the keys did nothing";
+    const auto push = [](Uint32 type, Uint8 what, Sint16 value) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_CONTROLLERAXISMOTION) {
+            event.caxis = {type, 0, 3, what, 0, 0, 0, value, 0};
+        } else {
+            event.cbutton = {type, 0, 3, what, Uint8(type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED), 0, 0};
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    HeadlessGame game("1 down 40\n");
+    game.form.SetUp();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int pass = 1; pass <= 45; ++pass) {
+        if (pass == 2) push(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+        if (pass == 12) push(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+        if (pass == 20) push(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 0);
+        if (pass == 30) push(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+        if (pass == 31) push(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+        if (pass == 40) push(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 100);
+        game.form.RunPass();
+    }
+    nlohmann::json byPad = StateDump::Build(game.form);
+    byPad.erase("pass");
+    EXPECT_EQ(byPad, byKeys);
 }
 
 class LoadTest : public ::testing::Test {};

@@ -24,12 +24,13 @@ using ::testing::HasSubstr;
 
 struct Applied {
     CommandLine options;
-    KeyBindings keys;
+    PlayerControls controls;
+    const KeyBindings& keys = controls.keys;
 };
 
 Applied Apply(const std::string& text) {
     Applied applied;
-    SettingsFile::Apply(text, "walker.conf", applied.options, applied.keys);
+    SettingsFile::Apply(text, "walker.conf", applied.options, applied.controls);
     return applied;
 }
 
@@ -66,7 +67,11 @@ TEST(SettingsFileTest, EachKeyIsRead) {
         "fps = 0\n"
         "key.walk = W, Up\n"
         "key.turn-left = a\n"
-        "key.pause = none\n");
+        "key.pause = none\n"
+        "present = surface\n"
+        "filter = linear\n"
+        "pad.a = walk\n"
+        "pad.start = none\n");
     EXPECT_EQ(applied.options.device, "reference");
     EXPECT_TRUE(applied.options.windowed);
     EXPECT_EQ(applied.options.scale, 3);
@@ -75,6 +80,11 @@ TEST(SettingsFileTest, EachKeyIsRead) {
     EXPECT_EQ(applied.keys.Deliver('A'), VirtualKey::kLeft);
     EXPECT_EQ(applied.keys.Deliver(VirtualKey::kLeft), KeyBindings::kNoAction);
     EXPECT_TRUE(applied.keys.KeysOf(VirtualKey::kPause).empty());
+    EXPECT_EQ(applied.options.present, "surface");
+    EXPECT_EQ(applied.options.filter, "linear");
+    EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::A), VirtualKey::kUp);
+    EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::Start), GamepadMap::kNoAction);
+    EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::B), VirtualKey::kDown) << "the others keep their default";
     EXPECT_EQ(Apply("scale = auto\nwindowed = no\n").options.scale, 0);
     EXPECT_EQ(Apply("").options.fps, 60) << "an empty file changes nothing";
 }
@@ -97,6 +107,10 @@ TEST(SettingsFileTest, ABadLineIsNamedByFileAndLineWithWhatWasExpected) {
         {"key.walk = Up,\n", "key.walk takes none, or key names separated by commas"},
         {"key.walk = Upp\n", "not 'Upp'"},
         {"fps = 1\x1b[2J\n", "(not '1\\x1B[2J')"},
+        {"present = vulkan\n", "present must be one of auto, gl, gles, software, surface (not 'vulkan')"},
+        {"filter = smooth\n", "filter must be one of auto, nearest, linear"},
+        {"pad.z = walk\n", "pad.z takes a gamepad control after 'pad.' (a, b, x, y"},
+        {"pad.a = jump\n", "pad.a takes none or an action's name (walk, turn-left, ...), not 'jump'"},
     };
     for (const Case& c : cases) {
         EXPECT_THAT(RefusalOf(c.text), HasSubstr(c.expected)) << c.text;
@@ -122,16 +136,21 @@ TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {
 // What --write-config writes reads back to the same settings, keys included.
 TEST(SettingsFileTest, TheWrittenFileReadsBackToTheSameSettings) {
     Applied first = Apply("windowed = yes\nscale = 2\nfps = 75\nkey.walk = W\nkey.camera-nearer = Keypad 8\n"
-                          "key.help = none\n");
-    const std::string text = SettingsFile::Text(first.options, first.keys);
+                          "key.help = none\npresent = gles\nfilter = nearest\npad.x = spawn\npad.y = none\n");
+    const std::string text = SettingsFile::Text(first.options, first.controls);
     EXPECT_THAT(text, HasSubstr("# device = threaded\n")) << "an unset device is left to the dialog";
     const Applied again = Apply(text);
-    EXPECT_EQ(SettingsFile::Text(again.options, again.keys), text);
+    EXPECT_EQ(SettingsFile::Text(again.options, again.controls), text);
     EXPECT_EQ(again.options.scale, 2);
     EXPECT_EQ(again.options.fps, 75);
     for (const KeyBindings::Action& action : KeyBindings::Actions()) {
         EXPECT_EQ(again.keys.KeysOf(action.code), first.keys.KeysOf(action.code)) << action.name;
     }
+    EXPECT_EQ(again.options.present, "gles");
+    for (int c = 0; c < GamepadMap::kControls; ++c) {
+        EXPECT_EQ(again.controls.pad.ActionOf(GamepadMap::Control(c)), first.controls.pad.ActionOf(GamepadMap::Control(c)));
+    }
+    EXPECT_EQ(again.controls.pad.ActionOf(GamepadMap::Control::X), 'U');
 }
 
 TEST(SettingsFileTest, AFileIsNeverReplacedUnaskedAndAMissingDefaultIsNoError) {
@@ -139,12 +158,12 @@ TEST(SettingsFileTest, AFileIsNeverReplacedUnaskedAndAMissingDefaultIsNoError) {
     const auto path = folder / "walker" / "walker.conf";
     CommandLine options;
     options.scale = 2;
-    const KeyBindings keys;
+    const PlayerControls keys;
     SettingsFile::Write(path, false, options, keys);  // makes the folder
     options.scale = 3;
     EXPECT_THROW(SettingsFile::Write(path, false, options, keys), PlatformError);
     CommandLine read;
-    KeyBindings readKeys;
+    PlayerControls readKeys;
     SettingsFile::Read(path, false, read, readKeys);
     EXPECT_EQ(read.scale, 2);
     SettingsFile::Write(path, true, options, keys);
