@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "render/platform/virtual_key.h"
@@ -53,8 +54,12 @@ std::string Name(int code) {
     if (code == VirtualKey::kF11) return "F11";
     if (code == VirtualKey::kF12) return "F12";
     if (code > VirtualKey::kOtherKey && code < VirtualKey::kOtherKey + SDL_NUM_SCANCODES) {
-        const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code - VirtualKey::kOtherKey));
-        if (name != nullptr && *name != '\0') return name;
+        const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code - VirtualKey::kOtherKey));
+        // A name the settings file could not hold as it is ("#" starts a comment, "," parts a
+        // list) is written by its code instead.
+        const bool writable = !name.empty() && name.find_first_of("#,") == std::string::npos && name.front() != ' ' &&
+                              name.back() != ' ';
+        if (writable && Code(name) == code) return name;
     }
     char text[32];
     std::snprintf(text, sizeof text, "key 0x%X", unsigned(code));
@@ -63,6 +68,15 @@ std::string Name(int code) {
 
 std::optional<int> Code(std::string_view name) {
     if (name.empty()) return std::nullopt;
+    // "key 0x10032": a key by its code, as Name writes one without a name of its own.
+    constexpr std::string_view kByCode = "key 0x";
+    if (name.size() > kByCode.size() && SameWords(name.substr(0, kByCode.size()), kByCode)) {
+        unsigned value = 0;
+        const std::string_view digits = name.substr(kByCode.size());
+        const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        if (read.ec != std::errc() || read.ptr != digits.data() + digits.size() || value > 0xFFFFF) return std::nullopt;
+        return int(value);
+    }
     for (const Named& named : kNamed) {
         if (SameWords(name, named.name) || (named.other != nullptr && SameWords(name, named.other))) return named.code;
     }

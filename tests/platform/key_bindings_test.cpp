@@ -59,7 +59,16 @@ TEST(KeyNamesTest, NamesReadBackToTheirCodes) {
     EXPECT_EQ(KeyNames::Code("up"), 38);           // letter case does not count
     EXPECT_EQ(KeyNames::Code("leftbracket"), 219);  // nor a word for a symbol
     EXPECT_EQ(KeyNames::Code("w"), 'W');
-    for (const char* bad : {"", "Upp", "F99", "Ctrl+C"}) EXPECT_FALSE(KeyNames::Code(bad)) << bad;
+    for (const char* bad : {"", "Upp", "F99", "Ctrl+C", "key 0x", "key 0xZZ", "key 0x1000000"}) {
+        EXPECT_FALSE(KeyNames::Code(bad)) << bad;
+    }
+    // Every key's name reads back to its code, and none holds what a settings line cannot.
+    for (int scancode = 1; scancode < 512; ++scancode) {
+        const int code = VirtualKey::kOtherKey + scancode;
+        const std::string name = KeyNames::Name(code);
+        EXPECT_EQ(KeyNames::Code(name), code) << name;
+        EXPECT_EQ(name.find_first_of("#,"), std::string::npos) << name;
+    }
 }
 
 }  // namespace
