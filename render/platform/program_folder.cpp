@@ -10,6 +10,10 @@ namespace {
 // The file that marks a folder as holding the program's data.
 constexpr const char* kDataMarker = "desk.txt";
 
+// Where an install puts the data, from the binary's folder: share/walker beside bin/, and
+// share/games/walker beside games/, as Debian lays out games.
+constexpr const char* kInstalledDataFolders[] = {"../share/walker", "../share/games/walker"};
+
 std::string WithoutTrailingSlash(std::string folder) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder;
@@ -31,11 +35,15 @@ std::string ExecutableFolder() {
 
 std::string ProgramFolderOf(const std::string& executableFolder) {
     if (HoldsData(executableFolder)) return executableFolder;
-    const std::string installed =
-        WithoutTrailingSlash((std::filesystem::path(executableFolder + "/") / "../share/walker").lexically_normal().string());
-    if (HoldsData(installed)) return installed;
-    throw PlatformError(std::string("the program's data (") + kDataMarker + ", objects/, textures/) is in neither " +
-                        (executableFolder.empty() ? "/" : executableFolder) + " nor " + installed);
+    std::string tried = executableFolder.empty() ? "/" : executableFolder;
+    for (const char* installed : kInstalledDataFolders) {
+        const std::string folder = WithoutTrailingSlash(
+            (std::filesystem::path(executableFolder + "/") / installed).lexically_normal().string());
+        if (HoldsData(folder)) return folder;
+        tried += ", " + folder;
+    }
+    throw PlatformError(std::string("the program's data (") + kDataMarker + ", objects/, textures/) is in none of " +
+                        tried);
 }
 
 std::string ProgramFolder() { return ProgramFolderOf(ExecutableFolder()); }
