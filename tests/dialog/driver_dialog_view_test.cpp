@@ -54,6 +54,7 @@ int RunDialog(SecondListing secondListing) {
     try {
         StopSignals::Install();
         const std::optional<DriverChoice> choice = RunDriverDialog(
+            "test_dialog",
             [] {
                 return std::make_shared<DirectDrawEnum>(std::vector<DriverEntry>{
                     {"Primary Display Driver", "display", ""}, {"Second display", "DISPLAY2", "{guid-2}"}});
