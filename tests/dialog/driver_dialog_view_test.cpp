@@ -94,7 +94,7 @@ protected:
 
     void SetUp() override {
         if (!server_) {
-            GTEST_SKIP() << "no X server for the dialog: " << whyNot_;
+            GTEST_FAIL() << "no X server for the dialog: " << whyNot_;
         }
     }
 

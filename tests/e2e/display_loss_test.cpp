@@ -35,7 +35,7 @@ TEST(DisplayLoss, TheGameEndsWithItsOwnMessageWhenTheXServerStops) {
         SCOPED_TRACE(c.name);
         std::string whyNot;
         auto session = XSession::Start(whyNot);
-        if (!session) GTEST_SKIP() << "no X server: " << whyNot;
+        if (!session) GTEST_FAIL() << "no X server: " << whyNot;
         const std::string display = session->Display();
         std::vector<std::string> argv{std::string(WALKER_BINARY_DIR) + "/walker", "--windowed"};
         if (c.stage == Stage::GameWithoutDialog) argv.emplace_back("--no-dialog");
