@@ -81,8 +81,13 @@ remove_root() {
   rm -rf --one-file-system -- "$root"
 }
 
+child=""  # the command running in a root, in a session of its own, while in_root waits for it
 cleanup() {
   local status=$? root
+  if [ -n "$child" ]; then
+    kill -TERM -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
   for root in "${roots[@]}"; do remove_root "$root" || status=1; done
   exit "$status"
 }
@@ -114,14 +119,21 @@ new_root() {
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   mount -t proc proc "$root/proc"
   mount --bind /dev "$root/dev"
+  mount --bind /dev/pts "$root/dev/pts"
   mount --bind "$archives" "$root/var/cache/apt/archives"
 }
 
 # in_root NAME COMMAND: runs COMMAND with bash in the root, as root, with a plain environment and
-# no standard input, as CI runs.
+# no standard input, as CI runs. It runs in a session of its own, waited for, so that a stop
+# signal ends it and all it started before the roots are taken down.
 in_root() {
-  chroot "$work/$1" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euo pipefail -c "$2" </dev/null
+  local status=0
+  setsid chroot "$work/$1" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euo pipefail -c "$2" </dev/null &
+  child=$!
+  wait "$child" || status=$?
+  child=""
+  return "$status"
 }
 
 installed_size() {  # the packages in a root and their installed size in MB
@@ -132,7 +144,8 @@ headless_run='walker --headless --seed 7 --passes 120 --script tools/screenshot_
 
 echo "== fresh-check: a fresh root, with make, git and ca-certificates as a user adds them"
 new_root build-root
-in_root build-root "apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends make git ca-certificates >/dev/null"
+in_root build-root "apt-get update -q && apt-get install -y -q --no-install-recommends make git ca-certificates" \
+  >"$work/first-packages.log" 2>&1 || die "apt-get could not install make, git and ca-certificates; see $work/first-packages.log"
 before=$(installed_size build-root)
 git clone -q "$source_folder" "$work/build-root/root/walker"
 git -C "$work/build-root/root/walker" checkout -q --detach "$commit"
@@ -152,22 +165,25 @@ echo "== fresh-check: make package, and lintian on the .deb"
 in_root build-root "cd /root/walker && make package" >"$work/make-package.log" 2>&1 ||
   { tail -n 30 "$work/make-package.log" >&2; die "make package failed; its log is $work/make-package.log"; }
 deb=$(cd "$work/build-root/root/walker/build/package" && ls walker_*.deb)
-in_root build-root "apt-get install -y -q --no-install-recommends lintian >/dev/null"
+in_root build-root "apt-get install -y -q --no-install-recommends lintian" >"$work/lintian-install.log" 2>&1 ||
+  die "apt-get could not install lintian; see $work/lintian-install.log"
 if ! in_root build-root "cd /root/walker/build/package && lintian -I --pedantic --fail-on error,warning $deb" \
     >"$work/lintian.log" 2>&1; then
   cat "$work/lintian.log" >&2
   die "lintian found errors or warnings in $deb"
 fi
-echo "   lintian -I --pedantic $deb: $( [ -s "$work/lintian.log" ] && echo "infos only:" || echo "no tags")"
-sed 's/^/   /' "$work/lintian.log"
+# lintian warns that it runs as root: that is the check's doing, not the package's.
+grep -v '^running with root privileges' "$work/lintian.log" >"$work/lintian-tags.log" || true
+echo "   lintian -I --pedantic $deb: $( [ -s "$work/lintian-tags.log" ] && echo "infos only:" || echo "no tags")"
+sed 's/^/   /' "$work/lintian-tags.log"
 
 echo "== fresh-check: the .deb installed into a second fresh root"
 new_root install-root
 cp "$work/build-root/root/walker/build/package/$deb" "$work/install-root/tmp/"
 mkdir -p "$work/install-root/root/tools"
 cp "$source_folder/tools/screenshot_script.txt" "$work/install-root/root/tools/"
-in_root install-root "apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends /tmp/$deb >/dev/null" ||
-  die "apt-get could not install $deb into a fresh root"
+in_root install-root "apt-get update -q && apt-get install -y -q --no-install-recommends /tmp/$deb" \
+  >"$work/install-deb.log" 2>&1 || die "apt-get could not install $deb into a fresh root; see $work/install-deb.log"
 in_root install-root "/usr/games/walker --version" || die "the installed walker --version failed"
 in_root install-root "cd /root && PATH=/usr/games:\$PATH $headless_run" || die "the installed game failed its headless run"
 cmp "$work/build-root/root/built-dump.json" "$work/install-root/tmp/dump.json" ||
