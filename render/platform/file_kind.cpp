@@ -14,6 +14,7 @@ namespace {
 // path a write would create, its links resolved as far as they lead.
 struct Place {
     bool exists = false;
+    bool characterDevice = false;  // a character device: no file that a write replaces
     dev_t device = 0;
     ino_t inode = 0;
     std::filesystem::path created;
@@ -24,6 +25,7 @@ Place PlaceOf(const std::filesystem::path& path) {
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0) {
         place.exists = true;
+        place.characterDevice = S_ISCHR(target.st_mode);
         place.device = target.st_dev;
         place.inode = target.st_ino;
         return place;
@@ -96,7 +98,7 @@ std::string WhyNotAnOutputFile(const std::filesystem::path& path) {
 bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     const Place first = PlaceOf(a);
     const Place second = PlaceOf(b);
-    if (first.exists != second.exists) return false;
+    if (first.exists != second.exists || first.characterDevice) return false;
     if (first.exists) return first.device == second.device && first.inode == second.inode;
     return first.created == second.created;
 }

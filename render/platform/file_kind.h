@@ -19,7 +19,8 @@ std::string WhyNotARegularFile(const std::filesystem::path& path);
 std::string WhyNotAnOutputFile(const std::filesystem::path& path);
 
 // Whether a and b lead to one file: the same file on disk when one is there (through links,
-// "." and ".."), else the same place a write would create it. Never throws.
+// "." and ".."), else the same place a write would create it. A character device (/dev/null)
+// is no file that a write replaces: two names of one do not count. Never throws.
 bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // path as a message shows it, control bytes escaped.

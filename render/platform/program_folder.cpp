@@ -1,8 +1,11 @@
 #include "render/platform/program_folder.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 
 namespace {
@@ -20,6 +23,17 @@ bool HoldsData(const std::string& folder) {
     return std::filesystem::is_regular_file(folder + "/" + kDataMarker, error);
 }
 
+// Throws, naming what it is, when something other than a file stands where the marker would
+// be in folder: a folder, a named pipe, a dangling or looped link, a device.
+void RefuseWhatStandsForTheMarker(const std::string& folder) {
+    const std::string marker = folder + "/" + kDataMarker;
+    struct stat entry {};
+    if (::lstat(marker.c_str(), &entry) != 0) return;  // nothing there
+    if (const std::string why = WhyNotARegularFile(marker); !why.empty()) {
+        throw PlatformError("the program's data: " + ShownPath(marker) + " " + why);
+    }
+}
+
 }  // namespace
 
 std::string ExecutableFolder() {
@@ -31,9 +45,11 @@ std::string ExecutableFolder() {
 
 std::string ProgramFolderOf(const std::string& executableFolder) {
     if (HoldsData(executableFolder)) return executableFolder;
+    RefuseWhatStandsForTheMarker(executableFolder);
     const std::string installed =
         WithoutTrailingSlash((std::filesystem::path(executableFolder + "/") / "../share/walker").lexically_normal().string());
     if (HoldsData(installed)) return installed;
+    RefuseWhatStandsForTheMarker(installed);
     throw PlatformError(std::string("the program's data (") + kDataMarker + ", objects/, textures/) is in neither " +
                         (executableFolder.empty() ? "/" : executableFolder) + " nor " + installed);
 }

@@ -93,7 +93,7 @@ TEST_F(RefusedFilesTest, EachCommandLineEndsWithItsStatusAndMessageAndLeavesTheF
         // Control bytes in a name: escaped.
         {{"--record", "@no\x1b]0;owned\x07/x.txt"}, 1, "no\\x1B]0;owned\\x07/x.txt: cannot create the file"},
         // Files that are not the same, and a device that takes writes.
-        {{"--script", "@script.txt", "--record", "@rec.txt", "--dump", "/dev/null"}, 0, ""},
+        {{"--script", "@script.txt", "--record", "@rec.txt", "--dump", "/dev/null", "--screenshot", "/dev/null"}, 0, ""},
     };
     fs::create_directories(folder_ / "sub");
     for (const Case& c : cases) {
