@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/printable_text.h"
 
 namespace {
 
 PlatformError Failure(const std::string& path, std::string_view call, std::string_view verb, int error) {
-    return PlatformError(std::string(call) + ": " + PrintableText(path) + ": cannot " + std::string(verb) +
+    return PlatformError(std::string(call) + ": " + ShownPath(path) + ": cannot " + std::string(verb) +
                          " the file (" + std::strerror(error) + ")");
 }
 
@@ -25,7 +25,7 @@ int OpenOutputFile(const std::string& path, std::string_view call, std::string_v
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0 && errno == ENXIO) {
-        throw PlatformError(std::string(call) + ": " + PrintableText(path) + ": is a named pipe (FIFO) that nothing reads");
+        throw PlatformError(std::string(call) + ": " + ShownPath(path) + ": is a named pipe (FIFO) that nothing reads");
     }
     if (fd < 0) throw Failure(path, call, verb, errno);
     const int flags = ::fcntl(fd, F_GETFL);
