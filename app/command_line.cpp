@@ -60,7 +60,8 @@ CLI::Option* AddWholeNumberOption(CLI::App& app, const std::string& name, Target
 }
 
 // Adds the option name to app, its value a file name stored in target; an empty name is refused.
-CLI::Option* AddFileOption(CLI::App& app, const std::string& name, std::string& target, const std::string& description) {
+CLI::Option* AddFileOption(CLI::App& app, const std::string& name, std::string& target,
+                           const std::string& description) {
     CLI::Option* option = app.add_option(
         name,
         [name, &target](const CLI::results_t& values) {
@@ -99,7 +100,8 @@ std::string FileRefusal(const CommandLine& options) {
             if (files[i].path.empty() || files[j].path.empty()) continue;
             if (NameTheSameFile(files[i].path, files[j].path)) {
                 return std::string(files[i].option) + " and " + files[j].option + " name the same file ('" +
-                       ShownPath(files[i].path) + "', '" + ShownPath(files[j].path) + "'): each needs a file of its own";
+                       ShownPath(files[i].path) + "', '" + ShownPath(files[j].path) +
+                       "'): each needs a file of its own";
             }
         }
     }
@@ -131,9 +133,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv) {
     AddFileOption(app, "--record", options.record,
                   "write everything the run reads from outside (clock, time of day, input) to FILE, "
                   "as a script that --script replays");
-    AddWholeNumberOption<std::int64_t>(app, "--crowd-limit", options.crowdLimit, 0, kMostCrowdLimit,
-                                       "at most N spawned bodies: a U beyond them spawns nothing (default " +
-                                           std::to_string(Game::kCrowdLimit) + ")");
+    AddWholeNumberOption<std::int64_t>(
+        app, "--crowd-limit", options.crowdLimit, 0, kMostCrowdLimit,
+        "at most N spawned bodies: a U beyond them spawns nothing (default " + std::to_string(Game::kCrowdLimit) + ")");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     AddWholeNumberOption<int>(app, "--fps", options.fps, 0, 1000,
                               "at most N passes per second (default 60; 0 = as fast as the display allows; headless "

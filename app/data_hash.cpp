@@ -21,9 +21,9 @@ constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 
 // The files the game loads from its folder, in the order of their names in lower case.
 constexpr std::array<const char*, 11> kLoadedFiles = {
-    "desk.txt",         "objects/Golowa.x",     "objects/haus1.x",   "objects/kub_house.x",
-    "objects/noga1.x",  "objects/ruka.x",       "objects/tors.x",    "objects/wood.x",
-    "textures/derevo1.bmp", "textures/papa.bmp", "textures/trawa.bmp",
+    "desk.txt",           "objects/Golowa.x", "objects/haus1.x", "objects/kub_house.x",  "objects/noga1.x",
+    "objects/ruka.x",     "objects/tors.x",   "objects/wood.x",  "textures/derevo1.bmp", "textures/papa.bmp",
+    "textures/trawa.bmp",
 };
 
 class Fnv1a {

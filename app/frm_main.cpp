@@ -282,7 +282,8 @@ void FrmMain::SpawnByKey() {
     }
     if (crowdFullSaid_) return;
     crowdFullSaid_ = true;
-    std::fprintf(stderr, "walker: the crowd is full: it holds %lld bodies, the limit; U spawns no more (--crowd-limit N)\n",
+    std::fprintf(stderr,
+                 "walker: the crowd is full: it holds %lld bodies, the limit; U spawns no more (--crowd-limit N)\n",
                  static_cast<long long>(limit));
 }
 

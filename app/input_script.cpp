@@ -63,8 +63,8 @@ private:
 
     const std::string& name_;
     int lineNumber_ = 0;
-    bool anyLine_ = false;           // a line with words came before
-    bool ended_ = false;             // the end line was read
+    bool anyLine_ = false;            // a line with words came before
+    bool ended_ = false;              // the end line was read
     std::int64_t lastEventPass_ = 0;  // the highest pass with an event, and its line
     int lastEventLine_ = 0;
 };

@@ -30,13 +30,12 @@ std::string SeedText(const std::optional<std::uint64_t>& seed) {
 void CheckRecording(const RecordingHeader& header, const CommandLine& options, const std::string& programFolder) {
     const std::string mismatch = header.MismatchWith(ProgramVersion(), DataHash(programFolder));
     if (!mismatch.empty()) {
-        throw PlatformError("--script: " + ShownPath(options.script) + ": this recording does not replay here: " +
-                            mismatch);
+        throw PlatformError("--script: " + ShownPath(options.script) +
+                            ": this recording does not replay here: " + mismatch);
     }
     if (options.seed && options.seed != header.seed) {
         throw PlatformError("--script: " + ShownPath(options.script) + ": the recording was made with " +
-                            SeedText(header.seed) +
-                            ", the command line gives " + SeedText(options.seed) +
+                            SeedText(header.seed) + ", the command line gives " + SeedText(options.seed) +
                             "; leave --seed out to replay it as it was recorded");
     }
 }

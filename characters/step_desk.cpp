@@ -110,10 +110,10 @@ void StepDesk::AppendText(std::string_view text, const std::string& sourceName) 
     // A table written in lines holds as many numbers on each line as on its first (the last
     // may hold fewer), so that a stray or missing number cannot shift every pose after it. A
     // comma at the end of a line carries the line on; a table on one line is free.
-    std::size_t onLine = 0;            // numbers on the current line so far
-    std::size_t currentLine = 0;       // where it starts
+    std::size_t onLine = 0;                         // numbers on the current line so far
+    std::size_t currentLine = 0;                    // where it starts
     std::size_t firstLineCount = 0, firstLine = 0;  // the first line that holds numbers
-    std::size_t endedCount = 0, endedLine = 0;      // the last line ended, judged when it is known whether it is the last
+    std::size_t endedCount = 0, endedLine = 0;  // the last line ended, judged when it is known whether it is the last
     auto judge = [&](bool last) {
         if (firstLineCount == 0) {
             firstLineCount = endedCount;

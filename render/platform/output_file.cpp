@@ -12,8 +12,8 @@
 namespace {
 
 PlatformError Failure(const std::string& path, std::string_view call, std::string_view verb, int error) {
-    return PlatformError(std::string(call) + ": " + ShownPath(path) + ": cannot " + std::string(verb) +
-                         " the file (" + std::strerror(error) + ")");
+    return PlatformError(std::string(call) + ": " + ShownPath(path) + ": cannot " + std::string(verb) + " the file (" +
+                         std::strerror(error) + ")");
 }
 
 }  // namespace

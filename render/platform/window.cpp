@@ -196,10 +196,13 @@ bool Window::HasPresentedFrame() const { return impl_->hasFrame; }
 const ColorBuffer& Window::LastFrame() const { return impl_->lastFrame; }
 
 void Window::SaveScreenshot(const std::string& path) const {
-    if (!impl_->hasFrame) throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": no frame has been presented yet");
+    if (!impl_->hasFrame)
+        throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": no frame has been presented yet");
     const ColorBuffer& frame = impl_->lastFrame;
     SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, frame.Width(), frame.Height(), 24, SDL_PIXELFORMAT_RGB24);
-    if (rgb == nullptr) throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
+    if (rgb == nullptr)
+        throw PlatformError("SaveScreenshot: " + ShownPath(path) +
+                            ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
     for (int y = 0; y < frame.Height(); ++y) {
         auto* out = static_cast<std::uint8_t*>(rgb->pixels) + std::size_t(y) * std::size_t(rgb->pitch);
         const Rgb565* in = frame.Row(y);

@@ -15,9 +15,9 @@
 #include "render/scene/frame_array.h"
 #include "render/scene/frame_picker.h"
 #include "render/scene/frame_registry.h"
-#include "render/scene/root_context.h"
 #include "render/scene/model_cache.h"
 #include "render/scene/name_mask.h"
+#include "render/scene/root_context.h"
 #include "render/scene/xfile.h"
 
 namespace {

@@ -232,9 +232,8 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         return std::min(tMax, t);
     };
     if (!geometry.bvh.Empty()) {
-        geometry.bvh.Traverse(origin, dir, Reach(slack), [&](std::uint32_t index, float tMax) {
-            return found_ ? -1.0f : test(index, tMax);
-        });
+        geometry.bvh.Traverse(origin, dir, Reach(slack),
+                              [&](std::uint32_t index, float tMax) { return found_ ? -1.0f : test(index, tMax); });
     } else {
         for (std::uint32_t i = 0; i < geometry.triangles.size() && !found_; ++i) test(i, bestT_);
     }
@@ -243,9 +242,7 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
     for (const FaceHit& hit : faceHits_) AddHit(frame, visual, hit.t, hit.triangle, hit.b1, hit.b2);
 }
 
-float FramePicker::Reach(float slack) const {
-    return std::min(bestT_ + slack, std::numeric_limits<float>::max());
-}
+float FramePicker::Reach(float slack) const { return std::min(bestT_ + slack, std::numeric_limits<float>::max()); }
 
 void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1,
                          float b2) {

@@ -38,8 +38,8 @@ private:
     // Only hits at a t below limit count.
     void Limit(float limit);
     void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir, float slack);
-    void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
-                    const glm::vec3& dir, float slack);
+    void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin, const glm::vec3& dir,
+                    float slack);
     // How far along the ray a box may begin and still hold a hit that counts: bestT_ grown by
     // slack, the rounding of the box tests in the frames down to this one.
     float Reach(float slack) const;

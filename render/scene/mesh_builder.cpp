@@ -59,9 +59,9 @@ MeshBuilder::~MeshBuilder() {
 void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
     const auto data = context_->models.Load(path, "MeshBuilder.LoadFromFile");
     if (data->FaceCount() == 0) {
-        throw PlatformError("MeshBuilder.LoadFromFile: " +
-                            ShownPath(ResolveCaseInsensitive(path, "MeshBuilder.LoadFromFile")) +
-                            ": the file holds no mesh with faces");
+        throw PlatformError(
+            "MeshBuilder.LoadFromFile: " + ShownPath(ResolveCaseInsensitive(path, "MeshBuilder.LoadFromFile")) +
+            ": the file holds no mesh with faces");
     }
     if (!faces_ && GetFaceCount() == 0) {
         // The usual case: a fresh builder takes the file's content as every other builder

@@ -42,14 +42,13 @@ TEST(CrowdLimitTest, PressesBeyondTheLimitSpawnNothingAndSaySoOnce) {
         std::size_t bodies;
     };
     const Case cases[] = {
-        {{"--crowd-limit", "40"}, 45, false, 40},
-        {{"--crowd-limit", "40"}, 45, true, 40},  // the crowd fills in pass 3
-        {{"--crowd-limit", "40"}, 40, false, 40},  // at the limit, nothing to say
-        {{"--crowd-limit", "0"}, 5, false, 0},
-        {{}, 10'005, false, 10'000},  // the game's own limit
+        {{"--crowd-limit", "40"}, 45, false, 40}, {{"--crowd-limit", "40"}, 45, true, 40},  // the crowd fills in pass 3
+        {{"--crowd-limit", "40"}, 40, false, 40},                               // at the limit, nothing to say
+        {{"--crowd-limit", "0"}, 5, false, 0},    {{}, 10'005, false, 10'000},  // the game's own limit
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.presses) + " presses, " + (c.arguments.empty() ? "no limit given" : c.arguments[1]));
+        SCOPED_TRACE(std::to_string(c.presses) + " presses, " +
+                     (c.arguments.empty() ? "no limit given" : c.arguments[1]));
         std::vector<std::string> arguments{"--headless", "--passes", "4"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const WalkerResult run = RunWalker({arguments, Presses(c.presses, c.split), {}, {}, 300});

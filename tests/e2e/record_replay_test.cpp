@@ -89,7 +89,10 @@ TEST(RecordReplayTest, AReplayEndsAtItsLastPassOrAtASmallerPassLimit) {
     const struct {
         std::vector<std::string> passes;
         int last;
-    } cases[] = {{{}, 60}, {{"--passes", "500"}, 60}, {{"--passes", "61"}, 60}, {{"--passes", "60"}, 60},
+    } cases[] = {{{}, 60},
+                 {{"--passes", "500"}, 60},
+                 {{"--passes", "61"}, 60},
+                 {{"--passes", "60"}, 60},
                  {{"--passes", "25"}, 25}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.passes.empty() ? "no --passes" : c.passes[1]);

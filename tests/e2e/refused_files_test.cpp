@@ -69,31 +69,44 @@ TEST_F(RefusedFilesTest, EachCommandLineEndsWithItsStatusAndMessageAndLeavesTheF
     };
     const Case cases[] = {
         // Two options that lead to one file.
-        {{"--script", "@script.txt", "--record", "@x.txt", "--dump", "@x.txt"}, 1,
+        {{"--script", "@script.txt", "--record", "@x.txt", "--dump", "@x.txt"},
+         1,
          "command line: --record and --dump name the same file"},
-        {{"--record", "@kept.txt", "--screenshot", "@kept.txt"}, 1,
+        {{"--record", "@kept.txt", "--screenshot", "@kept.txt"},
+         1,
          "command line: --record and --screenshot name the same file"},
-        {{"--script", "@script.txt", "--record", "@./script.txt"}, 1,
+        {{"--script", "@script.txt", "--record", "@./script.txt"},
+         1,
          "command line: --script and --record name the same file"},
-        {{"--script", "@link.txt", "--screenshot", "@script.txt"}, 1,
+        {{"--script", "@link.txt", "--screenshot", "@script.txt"},
+         1,
          "command line: --script and --screenshot name the same file"},
-        {{"--script", "@script.txt", "--dump", "@sub/../script.txt"}, 1,
+        {{"--script", "@script.txt", "--dump", "@sub/../script.txt"},
+         1,
          "command line: --script and --dump name the same file"},
         // A named pipe that nothing reads, refused at once instead of waited on for ever.
-        {{"--record", "@pipe"}, 1, "--record: " + (folder_ / "pipe").string() + ": is a named pipe (FIFO) that nothing reads"},
-        {{"--dump", "@pipe"}, 1, "--dump: " + (folder_ / "pipe").string() + ": is a named pipe (FIFO) that nothing reads"},
+        {{"--record", "@pipe"},
+         1,
+         "--record: " + (folder_ / "pipe").string() + ": is a named pipe (FIFO) that nothing reads"},
+        {{"--dump", "@pipe"},
+         1,
+         "--dump: " + (folder_ / "pipe").string() + ": is a named pipe (FIFO) that nothing reads"},
         // Outputs no file can be written to, named as what they are.
-        {{"--record", "@" + longName}, 1, "command line: --record: '" + (folder_ / longName).string() +
-                                              "' is too long a name for a file"},
+        {{"--record", "@" + longName},
+         1,
+         "command line: --record: '" + (folder_ / longName).string() + "' is too long a name for a file"},
         {{"--dump", "@" + longName + "/x.json"}, 1, "is too long a name for a file"},
-        {{"--record", "@loop-a"}, 1, "command line: --record: '" + (folder_ / "loop-a").string() +
-                                         "' is a loop of symbolic links"},
+        {{"--record", "@loop-a"},
+         1,
+         "command line: --record: '" + (folder_ / "loop-a").string() + "' is a loop of symbolic links"},
         {{"--screenshot", "@kept.txt/x.png"}, 1, "a part of the path is a file, not a folder"},
         {{"--dump", "/"}, 1, "command line: --dump: '/' is a folder, not a file"},
         // Control bytes in a name: escaped.
         {{"--record", "@no\x1b]0;owned\x07/x.txt"}, 1, "no\\x1B]0;owned\\x07/x.txt: cannot create the file"},
         // Files that are not the same, and a device that takes writes.
-        {{"--script", "@script.txt", "--record", "@rec.txt", "--dump", "/dev/null", "--screenshot", "/dev/null"}, 0, ""},
+        {{"--script", "@script.txt", "--record", "@rec.txt", "--dump", "/dev/null", "--screenshot", "/dev/null"},
+         0,
+         ""},
     };
     fs::create_directories(folder_ / "sub");
     for (const Case& c : cases) {
@@ -135,8 +148,9 @@ TEST_F(RefusedFilesTest, TextFromARecordingIsShownEscapedAndCut) {
         std::string message;
     };
     const Case cases[] = {
-        {hostileName, 1, "--script: " + (folder_ / "rec\\x1B[2J.txt").string() +
-                             ": this recording does not replay here: it was recorded by walker 1.0.0\\x1B]0;owned\\x07,"},
+        {hostileName, 1,
+         "--script: " + (folder_ / "rec\\x1B[2J.txt").string() +
+             ": this recording does not replay here: it was recorded by walker 1.0.0\\x1B]0;owned\\x07,"},
         {"long.txt", 1, "it was recorded by walker " + std::string(40, '9') + "..., this is walker"},
         {"cut\x1b[2J.txt", 0, "--script: " + (folder_ / "cut\\x1B[2J.txt").string() + ": the recording was cut off"},
     };

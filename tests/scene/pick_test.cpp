@@ -690,7 +690,8 @@ TEST(PickAcceleration, ANamedPickBeforeALimitAgreesWithTheNamedPickNearTheCoordi
             {{0, -1, 0}, {box.min.x, box.max.y + 1, box.min.z}},
             {{1, 0, 0}, {box.min.x - reach, centre.y, centre.z}},
             {{0.3f, -1, 0.2f}, {centre.x, box.max.y + reach, centre.z}},
-            {{unit(random), unit(random), unit(random)}, centre + 0.4f * size * glm::vec3(unit(random), unit(random), unit(random))},
+            {{unit(random), unit(random), unit(random)},
+             centre + 0.4f * size * glm::vec3(unit(random), unit(random), unit(random))},
         };
         for (const Ray& ray : rays) {
             for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
@@ -702,7 +703,8 @@ TEST(PickAcceleration, ANamedPickBeforeALimitAgreesWithTheNamedPickNearTheCoordi
                 const std::string where = "round " + std::to_string(round) + " scale " + std::to_string(scale) +
                                           " flags " + std::to_string(flags) + " t " + std::to_string(t);
                 EXPECT_FALSE(scene->RayPickNamedBefore(scene, ray, flags, "Model", t)) << where;
-                EXPECT_TRUE(scene->RayPickNamedBefore(scene, ray, flags, "Model", std::nextafter(t, INFINITY))) << where;
+                EXPECT_TRUE(scene->RayPickNamedBefore(scene, ray, flags, "Model", std::nextafter(t, INFINITY)))
+                    << where;
                 EXPECT_EQ(scene->RayPickNamed(scene, ray, flags, "Model", std::nextafter(t, INFINITY))->GetSize(), 1)
                     << where;
             }
