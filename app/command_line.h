@@ -21,8 +21,11 @@ struct CommandLine {
     std::string record;                // the session recorded as a replayable script
     bool stats = false;                // per-pass timings at the end
     int fps = 60;                      // at most this many passes per second; 0 = unpaced
+    std::optional<std::int64_t> crowdLimit;  // at most this many spawned bodies; none: the game's own
 
     // Parses argv. Returns nothing after --help or --version (the text is printed: exit 0); throws
-    // PlatformError naming the option for a bad one.
+    // PlatformError naming the option for a bad one, for an output that no file can be written
+    // to (a folder, a loop of links, a name too long), and for two of --script, --record, --dump
+    // and --screenshot that lead to one file.
     static std::optional<CommandLine> Parse(int argc, char** argv);
 };

@@ -73,13 +73,18 @@ std::vector<std::string> Run(const CommandLine& options) {
     platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps);
 
     // The generator holds the clock it reads, so it never reads one that has gone.
-    Game::Settings settings{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(),
-                            [clock] { return clock->TimeOfDay(); }, session.Seed()};
+    Game::Settings settings{platform.ProgramFolder(), platform.DriverGuid(),
+                            platform.DeviceGuid(),    [clock] { return clock->TimeOfDay(); },
+                            session.Seed(),           options.crowdLimit.value_or(Game::kCrowdLimit)};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
                   script ? &*script : nullptr, session.PassLimit(), platform.Pacer()},
                  std::move(settings));
     form.Load();
-    session.Finish();
+    if (form.StoppedWithinPass()) {
+        session.StoppedWithinPass(form.Passes());
+    } else {
+        session.Finish();
+    }
     return WriteResults(options, *platform.GetWindow(), form);
 }
 
