@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first:
-# `run` and `build` the packages to build and play, `test`, `asan` and `bench` those the tests
-# need as well, `fuzz` clang besides (scripts/deps.sh).
+# `run`, `build` and `install` the packages to build and play (and build the game alone),
+# `package` those and what CPack needs, `test`, `asan` and `bench` those the tests need as well
+# (and build the tests), `fuzz` clang besides (scripts/deps.sh).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -10,9 +11,10 @@ FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
-.PHONY: deps deps-run deps-test deps-fuzz build run test bench asan fuzz soak tsan install uninstall package format clean
+.PHONY: deps deps-run deps-package deps-test deps-fuzz deps-fresh build run test bench asan fuzz soak tsan install \
+        uninstall package fresh-check format clean
 
-deps-run deps-test deps-fuzz:
+deps-run deps-package deps-test deps-fuzz deps-fresh:
 	@bash scripts/deps.sh $(@:deps-%=%)
 
 deps: deps-test
@@ -23,18 +25,22 @@ define configure-and-build
 	cmake --build $(1) -j $(JOBS)
 endef
 
+# The game alone needs only the run set; the tests and benchmarks are built where they run.
+GAME_ONLY  = -DWALKER_TESTS=OFF -DWALKER_BENCH=OFF
+WITH_TESTS = -DWALKER_TESTS=ON -DWALKER_BENCH=ON
+
 build: deps-run
-	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY))
 
 run: build
 	./$(BUILD)/walker $(ARGS)
 
 test: deps-test
-	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(WITH_TESTS))
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-test
-	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(WITH_TESTS))
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.5 || exit 1; done
 
 # Leak detection is on, with the library leaks of tests/lsan.supp suppressed. Under Xvfb, GL
@@ -44,7 +50,7 @@ bench: deps-test
 GL_DRIVER_PRELOAD = $(wildcard /usr/lib/$(shell gcc -print-multiarch)/dri/swrast_dri.so)
 
 asan: deps-test
-	$(call configure-and-build,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DWALKER_SANITIZE=ON -DWALKER_BENCH=OFF)
+	$(call configure-and-build,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DWALKER_SANITIZE=ON -DWALKER_TESTS=ON -DWALKER_BENCH=OFF)
 	cd $(ASAN_BUILD) && LD_PRELOAD="$(GL_DRIVER_PRELOAD)" ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
@@ -61,20 +67,35 @@ fuzz: deps-fuzz
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# Installs below PREFIX (bin/walker, share/walker/, the menu entry, the icons, the man page);
-# `make uninstall` removes exactly the files of the last install from $(BUILD).
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# Installs the game alone below PREFIX: below /usr/local (or /usr) as Debian lays out games,
+# games/walker and share/games/walker/; below another prefix bin/walker and share/walker/; the
+# menu entry, the icons, the man page and the documentation in share/. The prefix is checked
+# before anything is built. `make uninstall` removes exactly the files of the last install from
+# $(BUILD), and the folders it made that are left empty.
+install: deps-run
+	@folder="$(abspath $(PREFIX))"; while [ ! -e "$$folder" ]; do folder=$$(dirname "$$folder"); done; \
+	  [ -w "$$folder" ] || { echo "make install: cannot write to $$folder: run it as root, or give PREFIX=\$$HOME/.local" >&2; exit 1; }
+	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY) -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+	cmake --install $(BUILD)
 
 uninstall:
-	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -DFOLDER_RECORD=$(BUILD)/install_folders.txt -P cmake/uninstall.cmake
 
-# The .deb, in $(BUILD)/package/; its Depends must name runtime packages only.
-package: build
+# The .deb, in $(BUILD)/package/, laid out for /usr (the binary in /usr/games); its Depends must
+# name runtime packages only. The build keeps CMake's own default prefix, /usr/local.
+package: deps-package
+	$(call configure-and-build,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY) -DCMAKE_INSTALL_PREFIX=/usr/local)
 	cd $(BUILD) && cpack -G DEB
 	@deb=$(BUILD)/package/walker_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb; \
 	  depends=$$(dpkg-deb -f $$deb Depends); echo "$$deb: Depends: $$depends"; \
 	  if echo "$$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then echo "package: $$deb depends on a -dev package" >&2; exit 1; fi
+
+# A new user's first steps on a fresh Debian 12 (debootstrap, as root): `make build` as the
+# README says, a headless run, `make package`, lintian, and the .deb installed into a second
+# fresh root and run there. The minimal root is cached in $(FRESH_CACHE) between runs.
+FRESH_CACHE ?= $(HOME)/.cache/walker-fresh-check
+fresh-check: deps-fresh
+	bash scripts/fresh_check.sh --cache "$(FRESH_CACHE)" --work "$(CURDIR)/build-fresh"
 
 # The Release binary headless for 100,000 passes while bodies keep coming; fails when its
 # resident memory grows after the warm-up (not part of `make test`: it runs for minutes).
@@ -84,7 +105,7 @@ soak: build
 # ThreadSanitizer (clang): the rasterizer and scene tests, then 1,000 headless passes on the
 # threaded device.
 tsan: deps-fuzz
-	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWALKER_TSAN=ON -DWALKER_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWALKER_TSAN=ON -DWALKER_TESTS=ON -DWALKER_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_raster test_scene walker
 	cd $(TSAN_BUILD) && export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_VIDEODRIVER=dummy && \
 	  ./tests/test_raster --gtest_brief=1 && ./tests/test_scene --gtest_brief=1 && \

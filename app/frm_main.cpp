@@ -106,8 +106,9 @@ void FrmMain::BuildWorld() {
     WorldHouse().GEG(10, 400, 10, "World");
 }
 
+// A stop signal that came while a pass ran ends the loop before the next one.
 void FrmMain::MainLoop() {
-    while (running_) RunPass();
+    while (running_ && StopSignals::Received() == 0) RunPass();
 }
 
 void FrmMain::RunPass() {
@@ -119,6 +120,7 @@ void FrmMain::RunPass() {
     PassTimes times;
     auto start = std::chrono::steady_clock::now();
     DeliverEvents();
+    if (stoppedWithinPass_) return;  // the rest of the pass is not worth waiting for
     if (platform_.passLimit && pass_ >= *platform_.passLimit) running_ = false;  // as if Escape
     times.events = MillisecondsSince(start);
 
@@ -169,7 +171,8 @@ void FrmMain::RunPass() {
 }
 
 // Step 1 of a pass: the pending key events in order (the script's for this pass first), then
-// each timer that is due, Timer1 before Timer2.
+// each timer that is due, Timer1 before Timer2. A stop signal that comes between two events
+// ends the run there: the events left, which may be thousands of spawns, are dropped.
 void FrmMain::DeliverEvents() {
     if (platform_.script != nullptr) {
         for (const ScriptEvent& event : platform_.script->EventsOf(pass_)) {
@@ -182,6 +185,11 @@ void FrmMain::DeliverEvents() {
     }
     CursorPoint cursor = platform_.cursor->GetCursorPos();  // where it is at each event
     for (const InputEvent& event : platform_.events->Drain()) {
+        if (StopSignals::Received() != 0) {
+            stoppedWithinPass_ = true;
+            running_ = false;
+            return;
+        }
         if (event.kind == InputEvent::Kind::CursorTo) {
             cursor = {event.x, event.y};
             continue;
@@ -283,7 +291,7 @@ void FrmMain::KeyDown(int keyCode) {
         case 'C': MainCamera().PludArcxZ(-0.1); break;
         case 'F': MainCamera().PludArcxY(-0.1); break;
         case 'R': MainCamera().PludArcxY(0.1); break;
-        case 'U': SpawnBody(0, 500, 0); break;
+        case 'U': SpawnByKey(); break;
         case 'V': MainCamera().PludArcxZ(0.1); break;
         case VirtualKey::kMinus: ArrowMarker().SetSpeed(1.0); break;
         case VirtualKey::kLeftBracket: MainCamera().PlusL(-6); break;
@@ -319,6 +327,21 @@ void FrmMain::SpawnBody(float x, float y, float z) {
     auto& bodies = game_.NpcBodies();
     bodies.push_back(std::make_unique<NpcBody>());
     bodies.back()->GEG(x, y, z);
+}
+
+// U: a body where the man started, while the crowd is below its limit. Beyond it U spawns
+// nothing, which the first such press says once.
+void FrmMain::SpawnByKey() {
+    const std::int64_t limit = game_.CrowdLimit();
+    if (std::int64_t(game_.NpcBodies().size()) < limit) {
+        SpawnBody(0, 500, 0);
+        return;
+    }
+    if (crowdFullSaid_) return;
+    crowdFullSaid_ = true;
+    std::fprintf(stderr,
+                 "walker: the crowd is full: it holds %lld bodies, the limit; U spawns no more (--crowd-limit N)\n",
+                 static_cast<long long>(limit));
 }
 
 void FrmMain::Timer1Tick() { PlayerBody().LeftBedro_Turn(); }

@@ -12,6 +12,8 @@
 // look). A turn started by an arrow key lasts until a key is released or the mouse turns the
 // man; the mouse look's "cursor at rest" ends only its own turn.
 // F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
+// U spawns no more bodies once the crowd holds its limit (Game::kCrowdLimit unless set), and a
+// stop signal is heeded between two events of a pass as well as between passes.
 // Around the game (ShellControls): the pause stops the world, the scene's turns and both
 // timers, and draws the still picture with "paused" over it a few times a second; the help
 // lists the keys in force over the scene; F11 and Alt+Return switch full screen.
@@ -73,7 +75,7 @@ public:
     // One world tick.
     void earth();
     // Spawns a non-player body built at (x, y, z), which the world tick turns after those
-    // before it; the U key spawns one where the man started. Throws PlatformError when its
+    // before it; the U key spawns one where the man started, up to the crowd limit. Throws PlatformError when its
     // models cannot be read.
     void SpawnBody(float x, float y, float z);
 
@@ -82,6 +84,10 @@ public:
     void KeyUp(int keyCode);
     void Timer1Tick();
     void Timer2Tick();
+
+    // Whether a stop signal ended the run between two events of its last pass, which then
+    // did no more (no world tick, no render, no clock reading).
+    bool StoppedWithinPass() const { return stoppedWithinPass_; }
 
     // What the state dump and the statistics read.
     std::int64_t Passes() const { return pass_; }
@@ -104,6 +110,7 @@ private:
     void BuildWorld();
     void MainLoop();
     void DeliverEvents();
+    void SpawnByKey();
     void Around(ShellControls::Action action, CursorPoint cursor);
     bool DrawsThisPass();
     void DrawOverlay();
@@ -124,6 +131,8 @@ private:
     bool redraw_ = false;           // the paused picture changed in this pass
     std::int64_t framesDrawn_ = 0;
     bool running_ = false;
+    bool stoppedWithinPass_ = false;
+    bool crowdFullSaid_ = false;
     std::string infoText1_;
     std::string infoText2_;
     std::int64_t pass_ = 0;

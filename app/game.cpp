@@ -18,7 +18,9 @@ constexpr int kTimer2IntervalMs = 1;
 }  // namespace
 
 Game::Game(Settings settings, std::int64_t clockMs)
-    : timer1_(kTimer1IntervalMs, false, clockMs), timer2_(kTimer2IntervalMs, true, clockMs) {
+    : crowdLimit_(settings.crowdLimit),
+      timer1_(kTimer1IntervalMs, false, clockMs),
+      timer2_(kTimer2IntervalMs, true, clockMs) {
     render_.programFolder = std::move(settings.programFolder);
     render_.driverGuid = std::move(settings.driverGuid);
     render_.deviceGuid = std::move(settings.deviceGuid);

@@ -33,6 +33,9 @@ class VirtualCamera;
 
 class Game {
 public:
+    // The most bodies U spawns unless a setting says otherwise: a crowd of them takes some 470 MB.
+    static constexpr std::int64_t kCrowdLimit = 10'000;
+
     // What the start-up chose before the game exists.
     struct Settings {
         std::string programFolder;  // where desk.txt, objects/ and textures/ are found
@@ -40,6 +43,7 @@ public:
         std::string deviceGuid;     // "" for the default (threaded) device
         std::function<float()> timeOfDay;  // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;  // a fixed start of the generator, or none
+        std::int64_t crowdLimit = kCrowdLimit;  // the most bodies U spawns (0: none)
         int renderScale = 1;                // the picture at this many times 640 x 480 (1 to 4)
     };
 
@@ -62,6 +66,7 @@ public:
     // The spawned bodies in order of spawning, the order the world tick turns them in.
     std::vector<std::unique_ptr<NpcBody>>& NpcBodies() { return npcBodies_; }
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
+    std::int64_t CrowdLimit() const { return crowdLimit_; }
     bool IsWorldOn() const { return worldOn_; }
     void SetWorldOn(bool on) { worldOn_ = on; }
     Timer& Timer1() { return timer1_; }
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<Kub> kubb_;
     std::unique_ptr<Gora> worldTerrain_;
     std::vector<std::unique_ptr<NpcBody>> npcBodies_;
+    std::int64_t crowdLimit_;
     bool worldOn_ = false;
     Timer timer1_;
     Timer timer2_;

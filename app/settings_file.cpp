@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -9,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/option_values.h"
+#include "app/game.h"
 #include "render/platform/file_kind.h"
 #include "render/platform/key_names.h"
 #include "render/platform/output_file.h"
@@ -29,7 +30,12 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string Quoted(std::string_view text) { return "'" + PrintableText(text, 60) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');  // appended, not added: GCC 12 misreads "'" + text as overlapping
+    quoted += PrintableText(text, 60);
+    quoted += '\'';
+    return quoted;
+}
 
 // One key of the file: its name, what the comment above it says, how a value is read onto the
 // options (returns what was expected, or "" when the value is good) and the value written.
@@ -51,12 +57,17 @@ std::string ReadYesNo(std::string_view value, bool& target) {
     return "";
 }
 
-std::string ReadWhole(std::string_view value, int& target, int min, int max) {
-    try {
-        target = ParseWholeNumber<int>("", value, min, max);
-    } catch (const CLI::ValidationError&) {
+// A whole number is decimal digits only: no sign, no fraction, no exponent, no spaces.
+template <typename Number>
+std::string ReadWhole(std::string_view value, Number& target, std::int64_t min, std::int64_t max) {
+    std::int64_t number = 0;
+    const bool digitsOnly = value.find_first_not_of("0123456789") == std::string_view::npos;
+    const auto read = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (!digitsOnly || read.ec != std::errc() || read.ptr != value.data() + value.size() || number < min ||
+        number > max) {
         return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     }
+    target = static_cast<Number>(number);
     return "";
 }
 
@@ -105,7 +116,14 @@ const std::vector<Entry>& Entries() {
                    "nearest or linear.",
          [](std::string_view v, CommandLine& o) { return ReadWord(v, o.filter, {"auto", "nearest", "linear"}); },
          [](const CommandLine& o) { return o.filter; }},
-        // crowd-limit: the most bodies the U key spawns; its entry comes with the --crowd-limit option.
+        {"crowd-limit", "At most this many bodies: a U beyond them spawns nothing (10000; 0: none at all).",
+         [](std::string_view v, CommandLine& o) {
+             std::int64_t limit = 0;
+             const std::string expected = ReadWhole(v, limit, 0, CommandLine::kMostCrowdLimit);
+             if (expected.empty()) o.crowdLimit = limit;
+             return expected;
+         },
+         [](const CommandLine& o) { return std::to_string(o.crowdLimit.value_or(Game::kCrowdLimit)); }},
     };
     return entries;
 }

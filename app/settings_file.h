@@ -2,7 +2,7 @@
 // SettingsFile: the player's settings, kept between runs in a plain text file:
 // $XDG_CONFIG_HOME/walker/walker.conf, else ~/.config/walker/walker.conf. One `key = value` a
 // line; `#` starts a comment; blank lines are allowed. The keys are those command-line options
-// that make sense to keep (device, windowed, scale, fps, present, filter), for each action
+// that make sense to keep (device, windowed, scale, fps, present, filter, crowd-limit), for each action
 // `key.ACTION = KEY[, KEY...]` (its keys, by the names the help shows), and for each control of
 // a gamepad `pad.CONTROL = ACTION` (or none). What the file says is
 // the start: the command line wins over it. The file is read, never written behind the player's

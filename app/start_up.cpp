@@ -82,13 +82,22 @@ std::vector<std::string> Run(const CommandLine& options, const PlayerControls& c
 
     // The generator holds the clock it reads, so it never reads one that has gone.
     const int scale = options.scale != 0 ? options.scale : platform.GetWindow()->FittingScale();
-    Game::Settings settings{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(),
-                            [clock] { return clock->TimeOfDay(); }, session.Seed(), scale};
+    Game::Settings settings{platform.ProgramFolder(),
+                            platform.DriverGuid(),
+                            platform.DeviceGuid(),
+                            [clock] { return clock->TimeOfDay(); },
+                            session.Seed(),
+                            options.crowdLimit.value_or(Game::kCrowdLimit),
+                            scale};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
                   script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
                  std::move(settings));
     form.Load();
-    session.Finish();
+    if (form.StoppedWithinPass()) {
+        session.StoppedWithinPass(form.Passes());
+    } else {
+        session.Finish();
+    }
     return WriteResults(options, *platform.GetWindow(), form);
 }
 

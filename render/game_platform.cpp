@@ -34,10 +34,8 @@ GamePlatform::~GamePlatform() = default;
 bool GamePlatform::ChooseDevice(bool showDialog, const std::string& deviceName) {
     if (showDialog) {
         const std::optional<DriverChoice> choice = RunDriverDialog(
-            [] { return Dx().GetDDEnum(); },
-            [](const std::string& guid) {
-                return Dx().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum();
-            });
+            "walker", [] { return Dx().GetDDEnum(); },
+            [](const std::string& guid) { return Dx().DirectDraw4Create(guid)->GetDirect3D()->GetDevicesEnum(); });
         if (!choice) return false;
         driverGuid_ = choice->driverGuid;
         deviceGuid_ = choice->deviceGuid;
@@ -50,7 +48,7 @@ bool GamePlatform::ChooseDevice(bool showDialog, const std::string& deviceName) 
 void GamePlatform::OpenWindow(WindowMode mode, LiveInput live, int passesPerSecond, const std::string& present,
                               const std::string& filter) {
     if (window_) throw PlatformError("GamePlatform: the window is open already");
-    // After the dialog: GTK puts in its own ending when it opens the display.
+    // After the dialog, whose toolkit put in an ending of its own.
     EndOnDisplayLoss("walker");
     const auto way = PresentWayNamed(present);
     const auto scaling = PresentFilterNamed(filter);

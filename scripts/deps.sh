@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Walker needs for one purpose:
-#   run   the compiler, CMake and the libraries the game links and loads (the default);
-#   test  run, plus GoogleTest, Google Benchmark and the tools the tests drive;
-#   fuzz  test, plus clang and its runtime for the libFuzzer targets.
+#   run      the compiler, CMake and the libraries the game links and loads (the default);
+#   package  run, plus what CPack needs to make the .deb;
+#   test     run, plus GoogleTest, Google Benchmark and the tools the tests drive;
+#   fuzz     test, plus clang and its runtime for the libFuzzer targets;
+#   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap).
 # Quick when everything is already there: each package is checked with dpkg -s first, and
 # apt-get update runs only when something is missing. Without root, sudo installs them;
 # without either, the script prints the apt-get line to run and stops with status 1.
@@ -13,6 +15,11 @@ run_packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-dejavu-core
   libglm-dev libgtk-3-dev libcli11-dev nlohmann-json3-dev
+)
+# CPack finds the binary's libraries with file(1) and dpkg-shlibdeps (dpkg-dev).
+package_packages=(
+  "${run_packages[@]}"
+  file dpkg-dev
 )
 test_packages=(
   "${run_packages[@]}"
@@ -26,16 +33,22 @@ fuzz_packages=(
   clang libclang-rt-dev
 )
 
+fresh_packages=(
+  debootstrap
+)
+
 usage() {
-  echo "usage: scripts/deps.sh [run|test|fuzz]" >&2
+  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh]" >&2
   exit 2
 }
 
 [ "$#" -le 1 ] || usage
 case "${1:-run}" in
   run) packages=("${run_packages[@]}") ;;
+  package) packages=("${package_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;
   fuzz) packages=("${fuzz_packages[@]}") ;;
+  fresh) packages=("${fresh_packages[@]}") ;;
   *) echo "deps.sh: unknown set '$1'" >&2; usage ;;
 esac
 

@@ -32,7 +32,7 @@ FrmMain::Platform FormPlatform(const std::shared_ptr<Window>& window, VirtualClo
 Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid,
                             int renderScale) {
     return {WALKER_BINARY_DIR, "", deviceGuid, [&clock] { return clock.TimeOfDay(); },
-            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7, renderScale};
+            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7, Game::kCrowdLimit, renderScale};
 }
 }  // namespace
 

@@ -61,6 +61,23 @@ std::string Utf8(std::string_view text) {
     return result;
 }
 
+// The width a window needs for its whole title in a window manager's title bar: the title in
+// bold in the window's own font, and room for the frame's buttons on either side of it (a
+// centred title needs it on both), each button about two lines of text wide.
+constexpr int kTitleBarButtonsASide = 2;
+
+int TitleBarWidth(GtkWidget* window, const std::string& title) {
+    PangoLayout* layout = gtk_widget_create_pango_layout(window, title.c_str());
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return width + 2 * kTitleBarButtonsASide * 2 * height;
+}
+
 void Put(GtkFixed* fixed, GtkWidget* widget, const Place& place) {
     gtk_widget_set_size_request(widget, Pixels(place.width), Pixels(place.height));
     gtk_fixed_put(fixed, widget, Pixels(place.left), Pixels(place.top));
@@ -95,6 +112,7 @@ struct DriverDialogView::Impl {
     static gboolean OnDeviceKey(GtkWidget*, GdkEventKey* event, gpointer data);
     static void OnCancelClicked(GtkButton*, gpointer data);
     static void OnOkClicked(GtkButton*, gpointer data);
+    static gboolean OnWindowKey(GtkWidget*, GdkEventKey* event, gpointer data);
     static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data);
     static void OnDestroy(GtkWidget*, gpointer data);
     static void OnActiveChanged(GObject* window, GParamSpec*, gpointer data);
@@ -179,6 +197,7 @@ void DriverDialogView::Impl::Build() {
     g_signal_connect(deviceList, "key-press-event", G_CALLBACK(OnDeviceKey), this);
     g_signal_connect(cancel, "clicked", G_CALLBACK(OnCancelClicked), this);
     g_signal_connect(ok, "clicked", G_CALLBACK(OnOkClicked), this);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnWindowKey), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
     g_signal_connect(window, "destroy", G_CALLBACK(OnDestroy), this);
     g_signal_connect(window, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
@@ -311,6 +330,16 @@ void DriverDialogView::Impl::OnOkClicked(GtkButton*, gpointer data) {
     impl.Forward([&] { impl.model.Ok(); });
 }
 
+// Escape anywhere in the window is the cancel button (a list that is open takes it first).
+gboolean DriverDialogView::Impl::OnWindowKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+    if (event->keyval != GDK_KEY_Escape) {
+        return FALSE;
+    }
+    Impl& impl = *static_cast<Impl*>(data);
+    impl.Forward([&] { impl.model.Cancel(); });
+    return TRUE;
+}
+
 gboolean DriverDialogView::Impl::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
     Impl& impl = *static_cast<Impl*>(data);
     impl.Forward([&] { impl.model.CloseByFrame(); });
@@ -380,7 +409,9 @@ Answer DriverDialogView::AskYesNo(std::string_view text, std::string_view title)
                                                                              GTK_DIALOG_DESTROY_WITH_PARENT),
                                                  GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", Utf8(text).c_str());
     gtk_widget_set_name(question, "msgQuestion");
-    gtk_window_set_title(GTK_WINDOW(question), Utf8(title).c_str());
+    const std::string shownTitle = Utf8(title);
+    gtk_window_set_title(GTK_WINDOW(question), shownTitle.c_str());
+    gtk_widget_set_size_request(question, TitleBarWidth(question, shownTitle), -1);
     // Held while it runs: it is destroyed with the window if the window goes first.
     g_object_ref(question);
     impl_->question = question;

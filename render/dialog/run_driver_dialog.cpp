@@ -1,5 +1,6 @@
 #include "render/dialog/run_driver_dialog.h"
 
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "render/dialog/driver_dialog_view.h"
+#include "render/platform/display_loss.h"
 #include "render/platform/stop_signals.h"
 #include "render/platform_error.h"
 
@@ -29,12 +31,16 @@ gboolean OnStopSignal(gint, GIOCondition, gpointer data) {
 
 }  // namespace
 
-std::optional<DriverChoice> RunDriverDialog(DriverDialogModel::ListDrivers listDrivers,
+std::optional<DriverChoice> RunDriverDialog(const std::string& programName, DriverDialogModel::ListDrivers listDrivers,
                                             DriverDialogModel::ListDevices listDevices) {
     if (!gtk_init_check(nullptr, nullptr)) {
         throw PlatformError(
             "gtk_init_check failed: the driver dialog needs a display (or run with --headless or --no-dialog)");
     }
+    // Opening the display put in GDK's own ending for a lost X server; ours replaces it, so that
+    // the dialog ends as the game window does.
+    GdkDisplay* display = gdk_display_get_default();
+    if (GDK_IS_X11_DISPLAY(display)) EndOnXDisplayLoss(programName, gdk_display_get_name(display));
 
     DriverDialogView* view = nullptr;  // the question box sits above the dialog's window
     bool endProgram = false;

@@ -29,17 +29,24 @@ int EndTheProgram(void*) {
 void EndOnDisplayLoss(const std::string& programName) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    EndOnXDisplayLoss(programName, "");
+}
+
+void EndOnXDisplayLoss(const std::string& programName, const std::string& displayName) {
     void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (xlib == nullptr) return;
     const auto setHandler = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"));
     if (setHandler != nullptr) {
-        const char* display = std::getenv("DISPLAY");
-        std::snprintf(lossMessage, sizeof lossMessage, "%s: the connection to the X server %s was lost; the game ends\n",
-                      programName.c_str(), display != nullptr && *display != '\0' ? display : "(unnamed)");
+        const char* variable = std::getenv("DISPLAY");
+        const char* display = !displayName.empty()                       ? displayName.c_str()
+                              : variable != nullptr && *variable != '\0' ? variable
+                                                                         : "(unnamed)";
+        std::snprintf(lossMessage, sizeof lossMessage,
+                      "%s: the connection to the X server %s was lost; the game ends\n", programName.c_str(), display);
         setHandler(EndTheProgram);
         // A write to a server that has gone then fails with EPIPE, which reaches the handler,
         // instead of SIGPIPE ending the program without a word.
         ::signal(SIGPIPE, SIG_IGN);
     }
-    ::dlclose(xlib);  // SDL keeps its own hold on the library
+    ::dlclose(xlib);  // whoever opened the display keeps their own hold on the library
 }

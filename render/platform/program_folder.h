@@ -1,7 +1,7 @@
 #pragma once
 // ProgramFolder: the folder of the program's data files (desk.txt, objects/, textures/). That
-// is the executable's own folder when the data lies beside it (a build tree), else the
-// installed layout's share/walker beside the executable's bin/.
+// is the executable's own folder when the data lies beside it (a build tree), else an installed
+// layout's: share/walker beside the executable's bin/, or share/games/walker beside games/.
 
 #include <string>
 
@@ -11,8 +11,9 @@
 std::string ExecutableFolder();
 
 // The data folder for an executable in executableFolder (as ExecutableFolder gives it): that
-// folder when it holds desk.txt, else executableFolder/../share/walker (normalised) when that
-// does. Throws PlatformError naming both places when neither does.
+// folder when it holds desk.txt, else executableFolder/../share/walker or then
+// ../share/games/walker (normalised) when one does. Throws PlatformError naming every place
+// tried when none does.
 std::string ProgramFolderOf(const std::string& executableFolder);
 
 // ProgramFolderOf(ExecutableFolder()).

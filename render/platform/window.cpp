@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/platform/file_kind.h"
 #include "render/platform/frame_presenter.h"
 #include "render/platform/output_file.h"
 #include "render/platform/video_subsystem.h"
@@ -223,10 +224,13 @@ bool Window::HasPresentedFrame() const { return impl_->hasFrame; }
 const ColorBuffer& Window::LastFrame() const { return impl_->lastFrame; }
 
 void Window::SaveScreenshot(const std::string& path) const {
-    if (!impl_->hasFrame) throw PlatformError("SaveScreenshot: " + path + ": no frame has been presented yet");
+    if (!impl_->hasFrame)
+        throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": no frame has been presented yet");
     const ColorBuffer& frame = impl_->lastFrame;
     SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, frame.Width(), frame.Height(), 24, SDL_PIXELFORMAT_RGB24);
-    if (rgb == nullptr) throw PlatformError("SaveScreenshot: " + path + ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
+    if (rgb == nullptr)
+        throw PlatformError("SaveScreenshot: " + ShownPath(path) +
+                            ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
     for (int y = 0; y < frame.Height(); ++y) {
         auto* out = static_cast<std::uint8_t*>(rgb->pixels) + std::size_t(y) * std::size_t(rgb->pitch);
         const Rgb565* in = frame.Row(y);
@@ -251,7 +255,7 @@ void Window::SaveScreenshot(const std::string& path) const {
     stream->hidden.unknown.data1 = &png;
     const int result = IMG_SavePNG_RW(rgb, stream, 1);
     SDL_FreeSurface(rgb);
-    if (result != 0) throw PlatformError("SaveScreenshot: " + path + ": IMG_SavePNG_RW: " + IMG_GetError());
+    if (result != 0) throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": IMG_SavePNG_RW: " + IMG_GetError());
     WriteOutputFile(path, std::string_view(png.bytes.data(), png.bytes.size()), "SaveScreenshot");
 }
 

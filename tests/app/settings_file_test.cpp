@@ -71,7 +71,8 @@ TEST(SettingsFileTest, EachKeyIsRead) {
         "present = surface\n"
         "filter = linear\n"
         "pad.a = walk\n"
-        "pad.start = none\n");
+        "pad.start = none\n"
+        "crowd-limit = 250\n");
     EXPECT_EQ(applied.options.device, "reference");
     EXPECT_TRUE(applied.options.windowed);
     EXPECT_EQ(applied.options.scale, 3);
@@ -81,6 +82,7 @@ TEST(SettingsFileTest, EachKeyIsRead) {
     EXPECT_EQ(applied.keys.Deliver(VirtualKey::kLeft), KeyBindings::kNoAction);
     EXPECT_TRUE(applied.keys.KeysOf(VirtualKey::kPause).empty());
     EXPECT_EQ(applied.options.present, "surface");
+    EXPECT_EQ(applied.options.crowdLimit, 250);
     EXPECT_EQ(applied.options.filter, "linear");
     EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::A), VirtualKey::kUp);
     EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::Start), GamepadMap::kNoAction);
@@ -107,6 +109,7 @@ TEST(SettingsFileTest, ABadLineIsNamedByFileAndLineWithWhatWasExpected) {
         {"key.walk = Up,\n", "key.walk takes none, or key names separated by commas"},
         {"key.walk = Upp\n", "not 'Upp'"},
         {"fps = 1\x1b[2J\n", "(not '1\\x1B[2J')"},
+        {"crowd-limit = 1000001\n", "crowd-limit must be a whole number from 0 to 1000000 (not '1000001')"},
         {"present = vulkan\n", "present must be one of auto, gl, gles, software, surface (not 'vulkan')"},
         {"filter = smooth\n", "filter must be one of auto, nearest, linear"},
         {"pad.z = walk\n", "pad.z takes a gamepad control after 'pad.' (a, b, x, y"},

@@ -54,6 +54,7 @@ int RunDialog(SecondListing secondListing) {
     try {
         StopSignals::Install();
         const std::optional<DriverChoice> choice = RunDriverDialog(
+            "test_dialog",
             [] {
                 return std::make_shared<DirectDrawEnum>(std::vector<DriverEntry>{
                     {"Primary Display Driver", "display", ""}, {"Second display", "DISPLAY2", "{guid-2}"}});
@@ -93,7 +94,7 @@ protected:
 
     void SetUp() override {
         if (!server_) {
-            GTEST_SKIP() << "no X server for the dialog: " << whyNot_;
+            GTEST_FAIL() << "no X server for the dialog: " << whyNot_;
         }
     }
 
@@ -288,6 +289,68 @@ TEST_F(DriverDialogViewTest, CancelAnsweredNoKeepsTheDialogYesEndsTheProgram) {
     Xdotool({"key", "alt+y"});
     EXPECT_EQ(Finish(second), kReturned) << "Yes closes the dialog and returns\n" << second.Errors();
     EXPECT_EQ(second.Output(), "end, signal 0\n") << "Yes asks for the program to end";
+}
+
+// In the child, once the question box is on the screen: prints its width and what its title
+// needs, the title's width in bold in the box's own font and the height of a line of it.
+gboolean ReportQuestionWidth(gpointer) {
+    GList* windows = gtk_window_list_toplevels();
+    bool reported = false;
+    for (GList* item = windows; item && !reported; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (std::string_view(gtk_widget_get_name(window)) != "msgQuestion" || !gtk_widget_get_mapped(window)) {
+            continue;
+        }
+        PangoLayout* layout = gtk_widget_create_pango_layout(window, gtk_window_get_title(GTK_WINDOW(window)));
+        PangoFontDescription* bold =
+            pango_font_description_copy(pango_context_get_font_description(pango_layout_get_context(layout)));
+        pango_font_description_set_weight(bold, PANGO_WEIGHT_BOLD);
+        pango_layout_set_font_description(layout, bold);
+        pango_font_description_free(bold);
+        int titleWidth = 0, lineHeight = 0;
+        pango_layout_get_pixel_size(layout, &titleWidth, &lineHeight);
+        g_object_unref(layout);
+        std::printf("question %d title %d line %d\n", gtk_widget_get_allocated_width(window), titleWidth, lineHeight);
+        reported = true;
+    }
+    g_list_free(windows);
+    return reported ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Escape is the cancel button: it asks the question, where Escape answers No; the box is wide
+// enough for a window manager to show its title whole beside the frame's buttons.
+TEST_F(DriverDialogViewTest, EscapeAsksTheCancelQuestionInABoxWideEnoughForItsTitle) {
+    ChildProcess dialog = ChildProcess::Fork(
+        [] {
+            g_timeout_add(20, ReportQuestionWidth, nullptr);
+            return RunDialog(SecondListing::Works);
+        },
+        Environment());
+    const std::string window = FindWindow(kCaption);
+    ASSERT_FALSE(window.empty());
+    Focus(window);
+    Xdotool({"key", "Escape"});
+    std::string question = FindWindow(kQuestionTitle);
+    ASSERT_FALSE(question.empty()) << "Escape did not ask the question";
+    Screenshot("escape_question");
+    Focus(question);
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitForVisibleWindows([](int count) { return count == 1; })) << "Escape did not close the question";
+    Focus(window);
+    Xdotool({"key", "Escape"});  // the dialog is still open: the question comes again
+    question = FindWindow(kQuestionTitle);
+    ASSERT_FALSE(question.empty()) << "the dialog did not stay open after No";
+    Focus(question);
+    Xdotool({"key", "alt+y"});
+    ASSERT_EQ(Finish(dialog), kReturned) << dialog.Errors();
+
+    int width = 0, titleWidth = 0, lineHeight = 0;
+    ASSERT_EQ(std::sscanf(dialog.Output().c_str(), "question %d title %d line %d", &width, &titleWidth, &lineHeight), 3)
+        << dialog.Output();
+    // A title bar holds the title and, beside it, buttons about a line high and wide or more.
+    EXPECT_GE(width, titleWidth + 4 * lineHeight) << "title " << titleWidth << " px, line " << lineHeight << " px";
+    EXPECT_NE(dialog.Output().find("\nend, signal 0\n"), std::string::npos) << "Yes ends the program\n"
+                                                                            << dialog.Output();
 }
 
 // SIGTERM or SIGINT ends the dialog at once, also while its question box waits for an answer;

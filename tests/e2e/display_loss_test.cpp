@@ -1,7 +1,8 @@
 // The X server going away under a running game: the program ends with its own message and
 // status 1, whether the game was started straight away or through the driver dialog (GTK puts
-// in an ending of its own when it opens the display). Each case gets a server of its own, so
-// stopping it leaves the other suites' alone.
+// in an ending of its own when it opens the display), and also while the dialog or its
+// question is still open. Each case gets a server of its own, so stopping it leaves the other
+// suites' alone.
 
 #include <gtest/gtest.h>
 
@@ -17,30 +18,39 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DisplayLoss, TheGameEndsWithItsOwnMessageWhenTheXServerStops) {
+    // Where the program is when the server stops.
+    enum class Stage { GameWithoutDialog, GameAfterDialog, Dialog, DialogQuestion };
     struct Case {
         const char* name;
-        std::vector<std::string> arguments;
-        bool throughTheDialog;
+        Stage stage;
     };
     const Case cases[] = {
-        {"without the dialog", {"--no-dialog", "--windowed"}, false},
-        {"after the dialog", {"--windowed"}, true},
+        {"without the dialog", Stage::GameWithoutDialog},
+        {"after the dialog", Stage::GameAfterDialog},
+        {"in the dialog", Stage::Dialog},
+        {"in the dialog's question", Stage::DialogQuestion},
     };
+    const std::string kDialogCaption = "Выберите драйвер";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string whyNot;
         auto session = XSession::Start(whyNot);
-        if (!session) GTEST_SKIP() << "no X server: " << whyNot;
+        if (!session) GTEST_FAIL() << "no X server: " << whyNot;
         const std::string display = session->Display();
-        std::vector<std::string> argv{std::string(WALKER_BINARY_DIR) + "/walker"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::string> argv{std::string(WALKER_BINARY_DIR) + "/walker", "--windowed"};
+        if (c.stage == Stage::GameWithoutDialog) argv.emplace_back("--no-dialog");
         ChildProcess walker = ChildProcess::Exec(argv, session->Environment());
-        if (c.throughTheDialog) {
-            const std::string dialog = session->FindWindow("Выберите драйвер");
+        if (c.stage != Stage::GameWithoutDialog) {
+            const std::string dialog = session->FindWindow(kDialogCaption);
             ASSERT_FALSE(dialog.empty()) << walker.Errors();
             session->Focus(dialog);
-            EXPECT_EQ(session->Xdotool({"key", "Down", "Return"}), 0);  // the first device, then OK
-            ASSERT_TRUE(session->WaitUntilGone("Выберите драйвер"));
+            if (c.stage == Stage::GameAfterDialog) {
+                EXPECT_EQ(session->Xdotool({"key", "Down", "Return"}), 0);  // the first device, then OK
+                ASSERT_TRUE(session->WaitUntilGone(kDialogCaption));
+            } else if (c.stage == Stage::DialogQuestion) {
+                EXPECT_EQ(session->Xdotool({"key", "Escape"}), 0);
+                ASSERT_FALSE(session->FindWindow("Выбор устройства").empty()) << walker.Errors();
+            }
         }
         ASSERT_FALSE(session->FindWindowOf(walker.Pid()).empty()) << walker.Errors();
 

@@ -29,15 +29,6 @@ fs::path NewFolder() {
     return folder;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 nlohmann::json ReadJson(const fs::path& path) { return nlohmann::json::parse(ReadFile(path)); }
 
 // Walks, turns the world on, spawns two bodies, looks right, steps the camera and the arrow.
@@ -103,6 +94,29 @@ TEST(RecordReplayTest, APauseIsRecordedAndReplaysToTheSameDump) {
     EXPECT_EQ(replay.dump, run.dump);
     const WalkerResult unpaused = RunWalker({{"--headless", "--seed", "5", "--passes", "120"}, kPlay});
     EXPECT_NE(unpaused.dump, run.dump) << "the pause changed nothing";
+}
+
+// A replay ends at its recording's last pass; a smaller --passes ends it earlier, and a larger
+// one does not run it on at a clock that has no more readings.
+TEST(RecordReplayTest, AReplayEndsAtItsLastPassOrAtASmallerPassLimit) {
+    const Recorded recorded = RecordHeadless({"--seed", "5", "--passes", "60"});
+    ASSERT_EQ(recorded.run.exitStatus, 0) << recorded.run.errorOutput;
+    const struct {
+        std::vector<std::string> passes;
+        int last;
+    } cases[] = {{{}, 60},
+                 {{"--passes", "500"}, 60},
+                 {{"--passes", "61"}, 60},
+                 {{"--passes", "60"}, 60},
+                 {{"--passes", "25"}, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passes.empty() ? "no --passes" : c.passes[1]);
+        const WalkerResult replay = Replay(recorded.recording, c.passes);
+        ASSERT_EQ(replay.exitStatus, 0) << replay.errorOutput;
+        EXPECT_EQ(replay.dump["pass"], c.last);
+        const WalkerResult live = RunWalker({{"--headless", "--seed", "5", "--passes", std::to_string(c.last)}, kPlay});
+        EXPECT_EQ(replay.dump, live.dump);
+    }
 }
 
 TEST(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunNamingIt) {
@@ -224,7 +238,7 @@ protected:
     static void SetUpTestSuite() { session_ = XSession::Start(whyNot_); }
     static void TearDownTestSuite() { session_.reset(); }
     void SetUp() override {
-        if (!session_) GTEST_SKIP() << "no X server: " << whyNot_;
+        if (!session_) GTEST_FAIL() << "no X server: " << whyNot_;
     }
 
     void Xdotool(const std::vector<std::string>& arguments) { EXPECT_EQ(session_->Xdotool(arguments), 0); }

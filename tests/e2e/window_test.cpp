@@ -30,7 +30,7 @@ protected:
     static void SetUpTestSuite() { session_ = XSession::Start(whyNot_); }
     static void TearDownTestSuite() { session_.reset(); }
     void SetUp() override {
-        if (!session_) GTEST_SKIP() << "no X server: " << whyNot_;
+        if (!session_) GTEST_FAIL() << "no X server: " << whyNot_;
     }
 
     ChildProcess StartWalker(const std::vector<std::string>& arguments) {

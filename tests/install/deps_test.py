@@ -33,6 +33,8 @@ RUN = ["build-essential", "cmake", "pkg-config", "libsdl2-dev", "libsdl2-image-d
 TEST = RUN + ["libgtest-dev", "libgmock-dev", "libbenchmark-dev", "xvfb", "xauth", "xdotool", "imagemagick",
               "x11-utils", "openbox", "python3", "desktop-file-utils", "man-db"]
 FUZZ = TEST + ["clang", "libclang-rt-dev"]
+PACKAGE = RUN + ["file", "dpkg-dev"]
+FRESH = ["debootstrap"]
 
 
 class DepsScript(unittest.TestCase):
@@ -57,7 +59,8 @@ class DepsScript(unittest.TestCase):
         return result.returncode, result.stderr + result.stdout, calls
 
     def test_each_set_checks_its_own_packages(self):
-        for arguments, packages in (([], RUN), (["run"], RUN), (["test"], TEST), (["fuzz"], FUZZ)):
+        for arguments, packages in (([], RUN), (["run"], RUN), (["test"], TEST), (["fuzz"], FUZZ),
+                                    (["package"], PACKAGE), (["fresh"], FRESH)):
             with self.subTest(arguments=arguments):
                 status, output, calls = self.run_deps(arguments, installed=packages)
                 self.assertEqual((status, calls), (0, []), output)
@@ -94,7 +97,7 @@ class DepsScript(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 status, output, calls = self.run_deps(arguments, installed=[])
                 self.assertEqual((status, calls), (2, []))
-                self.assertIn("usage: scripts/deps.sh [run|test|fuzz]", output)
+                self.assertIn("usage: scripts/deps.sh [run|package|test|fuzz|fresh]", output)
 
 
 if __name__ == "__main__":

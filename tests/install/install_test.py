@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Installs the build into a temporary prefix, as `cmake --install` does, and uses the
 installed game from another working folder: --version, a short headless run with its data
-found in share/walker, the error without that data, the menu entry, the man page, the icons,
-and uninstalling.
+found where the install put it (share/walker beside bin/, or share/games/walker beside games/,
+as the build's prefix decides), the error without that data, the menu entry, the man page, the
+icons, the documentation, and uninstalling: every file and every folder the install made goes,
+a folder that was there before stays.
 
     install_test.py BUILD_FOLDER SOURCE_FOLDER
 """
@@ -20,6 +22,7 @@ import unittest
 BUILD = pathlib.Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else None
 SOURCE = pathlib.Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else None
 MANIFEST_NAME = "install_manifest_walker.txt"  # the component's own, not `make install`'s
+FOLDER_RECORD_NAME = "install_folders_walker.txt"
 
 
 def run(command, **options):
@@ -33,29 +36,48 @@ class InstalledGame(unittest.TestCase):
         cls.prefix = cls.root / "prefix"
         cls.elsewhere = cls.root / "elsewhere"
         cls.elsewhere.mkdir()
+        # A folder that was there before the install, with someone else's file in it.
+        cls.foreign = cls.prefix / "share/applications/other.desktop"
+        cls.foreign.parent.mkdir(parents=True)
+        cls.foreign.write_text("[Desktop Entry]\n")
+        (BUILD / FOLDER_RECORD_NAME).unlink(missing_ok=True)
         installed = run(["cmake", "--install", str(BUILD), "--prefix", str(cls.prefix), "--component", "walker"])
         if installed.returncode != 0:
             raise AssertionError("cmake --install failed:\n" + installed.stdout + installed.stderr)
-        cls.walker = cls.prefix / "bin" / "walker"
+        binaries = [pathlib.Path(line) for line in (BUILD / MANIFEST_NAME).read_text().splitlines()
+                    if pathlib.Path(line).name == "walker" and pathlib.Path(line).parent.name in ("bin", "games")]
+        if len(binaries) != 1:
+            raise AssertionError(f"the manifest lists {len(binaries)} binaries bin/walker or games/walker")
+        cls.walker = binaries[0]
+        cls.bindir = str(cls.walker.parent.relative_to(cls.prefix))
+        cls.datadir = {"bin": "share/walker", "games": "share/games/walker"}[cls.bindir]
         cls.environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.root, ignore_errors=True)
 
-    def installed_files(self):
-        return sorted(str(p.relative_to(self.prefix)) for p in self.prefix.rglob("*") if not p.is_dir())
+    def installed(self, folders):
+        if not self.prefix.exists():
+            return []
+        return sorted(str(p.relative_to(self.prefix)) for p in self.prefix.rglob("*") if p.is_dir() == folders)
 
-    def test_1_installs_the_binary_the_data_the_menu_entry_the_icons_and_the_man_page(self):
-        data = sorted("share/walker/" + str(p.relative_to(SOURCE / "data")) for p in (SOURCE / "data").rglob("*")
+    def installed_files(self):
+        return self.installed(folders=False)
+
+    def test_1_installs_the_binary_the_data_the_menu_entry_the_icons_the_man_page_and_the_docs(self):
+        data = sorted(f"{self.datadir}/" + str(p.relative_to(SOURCE / "data")) for p in (SOURCE / "data").rglob("*")
                       if not p.is_dir())
         expected = sorted(data + [
-            "bin/walker",
+            f"{self.bindir}/walker",
+            "share/applications/other.desktop",
             "share/applications/walker.desktop",
+            "share/doc/walker/changelog.gz",
+            "share/doc/walker/copyright",
             "share/icons/hicolor/128x128/apps/walker.png",
             "share/icons/hicolor/256x256/apps/walker.png",
             "share/icons/hicolor/48x48/apps/walker.png",
-            "share/man/man6/walker.6",
+            "share/man/man6/walker.6.gz",
         ])
         self.assertEqual(self.installed_files(), expected)
         self.assertTrue(os.access(self.walker, os.X_OK))
@@ -77,14 +99,15 @@ class InstalledGame(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(shot.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
 
-    def test_4_without_the_data_the_error_names_both_places(self):
+    def test_4_without_the_data_the_error_names_every_place_tried(self):
         alone = self.root / "alone" / "bin"
         alone.mkdir(parents=True)
         shutil.copy2(self.walker, alone / "walker")
         result = run([str(alone / "walker"), "--headless", "--passes", "5"], cwd=self.elsewhere, env=self.environment)
         self.assertEqual(result.returncode, 1)
-        self.assertIn(str(alone) + " ", result.stderr)
+        self.assertIn(str(alone) + ",", result.stderr)
         self.assertIn(str(self.root / "alone" / "share" / "walker"), result.stderr)
+        self.assertIn(str(self.root / "alone" / "share" / "games" / "walker"), result.stderr)
 
     def test_5_the_menu_entry_validates_and_starts_walker(self):
         entry = self.prefix / "share/applications/walker.desktop"
@@ -95,7 +118,8 @@ class InstalledGame(unittest.TestCase):
         self.assertIn("\nIcon=walker\n", text)
 
     def test_6_the_man_page_renders_without_warnings(self):
-        page = self.prefix / "share/man/man6/walker.6"
+        page = self.prefix / "share/man/man6/walker.6.gz"
+        self.assertEqual(page.read_bytes()[:2], b"\x1f\x8b")  # gzipped, as Debian's policy wants
         result = run(["man", "--warnings", "-l", str(page)], env=dict(self.environment, MANWIDTH="80", MANPAGER="cat",
                                                                     PAGER="cat"))
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -107,11 +131,13 @@ class InstalledGame(unittest.TestCase):
         for option in ("--headless", "--passes", "--fps", "--version", "Escape"):
             self.assertIn(option, text)
 
-    def test_7_uninstalling_removes_every_installed_file(self):
-        uninstall = run(["cmake", f"-DMANIFEST={BUILD / MANIFEST_NAME}", "-P", str(SOURCE / "cmake/uninstall.cmake")])
+    def test_7_uninstalling_removes_every_file_and_folder_it_made_and_nothing_else(self):
+        uninstall = run(["cmake", f"-DMANIFEST={BUILD / MANIFEST_NAME}",
+                         f"-DFOLDER_RECORD={BUILD / FOLDER_RECORD_NAME}", "-P", str(SOURCE / "cmake/uninstall.cmake")])
         self.assertEqual(uninstall.returncode, 0, uninstall.stdout + uninstall.stderr)
-        self.assertEqual(self.installed_files(), [])
-        self.assertFalse((self.prefix / "share/walker").exists())
+        self.assertEqual(self.installed_files(), ["share/applications/other.desktop"])
+        self.assertEqual(self.installed(folders=True), ["share", "share/applications"])
+        self.assertEqual(self.foreign.read_text(), "[Desktop Entry]\n")
 
 
 if __name__ == "__main__":

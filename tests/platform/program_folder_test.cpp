@@ -1,5 +1,5 @@
 // ProgramFolder: the executable's folder wherever the process runs from, and the data folder
-// found beside it (a build tree) or in the installed layout's share/walker.
+// found beside it (a build tree) or in an installed layout's share/walker or share/games/walker.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ private:
     std::filesystem::path root_;
 };
 
-TEST(ProgramFolderTest, TheDataBesideTheExecutableComesFirstThenShareWalker) {
+TEST(ProgramFolderTest, TheDataBesideTheExecutableComesFirstThenTheInstalledFolders) {
     struct Case {
         const char* name;
         std::vector<std::string> deskFolders;
@@ -56,6 +56,8 @@ TEST(ProgramFolderTest, TheDataBesideTheExecutableComesFirstThenShareWalker) {
     const Case cases[] = {
         {"build tree", {"bin"}, "bin"},
         {"installed", {"share/walker"}, "share/walker"},
+        {"installed as a game", {"share/games/walker"}, "share/games/walker"},
+        {"share/walker before share/games/walker", {"share/walker", "share/games/walker"}, "share/walker"},
         {"both: the one beside wins", {"bin", "share/walker"}, "bin"},
     };
     for (const auto& c : cases) {
@@ -65,9 +67,9 @@ TEST(ProgramFolderTest, TheDataBesideTheExecutableComesFirstThenShareWalker) {
     }
 }
 
-TEST(ProgramFolderTest, WithoutDataTheErrorNamesBothPlaces) {
+TEST(ProgramFolderTest, WithoutDataTheErrorNamesEveryPlaceTried) {
     const Prefix prefix;
-    std::filesystem::create_directories(prefix.Path("share/walker/desk.txt"));  // a folder is not the file
+    std::filesystem::create_directories(prefix.Path("share/walker"));
     std::filesystem::create_directories(prefix.Path("lib/walker"));
     std::ofstream(prefix.Path("lib/walker/desk.txt")) << "1\n";  // nor is data elsewhere
     try {
@@ -76,8 +78,26 @@ TEST(ProgramFolderTest, WithoutDataTheErrorNamesBothPlaces) {
     } catch (const PlatformError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find("desk.txt"), std::string::npos) << message;
-        EXPECT_NE(message.find(prefix.Path("bin") + " "), std::string::npos) << message;
+        EXPECT_NE(message.find(prefix.Path("bin") + ","), std::string::npos) << message;
         EXPECT_NE(message.find(prefix.Path("share/walker")), std::string::npos) << message;
+        EXPECT_NE(message.find(prefix.Path("share/games/walker")), std::string::npos) << message;
+    }
+}
+
+// A folder where desk.txt belongs is named as what it is, not taken for a place without data.
+TEST(ProgramFolderTest, SomethingElseWhereTheDataBelongsIsNamed) {
+    for (const char* place : {"bin", "share/walker", "share/games/walker"}) {
+        SCOPED_TRACE(place);
+        const Prefix prefix;
+        std::filesystem::create_directories(prefix.Path(place) + "/desk.txt");
+        std::filesystem::create_directories(prefix.Path("bin"));
+        try {
+            ProgramFolderOf(prefix.Path("bin"));
+            FAIL() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the program's data: " + prefix.Path(place) + "/desk.txt is a folder, not a file");
+        }
     }
 }
 

@@ -28,6 +28,8 @@ std::filesystem::path NewFolder() {
     return folder;
 }
 
+}  // namespace
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -35,7 +37,9 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-}  // namespace
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 WalkerResult RunWalker(const WalkerRunOptions& options) {
     const auto folder = NewFolder();

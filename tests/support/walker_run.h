@@ -28,6 +28,11 @@ struct WalkerRunOptions {
 
 WalkerResult RunWalker(const WalkerRunOptions& options);
 
+// The bytes of a file ("" when it cannot be read), and a file made of text, for the files the
+// runs read and write.
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+
 // A copy of the program folder (binary, desk.txt, objects/, textures/) in a new temporary
 // folder, for runs that change the program's files.
 std::filesystem::path CopyProgramFolder();
