@@ -15,6 +15,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -59,15 +60,24 @@ def play(walker, environment, way, windowed, passes, folder):
     if windowed:
         arguments.append("--windowed")
     started = time.monotonic()
-    game = subprocess.Popen(arguments, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    errors_path = os.path.join(folder, "errors.txt")
+    with open(errors_path, "w", encoding="utf-8") as errors_file:
+        game = subprocess.Popen(arguments, env=environment, stdout=subprocess.DEVNULL, stderr=errors_file)
+    # A game that cannot start shows its error in a box and waits for a click: it is given the
+    # run's time three times over, then ended.
+    deadline = started + 3 * passes / 60.0 + 20.0
     last = 0.0
-    while game.poll() is None:
+    while game.poll() is None and time.monotonic() < deadline:
         seconds = cpu_seconds(game.pid)
         if seconds is not None:
             last = seconds
         time.sleep(0.05)
+    if game.poll() is None:
+        game.kill()
+        game.wait()
     elapsed = time.monotonic() - started
-    errors = game.stderr.read()
+    with open(errors_path, encoding="utf-8") as errors_file:
+        errors = errors_file.read()
     if game.returncode != 0:
         return None, errors.strip().splitlines()[-1] if errors.strip() else "exit %d" % game.returncode
     flip = re.search(r"flip\s+mean\s+([\d.]+) ms", errors)
@@ -82,6 +92,7 @@ def play(walker, environment, way, windowed, passes, folder):
 
 
 def main():
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(143))  # the server goes with the script
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--walker", required=True)
     parser.add_argument("--passes", type=int, default=900)
@@ -98,10 +109,13 @@ def main():
                     mode = "window" if windowed else "full screen"
                     if result is None:
                         print("%-9s %-11s   cannot start: %s" % (way, mode, error))
+                        sys.stdout.flush()
                         continue
                     print("%-9s %-11s %8.1f %9.3f %8.1f  %s" % (way, mode, result["cpu"], result["flip"],
                                                                result["pace"], result["driver"]))
                     sys.stdout.flush()
+    except KeyboardInterrupt:
+        return 130
     finally:
         if manager:
             manager.terminate()
