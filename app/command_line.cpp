@@ -164,7 +164,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, const Comma
                    "software (SDL's renderer) or surface (the window's own surface)")
         ->check(CLI::IsMember({"auto", "gl", "gles", "software", "surface"}));
     app.add_option("--filter", options.filter,
-                   "how the picture is scaled to the window: auto (nearest at a whole multiple, else linear), nearest "
+                   "how the picture is scaled to the window: auto (nearest at a whole multiple, or where the processor "
+                   "enlarges it less than 1.5 times; else linear), nearest "
                    "or linear")
         ->check(CLI::IsMember({"auto", "nearest", "linear"}));
     AddFileOption(app, "--config", options.config,

@@ -112,7 +112,8 @@ const std::vector<Entry>& Entries() {
              return ReadWord(v, o.present, {"auto", "gl", "gles", "software", "surface"});
          },
          [](const CommandLine& o) { return o.present; }},
-        {"filter", "How the picture is scaled to the window: auto (nearest at a whole multiple, else linear), "
+        {"filter", "How the picture is scaled to the window: auto (nearest at a whole multiple, or where the processor "
+                   "enlarges it less than 1.5 times; else linear), "
                    "nearest or linear.",
          [](std::string_view v, CommandLine& o) { return ReadWord(v, o.filter, {"auto", "nearest", "linear"}); },
          [](const CommandLine& o) { return o.filter; }},

@@ -52,6 +52,7 @@ struct FramePresenter::Renderer {
     int width = 0;
     int height = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    Scaler scaler = Scaler::Gpu;
 
     ~Renderer() {
         if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -74,7 +75,7 @@ struct FramePresenter::Renderer {
         if (width != frame.Width() || height != frame.Height()) MakeTexture(frame.Width(), frame.Height());
         int areaWidth = 0, areaHeight = 0;
         if (SDL_GetRendererOutputSize(renderer, &areaWidth, &areaHeight) != 0) ThrowSdl("SDL_GetRendererOutputSize");
-        const SDL_ScaleMode mode = FilterFor(setting, width, height, areaWidth, areaHeight) == PresentFilter::Linear
+        const SDL_ScaleMode mode = FilterFor(setting, width, height, areaWidth, areaHeight, scaler) == PresentFilter::Linear
                                        ? SDL_ScaleModeLinear
                                        : SDL_ScaleModeNearest;
         if (mode != scaleMode) {
@@ -107,7 +108,7 @@ struct FramePresenter::WindowSurface {
         if (fresh && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) ThrowSdl("SDL_FillRect");
         lastTarget = target;
         lastPlace = place;
-        const PresentFilter filter = FilterFor(setting, frame.Width(), frame.Height(), target->w, target->h);
+        const PresentFilter filter = FilterFor(setting, frame.Width(), frame.Height(), target->w, target->h, Scaler::Processor);
         const Uint32 format = target->format->format;
         if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
             ShowAs32Bit(frame, target, place, filter);
@@ -250,6 +251,7 @@ FramePresenter::FramePresenter(SDL_Window* window, PresentWay way, PresentFilter
     }
     if (!glName.empty()) driver_ += " (" + glName + ")";
     way_ = way == PresentWay::Auto ? PresentWay::Gl : way;
+    renderer_->scaler = way_ == PresentWay::Software ? Scaler::Processor : Scaler::Gpu;
     renderer_->MakeTexture(640, 480);
 }
 
@@ -264,9 +266,10 @@ void FramePresenter::Show(const ColorBuffer& frame) {
 }
 
 PresentFilter FramePresenter::FilterFor(PresentFilter setting, int frameWidth, int frameHeight, int areaWidth,
-                                        int areaHeight) {
+                                        int areaHeight, Scaler scaler) {
     if (setting != PresentFilter::Auto) return setting;
     const SDL_Rect place = Letterbox(frameWidth, frameHeight, areaWidth, areaHeight);
     const bool whole = place.w % frameWidth == 0 && place.h % frameHeight == 0 && place.w / frameWidth == place.h / frameHeight;
-    return whole ? PresentFilter::Nearest : PresentFilter::Linear;
+    const bool slightly = place.w >= frameWidth && 2 * place.w < 3 * frameWidth;
+    return whole || (scaler == Scaler::Processor && slightly) ? PresentFilter::Nearest : PresentFilter::Linear;
 }

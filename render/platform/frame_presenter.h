@@ -31,10 +31,16 @@ public:
     // The way in use (never Auto) and what draws it: "opengl (llvmpipe ...)", "window surface".
     PresentWay Way() const { return way_; }
     const std::string& Driver() const { return driver_; }
+    // Who scales the picture: the GPU (GL, GLES), or the processor (the window surface, SDL's
+    // software renderer), for whom linear costs some 2.5 ms a frame at 1080p.
+    enum class Scaler { Gpu, Processor };
     // The filter a frame of frameWidth x frameHeight gets in a drawing area of areaWidth x
-    // areaHeight: the setting, or for Auto nearest at a whole multiple and linear otherwise.
+    // areaHeight: the setting; for Auto, nearest at a whole multiple, and also where the
+    // processor scales a picture by less than 1.5 times (a frame rendered at scale 2 or more
+    // on its screen: a pixel becomes one or two, and linear would cost more than the rest of
+    // the present), linear otherwise.
     static PresentFilter FilterFor(PresentFilter setting, int frameWidth, int frameHeight, int areaWidth,
-                                   int areaHeight);
+                                   int areaHeight, Scaler scaler = Scaler::Gpu);
 
 private:
     struct Renderer;

@@ -4,7 +4,8 @@
 // Auto takes GL, unless GL is drawn without a GPU (a software rasteriser such as llvmpipe),
 // where the window surface costs far less. PresentFilter: how the picture is scaled to the
 // window: nearest pixel, or linear; Auto is nearest when the picture is shown at a whole
-// multiple of its size and linear otherwise.
+// multiple of its size (or, scaled by the processor, by less than 1.5 times) and linear
+// otherwise.
 
 #include <optional>
 #include <string_view>

@@ -130,26 +130,39 @@ TEST(WindowTest, WindowedSizeIsTheLargestMultipleThatFits) {
     }
 }
 
-// The automatic filter is nearest where the picture is shown at a whole multiple of its size
-// and linear elsewhere; a filter that is set is kept.
-TEST(WindowTest, TheAutomaticFilterIsNearestAtWholeMultiplesOnly) {
+// The automatic filter is nearest where the picture is shown at a whole multiple of its size,
+// and, where the processor scales it, also where it grows by less than 1.5 times; linear
+// elsewhere. A filter that is set is kept.
+TEST(WindowTest, TheAutomaticFilterIsNearestAtWholeMultiplesAndSlightGrowthOnTheProcessor) {
+    using Scaler = FramePresenter::Scaler;
+    constexpr auto kNearest = PresentFilter::Nearest;
+    constexpr auto kLinear = PresentFilter::Linear;
     struct Case {
         int frameWidth, frameHeight, areaWidth, areaHeight;
-        PresentFilter expected;
+        PresentFilter byGpu, byProcessor;
     };
     const Case cases[] = {
-        {640, 480, 1280, 960, PresentFilter::Nearest},   {1280, 960, 1280, 960, PresentFilter::Nearest},
-        {640, 480, 1920, 1080, PresentFilter::Linear},   // 2.25 times
-        {1280, 960, 1920, 1080, PresentFilter::Linear},  // 1.125 times
-        {640, 480, 1920, 1440, PresentFilter::Nearest},  {640, 480, 2000, 1440, PresentFilter::Nearest},  // bars beside
-        {1920, 1440, 1920, 1080, PresentFilter::Linear},  // made smaller
+        {640, 480, 1280, 960, kNearest, kNearest},    {1280, 960, 1280, 960, kNearest, kNearest},
+        {640, 480, 1920, 1080, kLinear, kLinear},     // 2.25 times
+        {1280, 960, 1920, 1080, kLinear, kNearest},   // 1.125 times
+        {1280, 960, 1920, 1440, kLinear, kLinear},    // 1.5 times
+        {640, 480, 1920, 1440, kNearest, kNearest},   {640, 480, 2000, 1440, kNearest, kNearest},  // bars beside
+        {1920, 1440, 1920, 1080, kLinear, kLinear},   // made smaller
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FramePresenter::FilterFor(PresentFilter::Auto, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight),
-                  c.expected)
-            << c.frameWidth << " x " << c.frameHeight << " in " << c.areaWidth << " x " << c.areaHeight;
-        for (const PresentFilter set : {PresentFilter::Nearest, PresentFilter::Linear}) {
-            EXPECT_EQ(FramePresenter::FilterFor(set, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight), set);
+        SCOPED_TRACE(std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight) + " in " +
+                     std::to_string(c.areaWidth) + " x " + std::to_string(c.areaHeight));
+        EXPECT_EQ(FramePresenter::FilterFor(PresentFilter::Auto, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight,
+                                            Scaler::Gpu),
+                  c.byGpu);
+        EXPECT_EQ(FramePresenter::FilterFor(PresentFilter::Auto, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight,
+                                            Scaler::Processor),
+                  c.byProcessor);
+        for (const PresentFilter set : {kNearest, kLinear}) {
+            for (const Scaler scaler : {Scaler::Gpu, Scaler::Processor}) {
+                EXPECT_EQ(FramePresenter::FilterFor(set, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight, scaler),
+                          set);
+            }
         }
     }
     EXPECT_EQ(PresentWayNamed("surface"), PresentWay::Surface);
