@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/input_script.h"
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
@@ -31,6 +32,7 @@
 #include "world/items.h"
 #include "world/kub.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 

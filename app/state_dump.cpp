@@ -1,6 +1,7 @@
 #include "app/state_dump.h"
 
 #include "app/frm_main.h"
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "render/d3drmm.h"
@@ -15,6 +16,7 @@
 #include "world/items.h"
 #include "world/kub.h"
 #include "world/wood_tree.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "spatial/functions.h"
 #include "world/cube_faces.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 Item::Item() {
     itemFrame_ = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());

@@ -15,6 +15,7 @@
 
 #include "app/frm_main.h"
 #include "app/input_script.h"
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
@@ -33,6 +34,7 @@
 #include "world/items.h"
 #include "world/kub.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
@@ -20,6 +21,7 @@
 #include "world/haus.h"
 #include "world/items.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 

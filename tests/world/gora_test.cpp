@@ -21,6 +21,7 @@
 #include "world/items.h"
 #include "world/kub.h"
 #include "world/wood_tree.h"
+#include "world/world_state.h"
 
 namespace {
 

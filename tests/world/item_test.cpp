@@ -9,6 +9,7 @@
 #include "render/scene/pick_array.h"
 #include "tests/world/world_fixture.h"
 #include "world/item.h"
+#include "world/world_state.h"
 
 namespace {
 
