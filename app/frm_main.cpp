@@ -61,10 +61,11 @@ Gora& FrmMain::WorldTerrain() { return game_.WorldTerrain(); }
 
 // ---- load, world set-up, main loop -------------------------------------------------------------
 
-void FrmMain::Load() {
+void FrmMain::Load(const std::function<void()>& atLoopEnd) {
     try {
         SetUp();
         MainLoop();
+        if (atLoopEnd) atLoopEnd();
     } catch (...) {
         Release();
         throw;

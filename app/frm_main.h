@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,10 +52,11 @@ public:
     FrmMain(Platform platform, Game::Settings settings);
     ~FrmMain();
 
-    // The load handler: SetUp, the main loop, Release; returns after the loop has ended. The
-    // display is released also when the set-up or a pass throws; the error goes on up
-    // (PlatformError from below).
-    void Load();
+    // The load handler: SetUp, the main loop, then atLoopEnd (when given; what reads the game's
+    // state at the end, such as the dump, while it can still be read), then Release; returns
+    // after the loop has ended. The display is released also when one of them throws; the error
+    // goes on up (PlatformError from below).
+    void Load(const std::function<void()>& atLoopEnd = nullptr);
     // Brings up the display on the window (a scene alone without one), builds the world, sets
     // the game running and reads the gait table. Throws PlatformError when the display, a model
     // or the gait table cannot be had.
@@ -62,7 +64,8 @@ public:
     // One pass of the main loop, after SetUp, on a form given a window, an event source and a
     // cursor. The first pass starts the pace and the loop's time.
     void RunPass();
-    // Drops the display (D3dRMm::ReleaseDisplay); a second call does nothing more.
+    // Drops the display and scene (D3dRMm::ReleaseDisplay): their names throw from then on; a
+    // second call does nothing more.
     void Release();
     // One world tick.
     void earth();

@@ -29,7 +29,7 @@ void Item::ChooseKind() {
 void Item::BuildCube() {
     falling_ = true;
     heightKnown_ = false;
-    faces_ = BuildCubeFaces(itemFrame_, itemMesh_);
+    faces_ = BuildCubeFaces(*D3dRMm::RetainedRoot(), itemFrame_, itemMesh_);
     if (Was == kDemage) itemMesh_->SetColorRGB(0, 1, 0);
     if (Was == kFood) itemMesh_->SetColorRGB(0, 1, 1);
 }

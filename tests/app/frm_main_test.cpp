@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frm_main.h"
@@ -175,25 +177,51 @@ INSTANTIATE_TEST_SUITE_P(Scripts, KeysAndTimersTest, ::testing::ValuesIn(kCases)
 
 class LoadTest : public ::testing::Test {};
 
+// After the release every display and scene name refuses as with no game; the program folder,
+// a setting, still answers.
+void ExpectReleased() {
+    const std::vector<std::pair<const char*, std::function<void()>>> names = {
+        {"SceneFrame", [] { D3dRMm::SceneFrame(); }},     {"RetainedRoot", [] { D3dRMm::RetainedRoot(); }},
+        {"MainViewport", [] { D3dRMm::MainViewport(); }}, {"RenderDevice", [] { D3dRMm::RenderDevice(); }},
+        {"BackBuffer", [] { D3dRMm::BackBuffer(); }},     {"MainCaption", [] { D3dRMm::MainCaption(); }},
+    };
+    for (const auto& [name, ask] : names) {
+        try {
+            ask();
+            ADD_FAILURE() << name << " answers after the release";
+        } catch (const std::logic_error& error) {
+            EXPECT_STREQ(error.what(), "the display and scene objects asked for while no game is running") << name;
+        }
+    }
+    EXPECT_EQ(D3dRMm::ProgramFolder(), WALKER_BINARY_DIR);
+}
+
 TEST_F(LoadTest, RunsThePassesUpToTheLimitThenReleasesTheDisplay) {
     HeadlessGame game("1 down 38\n", 6);
-    game.form.Load();
+    std::optional<float> torsZ;  // read at the loop's end, before the release
+    game.form.Load([&] { torsZ = ScenePosition(PlayerBody().GetTorsFrame()).z; });
     EXPECT_EQ(game.form.Passes(), 6);
     EXPECT_EQ(game.form.Times().Passes(), 6);
     EXPECT_EQ(game.clock.Milliseconds(), 6 * kStepMs);
-    EXPECT_NEAR(ScenePosition(PlayerBody().GetTorsFrame()).z, -50, 1e-3);  // steps in passes 2 to 6
+    ASSERT_TRUE(torsZ.has_value());
+    EXPECT_NEAR(*torsZ, -50, 1e-3);  // steps in passes 2 to 6
     EXPECT_TRUE(game.window->HasPresentedFrame());
-    EXPECT_EQ(D3dRMm::MainViewport(), nullptr);
-    EXPECT_EQ(D3dRMm::RenderDevice(), nullptr);
+    ExpectReleased();
 }
 
-TEST_F(LoadTest, ReleasesTheDisplayWhenAPassThrows) {
-    HeadlessGame game("", std::nullopt, 3);
-    EXPECT_THROW(game.form.Load(), PlatformError);
-    EXPECT_EQ(game.form.Passes(), 3);
-    EXPECT_EQ(D3dRMm::MainViewport(), nullptr);
-    EXPECT_EQ(D3dRMm::RenderDevice(), nullptr);
-    EXPECT_EQ(D3dRMm::RetainedRoot(), nullptr);
+TEST_F(LoadTest, ReleasesTheDisplayWhenAPassOrTheLoopsEndThrows) {
+    {
+        HeadlessGame game("", std::nullopt, 3);
+        bool endRan = false;
+        EXPECT_THROW(game.form.Load([&] { endRan = true; }), PlatformError);
+        EXPECT_EQ(game.form.Passes(), 3);
+        EXPECT_FALSE(endRan) << "a loop that threw has no end to read";
+        ExpectReleased();
+    }
+    HeadlessGame game("", 2);
+    EXPECT_THROW(game.form.Load([] { throw PlatformError("the end failed"); }), PlatformError);
+    EXPECT_EQ(game.form.Passes(), 2);
+    ExpectReleased();
 }
 
 // Without a window the form builds its world on a scene alone: nothing to draw into, and the
