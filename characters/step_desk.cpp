@@ -10,8 +10,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 
 The folders, lowest first: render, spatial, world, characters, app. A folder may include its
 own headers and those of the folders below it. Inside render/ the same holds for its parts:
-raster, platform, display, then scene and dialog (which do not include each other), then the
-root objects (render/*.h); render/platform_error.h, the error type, and
-render/printable_text.h, how messages show outside text, may be included from anywhere. app, characters, world and spatial include no SDL, GTK (or GLib, GDK) or X11 header,
-and with a compilation database their compile commands have no include path of those either.
+raster, platform, then display and model, then scene and dialog (neither pair includes each
+other), then the root objects (render/*.h); render/platform_error.h, the error type, and
+render/printable_text.h, how messages show outside text, may be included from anywhere. app,
+characters, world and spatial include no SDL, GTK (or GLib, GDK) or X11 header, and with a
+compilation database their compile commands have no include path of those either.
 
 Prints each fault as FILE:LINE: what, and exits with status 1 when there is one.
 """
@@ -27,9 +28,11 @@ RENDER_PARTS = {
     "render/raster": set(),
     "render/platform": {"render/raster"},
     "render/display": {"render/platform", "render/raster"},
-    "render/scene": {"render/display", "render/platform", "render/raster"},
+    "render/model": {"render/platform", "render/raster"},
+    "render/scene": {"render/display", "render/model", "render/platform", "render/raster"},
     "render/dialog": {"render/display", "render/platform", "render/raster"},
-    "render": {"render/scene", "render/dialog", "render/display", "render/platform", "render/raster"},
+    "render": {"render/scene", "render/dialog", "render/display", "render/model", "render/platform",
+               "render/raster"},
 }
 ANYWHERE = {"render/platform_error.h", "render/printable_text.h"}
 

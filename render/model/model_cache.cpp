@@ -1,13 +1,13 @@
-#include "render/scene/model_cache.h"
+#include "render/model/model_cache.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "render/model/xfile.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
-#include "render/scene/xfile.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "render/scene/xfile_data.h"
+#include "render/model/xfile_data.h"
 
 class ModelCache {
 public:

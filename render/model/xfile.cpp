@@ -1,4 +1,4 @@
-#include "render/scene/xfile.h"
+#include "render/model/xfile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/scene/xfile_data.h"
+#include "render/model/xfile_data.h"
 
 // Parses the whole of text. Throws PlatformError "<call>: <pathForMessages>:<line>: <reason>"
 // (line 1-based) on anything it cannot read; a file without a mesh is not an error here

@@ -1,4 +1,4 @@
-#include "render/scene/case_insensitive_path.h"
+#include "render/platform/case_insensitive_path.h"
 
 #include <algorithm>
 #include <system_error>

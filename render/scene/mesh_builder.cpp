@@ -6,10 +6,10 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "render/model/xfile.h"
 #include "render/platform_error.h"
 #include "render/scene/frame.h"
 #include "render/scene/root_context.h"
-#include "render/scene/xfile.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ import unittest
 
 SOURCE = pathlib.Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else None
 FOLDERS = ["app", "characters", "world", "spatial", "render/raster", "render/platform", "render/display",
-           "render/scene", "render/dialog"]
+           "render/model", "render/scene", "render/dialog"]
 
 
 def make_tree(root, files):
@@ -61,6 +61,11 @@ class Includes(unittest.TestCase):
             ("render/raster/a.cpp", '#include "render/scene/frame.h"', True),
             ("render/scene/a.cpp", '#include "render/dialog/b.h"', True),
             ("render/display/a.cpp", '#include "render/d3drmm.h"', True),
+            ("render/model/a.cpp", '#include "render/platform/b.h"', False),
+            ("render/scene/a.cpp", '#include "render/model/b.h"', False),
+            ("render/model/a.cpp", '#include "render/scene/frame.h"', True),
+            ("render/model/a.cpp", '#include "render/display/surface.h"', True),
+            ("render/display/a.cpp", '#include "render/model/b.h"', True),
             ("app/a.cpp", "#include <SDL.h>", True),
             ("characters/a.h", "#include <SDL2/SDL_image.h>", True),
             ("world/a.cpp", "#include <gtk/gtk.h>", True),

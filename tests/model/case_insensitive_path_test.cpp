@@ -13,9 +13,9 @@
 
 #include <sys/stat.h>
 
+#include "render/model/model_cache.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
-#include "render/scene/model_cache.h"
 
 namespace fs = std::filesystem;
 

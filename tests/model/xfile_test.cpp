@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/model/model_cache.h"
+#include "render/model/xfile.h"
 #include "render/platform_error.h"
-#include "render/scene/model_cache.h"
-#include "render/scene/xfile.h"
 
 namespace {
 
