@@ -25,7 +25,7 @@ constexpr std::size_t kPrefetchAhead = 8;
 
 // What a thread works in while it sets up a run: one triangle's screen triangles, and a step
 // of a source's triangles with their numbers. Kept per thread, not per run: only a run's bins
-// and edges outlive its setting up, and a frame has two parts' runs, four per worker each.
+// and edges outlive its setting up, and a frame has two chunks' runs, four per worker each.
 struct SetUpScratch {
     std::vector<ScreenTriangle> pieces;
     std::vector<CameraTriangle> made;
@@ -99,50 +99,51 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
     const SpanRenderer renderer(color, depth, projection, dither);
     if (drawn_.size() < tileCount) drawn_.resize(tileCount);
 
-    // Parts of about equal size, none larger than kPartTriangles; a frame of no triangles still
-    // clears the depth: one part, empty. Part p is set up in bank p % 2.
-    const std::size_t partCount = std::max<std::size_t>(1, (total + kPartTriangles - 1) / kPartTriangles);
-    struct Part {
+    // Chunks of about equal size, none larger than kChunkTriangles; a frame of no triangles still
+    // clears the depth: one chunk, empty. Chunk p is set up in bank p % 2.
+    const std::size_t chunkCount = std::max<std::size_t>(1, (total + kChunkTriangles - 1) / kChunkTriangles);
+    struct Chunk {
         std::size_t begin = 0, runSize = 1, runCount = 0;
     };
-    auto partOf = [&](std::size_t p) {
-        Part part;
-        part.begin = total * p / partCount;
-        const std::size_t size = total * (p + 1) / partCount - part.begin;
-        part.runSize = RunSize(size);
-        part.runCount = (size + part.runSize - 1) / part.runSize;  // 0 for an empty part
-        return part;
+    auto chunkOf = [&](std::size_t p) {
+        Chunk chunk;
+        chunk.begin = total * p / chunkCount;
+        const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
+        chunk.runSize = RunSize(size);
+        chunk.runCount = (size + chunk.runSize - 1) / chunk.runSize;  // 0 for an empty chunk
+        return chunk;
     };
-    auto prepare = [&](std::size_t p, const Part& part) {
+    auto prepare = [&](std::size_t p, const Chunk& chunk) {
         Bank& bank = banks_[p % 2];
-        if (bank.runs.size() < part.runCount) bank.runs.resize(part.runCount);
-        // Room for the most screen triangles the part can make, every run's last block partly
+        if (bank.runs.size() < chunk.runCount) bank.runs.resize(chunk.runCount);
+        // Room for the most screen triangles the chunk can make, every run's last block partly
         // filled. Only the room the records fill becomes resident. Once a store is needed it
-        // takes the room of the largest part, so that a growing crowd does not make a new one
+        // takes the room of the largest chunk, so that a growing crowd does not make a new one
         // every frame.
-        const std::size_t size = total * (p + 1) / partCount - part.begin;
-        if (const std::size_t most = size * TriangleSetup::kMaxPieces + part.runCount * kBlock; most > bank.storeSize) {
-            const std::size_t largestRuns = (kPartTriangles + RunSize(kPartTriangles) - 1) / RunSize(kPartTriangles);
-            bank.Reserve(std::max(most, kPartTriangles * TriangleSetup::kMaxPieces + largestRuns * kBlock));
+        const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
+        if (const std::size_t most = size * TriangleSetup::kMaxPieces + chunk.runCount * kBlock;
+            most > bank.storeSize) {
+            const std::size_t largestRuns = (kChunkTriangles + RunSize(kChunkTriangles) - 1) / RunSize(kChunkTriangles);
+            bank.Reserve(std::max(most, kChunkTriangles * TriangleSetup::kMaxPieces + largestRuns * kBlock));
         }
         bank.nextBlock.store(0, std::memory_order_relaxed);
     };
-    auto setUpRun = [&](std::size_t p, const Part& part, std::size_t r) {
+    auto setUpRun = [&](std::size_t p, const Chunk& chunk, std::size_t r) {
         Bank& bank = banks_[p % 2];
-        const std::size_t begin = part.begin + r * part.runSize;
-        const std::size_t end = std::min(total * (p + 1) / partCount, begin + part.runSize);
+        const std::size_t begin = chunk.begin + r * chunk.runSize;
+        const std::size_t end = std::min(total * (p + 1) / chunkCount, begin + chunk.runSize);
         SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, feed);
     };
 
-    // Step 0 sets up part 0; step p + 1 draws part p and sets up part p + 1 at once, its tiles
-    // handed out first, so that the threads a part's busiest tiles leave idle set up the next.
-    Part current = partOf(0);
+    // Step 0 sets up chunk 0; step p + 1 draws chunk p and sets up chunk p + 1 at once, its tiles
+    // handed out first, so that the threads a chunk's busiest tiles leave idle set up the next.
+    Chunk current = chunkOf(0);
     prepare(0, current);
     pool_.Run(int(current.runCount), [&](int r) { setUpRun(0, current, std::size_t(r)); });
     RenderStatistics statistics;
-    for (std::size_t p = 0; p < partCount; ++p) {
-        const bool last = p + 1 == partCount;
-        const Part next = last ? Part{} : partOf(p + 1);
+    for (std::size_t p = 0; p < chunkCount; ++p) {
+        const bool last = p + 1 == chunkCount;
+        const Chunk next = last ? Chunk{} : chunkOf(p + 1);
         if (!last) prepare(p + 1, next);
         const Bank& bank = banks_[p % 2];
         pool_.Run(int(tileCount + next.runCount), [&](int task) {

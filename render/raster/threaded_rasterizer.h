@@ -1,17 +1,17 @@
 #pragma once
 // ThreadedRasterizer: the threaded device, the same pipeline as Rasterizer on a pool of
-// threads. A frame's triangles are taken in parts of consecutive triangles. Each part's
+// threads. A frame's triangles are taken in chunks of consecutive triangles. Each chunk's
 // contiguous runs (of the input triangles, or of a source's, made in steps by the thread that
 // sets them up) are set up in parallel, once: each screen triangle is binned into the screen
 // tiles its rows reach, and one that reaches three tiles or more gets its edges ready for
-// stepping. Then each tile (its depth cleared first, in the first part) is drawn by one
+// stepping. Then each tile (its depth cleared first, in the first chunk) is drawn by one
 // thread, run by run, so every pixel sees the triangles in their input order; a triangle with
 // kept edges is stepped on from them, one in one or two tiles is set up where it is drawn; a
-// copy of one the tile has drawn in the part, in corners and depth, is passed over
+// copy of one the tile has drawn in the chunk, in corners and depth, is passed over
 // (DrawnTriangles), as it could not pass the depth test anywhere.
-// While one part's tiles are drawn the next part is set up, in the other of two banks: the
-// threads that a part's busiest tiles leave idle set up the next, and a crowd's frame holds
-// the records of two parts, not of the whole frame.
+// While one chunk's tiles are drawn the next chunk is set up, in the other of two banks: the
+// threads that a chunk's busiest tiles leave idle set up the next, and a crowd's frame holds
+// the records of two chunks, not of the whole frame.
 // Tiles are bands of whole rows, about four per worker: splitting rows as well cost more in
 // partial spans than it gained in balance, and more bands keep more triangles' edges for no
 // gain in speed; fewer leave a crowd in too few bands for the workers to share. The image is
@@ -43,9 +43,9 @@ public:
     // The rows of a tile: a multiple of kTileRowStep, at most kMaxTileRows.
     static constexpr int kTileRowStep = 8;
     static constexpr int kMaxTileRows = 32;
-    // A frame's triangles are set up and drawn in parts of at most this many: a crowd's frame
-    // then holds the screen triangles of two parts, not of the whole frame.
-    static constexpr std::size_t kPartTriangles = 16384;
+    // A frame's triangles are set up and drawn in chunks of at most this many: a crowd's frame
+    // then holds the screen triangles of two chunks, not of the whole frame.
+    static constexpr std::size_t kChunkTriangles = 16384;
 
     // Runs on pool, which must outlive it.
     explicit ThreadedRasterizer(ThreadPool& pool);
@@ -72,11 +72,11 @@ private:
         std::size_t blockEnd = 0;  // its end; next == blockEnd: claim another
     };
 
-    // The records of one part of a frame: its runs and the store their blocks lie in. Two
-    // banks, so that one part is drawn while the next is set up.
+    // The records of one chunk of a frame: its runs and the store their blocks lie in. Two
+    // banks, so that one chunk is drawn while the next is set up.
     struct Bank {
         std::vector<Run> runs;
-        // The part's screen triangles, all runs' blocks, and per record its entry in its run's
+        // The chunk's screen triangles, all runs' blocks, and per record its entry in its run's
         // edges, or none. Allocated on the calling thread, and only grown: the workers never
         // allocate them, so a frame's records are never spread over the allocator's per-thread
         // arenas, and the store's pages become resident only as the records fill them.
@@ -89,7 +89,7 @@ private:
         void Reserve(std::size_t records);
     };
 
-    // Sets up and draws the total triangles part by part: feed(begin, end, run, add) hands the
+    // Sets up and draws the total triangles chunk by chunk: feed(begin, end, run, add) hands the
     // triangles numbered [begin, end) to add(triangle, number) in order.
     template <typename Feed>
     RenderStatistics DrawRuns(std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
@@ -99,7 +99,7 @@ private:
     template <typename Feed>
     void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
                   const TriangleSetup& setup, Feed& feed);
-    // Draws one tile of the part in bank, clearing its depth first in a frame's first part.
+    // Draws one tile of the chunk in bank, clearing its depth first in a frame's first chunk.
     void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
                   const SpanRenderer& renderer);
     // The size of the runs that total triangles are cut into.
@@ -108,7 +108,7 @@ private:
     // Records are stored kBlock at a time.
     static constexpr std::size_t kBlock = 64;
 
-    // By tile, the part's triangles it has drawn, on cache lines of its own.
+    // By tile, the chunk's triangles it has drawn, on cache lines of its own.
     struct alignas(64) TileDrawn {
         DrawnTriangles triangles;
     };

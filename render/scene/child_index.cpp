@@ -30,8 +30,8 @@ bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinat
 ChildIndex::ChildIndex(const Frame& parent) {
     entries_.reserve(parent.Children().size());
     hot_.resize(parent.Children().size());
-    parts_.resize(parent.Children().size());
-    partsStale_.resize(parent.Children().size(), true);
+    visualBoxes_.resize(parent.Children().size());
+    visualBoxesStale_.resize(parent.Children().size(), true);
     visited_.resize(parent.Children().size(), 0);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
@@ -59,7 +59,7 @@ void ChildIndex::Flush() {
         const std::uint64_t names = entry.child->SubtreeNames();
         const bool namesAdded = (names & ~hot_[slot].names) != 0;
         hot_[slot] = {box, names};
-        partsStale_[slot] = true;
+        visualBoxesStale_[slot] = true;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -71,10 +71,10 @@ void ChildIndex::Flush() {
             large = !WithinCells(box.min.x) || !WithinCells(box.max.x) || !WithinCells(box.min.z) ||
                     !WithinCells(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
-        if (!partTree_.Empty()) treeDirty_.push_back(slot);
+        if (!boxTree_.Empty()) treeDirty_.push_back(slot);
         const bool inCells = !large && x1 >= x0;
         if (inCells != InCells(entry)) {
-            partTreeStale_ = true;  // it comes into the tree or leaves it
+            boxTreeStale_ = true;  // it comes into the tree or leaves it
             smallCount_ = inCells ? smallCount_ + 1 : smallCount_ - 1;
         }
         if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) {
@@ -135,12 +135,12 @@ void ChildIndex::Place(std::uint32_t slot) {
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
-void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
-    parts.clear();
+void ChildIndex::CollectVisualBoxes(const Frame& child, std::vector<Box>& boxes) {
+    boxes.clear();
     bool tooMany = false;
     auto collect = [&](auto& self, const Frame& frame, const glm::mat4& toParent) -> void {
         for (const auto& visual : frame.Visuals()) {
-            if (parts.size() == kMaxPartBoxes) {
+            if (boxes.size() == kMaxVisualBoxes) {
                 tooMany = true;
                 return;
             }
@@ -152,7 +152,7 @@ void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
             const float margin = 1e-4f * std::max({size.x, size.y, size.z, 1.0f});
             box.min -= margin;
             box.max += margin;
-            parts.push_back(box);
+            boxes.push_back(box);
         }
         for (const auto& grandchild : frame.Children()) {
             if (tooMany) return;
@@ -160,23 +160,23 @@ void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
         }
     };
     collect(collect, child, child.LocalMatrix());
-    if (tooMany) parts.clear();
+    if (tooMany) boxes.clear();
     // Kept for every body of a crowd and collected again each time it moves: exactly as many
     // as it has, which a body's next collection fills without growing.
-    parts.shrink_to_fit();
+    boxes.shrink_to_fit();
 }
 
-bool ChildIndex::MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
-    if (partsStale_[slot]) {
-        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
-        partsStale_[slot] = false;
+bool ChildIndex::MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
+    if (visualBoxesStale_[slot]) {
+        CollectVisualBoxes(*entries_[slot].child, visualBoxes_[slot]);
+        visualBoxesStale_[slot] = false;
     }
-    const std::vector<Box>& parts = parts_[slot];
-    if (parts.empty()) return true;
+    const std::vector<Box>& boxes = visualBoxes_[slot];
+    if (boxes.empty()) return true;
     float enter = 0.0f;
     float leave = 0.0f;
-    return std::any_of(parts.begin(), parts.end(), [&](const Box& part) {
-        return part.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave);
+    return std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) {
+        return box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave);
     });
 }
 
@@ -188,9 +188,9 @@ void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::v
     float enter = 0.0f;
     float leave = 0.0f;
     // Offered in the order of the child's own box, so that the children visited are visited
-    // as they would be without the parts' test, which only leaves out children without a hit.
+    // as they would be without the visual boxes' test, which only leaves out children without a hit.
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
-        MeetsAPart(slot, origin, inverseDir)) {
+        MeetsAVisualBox(slot, origin, inverseDir)) {
         if (visitNow_ != nullptr) {
             stopped_ = (*visitNow_)(*entries_[slot].child);
             return;
@@ -310,16 +310,16 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
     Flush();
     visitNow_ = &visit;
     stopped_ = false;
-    if (!UpdatePartTree()) {
+    if (!UpdateBoxTree()) {
         WalkAlongRay(origin, dir, required, limit, [](float) {});
     } else {
         const std::uint32_t stamp = NextStamp();
         const glm::vec3 inverseDir = 1.0f / dir;
         OfferLarge(origin, inverseDir, required);
-        // A child is visited once, at the first of its parts' boxes the ray meets: where the
+        // A child is visited once, at the first of its visual boxes the ray meets: where the
         // ray meets none, no face of the child can be hit.
         if (!stopped_) {
-            partTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
+            boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
                 if (visited_[slot] == stamp) return false;
                 visited_[slot] = stamp;
                 return visit(*entries_[slot].child);
@@ -331,16 +331,16 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
 }
 
 const std::vector<Box>& ChildIndex::TreeBoxes(std::uint32_t slot) {
-    if (partsStale_[slot]) {
-        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
-        partsStale_[slot] = false;
+    if (visualBoxesStale_[slot]) {
+        CollectVisualBoxes(*entries_[slot].child, visualBoxes_[slot]);
+        visualBoxesStale_[slot] = false;
     }
-    if (!parts_[slot].empty()) return parts_[slot];
+    if (!visualBoxes_[slot].empty()) return visualBoxes_[slot];
     ownBox_.assign(1, hot_[slot].box);
     return ownBox_;
 }
 
-void ChildIndex::BuildPartTree() {
+void ChildIndex::BuildBoxTree() {
     std::vector<Box> boxes;
     std::vector<std::uint32_t> slots;
     std::vector<std::uint64_t> names(entries_.size(), 0);
@@ -353,31 +353,31 @@ void ChildIndex::BuildPartTree() {
             slots.push_back(slot);
         }
     }
-    partTree_.Build(std::move(boxes), slots, std::move(names));
-    partTreeStale_ = false;
+    boxTree_.Build(std::move(boxes), slots, std::move(names));
+    boxTreeStale_ = false;
     treeDirty_.clear();
 }
 
-bool ChildIndex::UpdatePartTree() {
+bool ChildIndex::UpdateBoxTree() {
     if (smallCount_ < kTreeChildren) {
-        if (!partTree_.Empty()) {  // the crowd has thinned out: the grid serves it again
-            partTree_.Clear();
+        if (!boxTree_.Empty()) {  // the crowd has thinned out: the grid serves it again
+            boxTree_.Clear();
             treeDirty_.clear();
-            partTreeStale_ = true;
+            boxTreeStale_ = true;
         }
         return false;
     }
     // Refitted four times as often as there are children, the tree is built again: moving
     // boxes leave its nodes ever larger.
-    if (partTreeStale_ || partTree_.Empty() || partTree_.Refits() > 4 * smallCount_) {
-        BuildPartTree();
+    if (boxTreeStale_ || boxTree_.Empty() || boxTree_.Refits() > 4 * smallCount_) {
+        BuildBoxTree();
         return true;
     }
     for (const std::uint32_t slot : treeDirty_) {
         const Entry& entry = entries_[slot];
         if (!InCells(entry)) continue;  // not in the tree, and was not
-        if (!partTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
-            BuildPartTree();
+        if (!boxTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
+            BuildBoxTree();
             return true;
         }
     }

@@ -9,9 +9,9 @@
 // that cannot hold it without looking at their children: a crowd piled into one cell costs a
 // ground query nothing. A child with a small subtree (a body of a dozen parts) also keeps the
 // box of each of its visuals in the parent's coordinates: a ray that meets the child's box
-// but none of its parts' boxes (a ray through the middle of a crowd, between its arms and legs)
+// but none of its visual boxes (a ray through the middle of a crowd, between its arms and legs)
 // is not offered, and the child's frames and meshes are never entered. A search for any hit
-// through a frame with many such children looks up their parts' boxes in a PartTree instead.
+// through a frame with many such children looks up their visual boxes in a VisualBoxTree instead.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +22,7 @@
 #include <glm/vec3.hpp>
 
 #include "render/scene/box.h"
-#include "render/scene/part_tree.h"
+#include "render/scene/visual_box_tree.h"
 
 class Frame;
 
@@ -30,8 +30,8 @@ class ChildIndex {
 public:
     static constexpr std::size_t kMinChildren = 24;  // fewer children are simply all visited
     static constexpr float kCellSize = 64.0f;
-    static constexpr std::size_t kMaxPartBoxes = 16;  // a child with more visuals keeps only its box
-    static constexpr std::size_t kTreeChildren = 2000;  // from this many, QueryUntil uses a PartTree
+    static constexpr std::size_t kMaxVisualBoxes = 16;  // a child with more visuals keeps only its box
+    static constexpr std::size_t kTreeChildren = 2000;  // from this many, QueryUntil uses a VisualBoxTree
 
     explicit ChildIndex(const Frame& parent);
 
@@ -79,16 +79,16 @@ private:
     };
     void Flush();
     // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
-    // little against rounding; empty when there are more than kMaxPartBoxes.
-    static void CollectPartBoxes(const Frame& child, std::vector<Box>& parts);
-    // Whether the ray meets one of the part boxes of slot (true when it keeps none). The boxes
+    // little against rounding; empty when there are more than kMaxVisualBoxes.
+    static void CollectVisualBoxes(const Frame& child, std::vector<Box>& boxes);
+    // Whether the ray meets one of the visual boxes of slot (true when it keeps none). The boxes
     // of a child that moved are collected again here, when a ray first needs them.
-    bool MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
-    // The tree over the parts of the children in cells, brought up to date with those that
+    bool MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
+    // The tree over the visual boxes of the children in cells, brought up to date with those that
     // moved; false when there are too few children for one.
-    bool UpdatePartTree();
-    void BuildPartTree();
-    // The boxes slot has in the tree: its parts' boxes, or its own box when it keeps none.
+    bool UpdateBoxTree();
+    void BuildBoxTree();
+    // The boxes slot has in the tree: its visual boxes, or its own box when it keeps none.
     const std::vector<Box>& TreeBoxes(std::uint32_t slot);
     // Whether the entry lies in cells: neither large nor of an empty box.
     static bool InCells(const Entry& entry) { return !entry.large && entry.x1 >= entry.x0; }
@@ -120,8 +120,8 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Hot> hot_;                 // by slot
-    std::vector<std::vector<Box>> parts_;  // by slot: CollectPartBoxes of the child
-    std::vector<bool> partsStale_;         // by slot: parts_ not collected since the child moved
+    std::vector<std::vector<Box>> visualBoxes_;  // by slot: CollectVisualBoxes of the child
+    std::vector<bool> visualBoxesStale_;         // by slot: visualBoxes_ not collected since the child moved
     std::vector<std::uint32_t> visited_;   // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     std::unordered_map<std::uint64_t, Cell> cells_;
@@ -133,10 +133,10 @@ private:
     Box allBounds_;    // union of every child's box, grown only
     std::uint32_t stamp_ = 0;
     const std::function<bool(const Frame&)>* visitNow_ = nullptr;  // in a QueryUntil
-    PartTree partTree_;                     // made by the first QueryUntil that needs it
-    bool partTreeStale_ = true;             // children came, went or changed cells and list
+    VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
+    bool boxTreeStale_ = true;              // children came, went or changed cells and list
     std::vector<std::uint32_t> treeDirty_;  // slots moved since the tree was brought up to date
-    std::vector<Box> ownBox_;               // TreeBoxes of a child that keeps no part boxes
+    std::vector<Box> ownBox_;               // TreeBoxes of a child that keeps no visual boxes
     std::size_t smallCount_ = 0;            // children in cells
     bool stopped_ = false;  // its visit has returned true
 };

@@ -14,10 +14,10 @@ namespace {
 
 constexpr float kFront = 1.0f;
 
-// The walk of the scene is split into about this many parts per worker, by the scene's
-// children, for balance; no part walks fewer than kMinWalkPart of them.
-constexpr std::size_t kWalkPartsPerWorker = 4;
-constexpr std::size_t kMinWalkPart = 64;
+// The walk of the scene is split into about this many slices per worker, by the scene's
+// children, for balance; no slice walks fewer than kMinWalkSlice of them.
+constexpr std::size_t kWalkSlicesPerWorker = 4;
+constexpr std::size_t kMinWalkSlice = 64;
 
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
@@ -71,53 +71,53 @@ void Viewport::Render() {
 }
 
 void Viewport::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume) {
-    // The scene's own transform first: the frames below read it from every thread. Part 0 is
+    // The scene's own transform first: the frames below read it from every thread. Slice 0 is
     // the scene frame's own visuals and lights, the others the subtrees of its children.
     scene.WorldMatrix();
     const auto& children = scene.Children();
     ThreadPool& workers = device_->Pipeline().Workers();
-    const std::size_t childParts = std::max<std::size_t>(
-        1, std::min(std::size_t(workers.WorkerCount()) * kWalkPartsPerWorker, children.size() / kMinWalkPart));
-    if (walkParts_.size() < childParts + 1) walkParts_.resize(childParts + 1);
-    const auto clear = [](WalkPart& part) {
-        part.visible.clear();
-        part.seen.clear();
-        part.lights.clear();
-        part.triangleCount = 0;
+    const std::size_t childSlices = std::max<std::size_t>(
+        1, std::min(std::size_t(workers.WorkerCount()) * kWalkSlicesPerWorker, children.size() / kMinWalkSlice));
+    if (walkSlices_.size() < childSlices + 1) walkSlices_.resize(childSlices + 1);
+    const auto clear = [](WalkSlice& slice) {
+        slice.visible.clear();
+        slice.seen.clear();
+        slice.lights.clear();
+        slice.triangleCount = 0;
     };
-    clear(walkParts_[0]);
-    CollectOwn(scene, view, volume, walkParts_[0]);
-    workers.Run(int(childParts), [&](int k) {
-        WalkPart& part = walkParts_[std::size_t(k) + 1];
-        clear(part);
-        const std::size_t end = children.size() * std::size_t(k + 1) / childParts;
-        for (std::size_t c = children.size() * std::size_t(k) / childParts; c < end; ++c) {
-            CollectVisible(*children[c], view, volume, part);
+    clear(walkSlices_[0]);
+    CollectOwn(scene, view, volume, walkSlices_[0]);
+    workers.Run(int(childSlices), [&](int k) {
+        WalkSlice& slice = walkSlices_[std::size_t(k) + 1];
+        clear(slice);
+        const std::size_t end = children.size() * std::size_t(k + 1) / childSlices;
+        for (std::size_t c = children.size() * std::size_t(k) / childSlices; c < end; ++c) {
+            CollectVisible(*children[c], view, volume, slice);
         }
     });
 
-    // Taken in order, the parts give what one walk of the whole scene would: part k's
-    // triangles follow those of the parts before it.
-    partCount_ = childParts + 1;
-    partFirst_.resize(partCount_);
+    // Taken in order, the slices give what one walk of the whole scene would: slice k's
+    // triangles follow those of the slices before it.
+    sliceCount_ = childSlices + 1;
+    sliceFirst_.resize(sliceCount_);
     triangleCount_ = 0;
     ambient_ = glm::vec3(0.0f);
-    for (std::size_t k = 0; k < partCount_; ++k) {
-        const WalkPart& part = walkParts_[k];
-        partFirst_[k] = triangleCount_;
-        triangleCount_ += part.triangleCount;
-        for (const glm::vec3& light : part.lights) ambient_ += light;
+    for (std::size_t k = 0; k < sliceCount_; ++k) {
+        const WalkSlice& slice = walkSlices_[k];
+        sliceFirst_[k] = triangleCount_;
+        triangleCount_ += slice.triangleCount;
+        for (const glm::vec3& light : slice.lights) ambient_ += light;
     }
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
 }
 
-void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
-    CollectOwn(frame, view, volume, part);
-    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume, part);
+void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice) {
+    CollectOwn(frame, view, volume, slice);
+    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume, slice);
 }
 
-void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
-    for (const auto& light : frame.Lights()) part.lights.push_back(light->Color());
+void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice) {
+    for (const auto& light : frame.Lights()) slice.lights.push_back(light->Color());
     const glm::mat4 toCamera = view * frame.WorldMatrix();
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
@@ -125,20 +125,20 @@ void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewV
         if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
         if (geometry.bvh.Empty()) {
-            part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, geometry.triangles.size(), -1});
-            part.triangleCount += geometry.triangles.size();
+            slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, geometry.triangles.size(), -1});
+            slice.triangleCount += geometry.triangles.size();
             continue;
         }
-        // A large mesh (the terrain): only the parts whose hierarchy boxes may be seen, in the
+        // A large mesh (the terrain): only the hierarchy leaves whose boxes may be seen, in the
         // mesh's own order, so that the picture is the one all its triangles would give.
-        const std::size_t firstSeen = part.seen.size();
+        const std::size_t firstSeen = slice.seen.size();
         geometry.bvh.VisitWhere([&](const Box& box) { return !volume.Excludes(box.Transformed(toCamera)); },
-                                [&](std::uint32_t index) { part.seen.push_back(index); });
-        std::sort(part.seen.begin() + std::ptrdiff_t(firstSeen), part.seen.end());
-        const std::size_t count = part.seen.size() - firstSeen;
+                                [&](std::uint32_t index) { slice.seen.push_back(index); });
+        std::sort(slice.seen.begin() + std::ptrdiff_t(firstSeen), slice.seen.end());
+        const std::size_t count = slice.seen.size() - firstSeen;
         if (count == 0) continue;
-        part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, count, std::ptrdiff_t(firstSeen)});
-        part.triangleCount += count;
+        slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, count, std::ptrdiff_t(firstSeen)});
+        slice.triangleCount += count;
     }
 }
 
@@ -146,27 +146,27 @@ std::size_t Viewport::Make(std::size_t begin, std::size_t end, std::vector<Camer
                            std::vector<std::size_t>& numbers) const {
     std::size_t turnedAway = 0;
     if (begin == end) return turnedAway;
-    // The part, and its visible mesh, that hold triangle number `begin`: the last part that
-    // starts at or before it (an empty part starts where the next does, so it is never the one).
-    std::size_t k = std::size_t(std::upper_bound(partFirst_.begin(), partFirst_.begin() + std::ptrdiff_t(partCount_),
+    // The slice, and its visible mesh, that hold triangle number `begin`: the last slice that
+    // starts at or before it (an empty slice starts where the next does, so it is never the one).
+    std::size_t k = std::size_t(std::upper_bound(sliceFirst_.begin(), sliceFirst_.begin() + std::ptrdiff_t(sliceCount_),
                                                  begin) -
-                                partFirst_.begin()) -
+                                sliceFirst_.begin()) -
                     1;
     const auto byFirst = [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; };
-    const WalkPart* part = &walkParts_[k];
-    auto mesh = std::upper_bound(part->visible.begin(), part->visible.end(), begin - partFirst_[k], byFirst) - 1;
+    const WalkSlice* slice = &walkSlices_[k];
+    auto mesh = std::upper_bound(slice->visible.begin(), slice->visible.end(), begin - sliceFirst_[k], byFirst) - 1;
     for (std::size_t number = begin; number < end; ++mesh) {
-        while (mesh == part->visible.end()) {
-            part = &walkParts_[++k];
-            mesh = part->visible.begin();
+        while (mesh == slice->visible.end()) {
+            slice = &walkSlices_[++k];
+            mesh = slice->visible.begin();
         }
-        const std::size_t meshFirst = partFirst_[k] + mesh->firstTriangle;  // in the scene's order
+        const std::size_t meshFirst = sliceFirst_[k] + mesh->firstTriangle;  // in the scene's order
         const MeshGeometry& geometry = *mesh->geometry;
         const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
         const std::size_t first = number - meshFirst;
         const std::size_t last = std::min(mesh->count, end - meshFirst);
         for (std::size_t i = first; i < last; ++i) {
-            const std::size_t index = mesh->firstSeen < 0 ? i : part->seen[std::size_t(mesh->firstSeen) + i];
+            const std::size_t index = mesh->firstSeen < 0 ? i : slice->seen[std::size_t(mesh->firstSeen) + i];
             const MeshTriangle& source = geometry.triangles[index];
             const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
             if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
