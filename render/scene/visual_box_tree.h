@@ -1,12 +1,10 @@
 #pragma once
-// VisualBoxTree: a bounding volume hierarchy over the visual boxes of the children of a
-// ChildIndex (of a body: its head, torso, arms and legs, each in the parent's coordinates), for
-// a search for any hit. A ray through a pile of bodies meets the boxes of hundreds of them while it passes
-// between their parts; the tree lets it test only the parts near it. It owns a copy of each
-// box and the names (NameMask bits) of each child. A child that moves keeps its boxes' places
-// in the tree and only the nodes above them are grown or shrunk again (refitted), so a world
-// tick in which some bodies step costs little; the owner builds it afresh when the children or
-// their number of parts change, or once it has been refitted about as often as it has children.
+// VisualBoxTree: a bounding volume hierarchy over the visual boxes of a ChildIndex's children
+// (of a body: its head, torso, arms and legs), for a search for any hit; boxes and rays in the
+// parent's coordinates. It owns a copy of each box and each child's names (NameMask bits). Why:
+// a ray through a pile of bodies meets hundreds of their boxes while it passes between their
+// parts, and the tree lets it test only the boxes near it. A child that moves keeps its boxes'
+// places and only the nodes above them are refitted; the owner builds it afresh when that fails.
 
 #include <cstdint>
 #include <vector>
