@@ -1,17 +1,16 @@
 #pragma once
-// FrmMain: the main window "Form1" and the game it runs. Its load handler sets up (brings up
-// the display, builds the world, reads the gait table), runs the main loop until Escape and
-// releases the display; each pass (RunPass) delivers the pending key events and timer ticks,
-// runs the world tick `earth` when the world is on, clears the back buffer, draws the two red
-// overlay lines, places the camera, renders, flips and waits out its share of the second.
-// Without a window the form sets up on a scene alone (no viewport, nothing drawn), for running
-// its world tick outside the game. It owns the Game, which holds everything the game keeps:
-// the display and scene, the world, the characters, and the members the game gives the main
-// form (the camera, the arrow, the cube, the terrain, the spawned bodies, WorldOn, and the two
-// timers: Timer1, one walking step per tick while the Up arrow is held, and Timer2, the mouse
-// look). A turn started by an arrow key lasts until a key is released or the mouse turns the
-// man; the mouse look's "cursor at rest" ends only its own turn.
-// F12, not one of the game's keys, saves the shown frame as a PNG in the pictures folder.
+// FrmMain: the main window "Form1": what it does with the game, on the platform it is given.
+// Its load handler sets up (brings up the display, builds the world, reads the gait table),
+// runs the main loop until Escape and releases the display; each pass (RunPass) delivers the
+// pending key events and timer ticks, runs the world tick `earth` when the world is on, clears
+// the back buffer, draws the two red overlay lines, places the camera, renders, flips and waits
+// out its share of the second. Without a window the form sets up on a scene alone (no viewport,
+// nothing drawn), for running its world tick outside the game. It owns the Game, which holds
+// what the game keeps, and keeps what is the window's own: the pass count, the statistics,
+// the overlay texts and who started the man's turn. A turn started by an arrow key lasts until
+// a key is released or the mouse turns the man; the mouse look's "cursor at rest" ends only its
+// own turn. F12, not one of the game's keys, saves the shown frame as a PNG in the pictures
+// folder.
 
 #include <chrono>
 #include <cstdint>
@@ -24,15 +23,10 @@
 #include "app/game.h"
 #include "app/pass_statistics.h"
 
-class Arrow;
 class Clock;
 class EventSource;
-class Gora;
 class InputScript;
-class Kub;
-class NpcBody;
 class PassPacer;
-class VirtualCamera;
 class VirtualCursor;
 class Window;
 
@@ -81,14 +75,10 @@ public:
     void Timer2Tick();
 
     // What the state dump and the statistics read.
+    Game& GetGame() { return game_; }
+    const Game& GetGame() const { return game_; }
     std::int64_t Passes() const { return pass_; }
     bool IsRunning() const { return running_; }
-    bool IsWorldOn() const { return game_.IsWorldOn(); }
-    VirtualCamera& MainCamera();
-    Arrow& ArrowMarker();
-    Kub& Kubb();
-    Gora& WorldTerrain();
-    const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return game_.NpcBodies(); }
     const PassStatistics& Times() const { return times_; }
     // Wall-clock seconds from the start of the main loop to the end of its last pass.
     double LoopSeconds() const { return loopSeconds_; }

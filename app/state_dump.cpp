@@ -44,8 +44,7 @@ nlohmann::json CarrierOf(const Item& item, const std::vector<std::unique_ptr<Npc
     return nullptr;
 }
 
-nlohmann::json CameraState(FrmMain& form, const FramePtr& cameraFrame, const FramePtr& scene) {
-    VirtualCamera& camera = form.MainCamera();
+nlohmann::json CameraState(VirtualCamera& camera, const FramePtr& cameraFrame, const FramePtr& scene) {
     return {{"position", ScenePosition(cameraFrame, scene)},
             {"len", camera.Len()},
             {"arcxz", camera.Arcxz()},
@@ -115,26 +114,27 @@ nlohmann::json TreePositions(const Gora& terrain, const FramePtr& scene) {
 namespace StateDump {
 
 nlohmann::json Build(FrmMain& form) {
+    Game& game = form.GetGame();
     const FramePtr& scene = D3dRMm::SceneFrame();
     nlohmann::json state;
     state["pass"] = form.Passes();
     state["running"] = form.IsRunning();
-    state["worldOn"] = form.IsWorldOn();
+    state["worldOn"] = game.IsWorldOn();
     state["caption"] = D3dRMm::MainCaption();
     state["t"] = WorldConstants().t;
-    state["camera"] = CameraState(form, D3dRMm::CameraFrame(), scene);
+    state["camera"] = CameraState(game.MainCamera(), D3dRMm::CameraFrame(), scene);
     state["man"] = ManState(PlayerBody(), scene);
     nlohmann::json npcs = nlohmann::json::array();
-    for (const auto& body : form.NpcBodies()) npcs.push_back(NpcState(*body, scene));
+    for (const auto& body : game.NpcBodies()) npcs.push_back(NpcState(*body, scene));
     state["npcs"] = npcs;
     nlohmann::json items = nlohmann::json::array();
-    for (const auto& item : WorldItems().EverCreated()) items.push_back(ItemState(*item, form.NpcBodies(), scene));
+    for (const auto& item : WorldItems().EverCreated()) items.push_back(ItemState(*item, game.NpcBodies(), scene));
     state["items"] = items;
-    state["cube"] = ScenePosition(form.Kubb().GetFrame(), scene);
-    state["arrow"] = ArrowState(form.ArrowMarker(), scene);
-    state["trees"] = TreePositions(form.WorldTerrain(), scene);
+    state["cube"] = ScenePosition(game.Kubb().GetFrame(), scene);
+    state["arrow"] = ArrowState(game.ArrowMarker(), scene);
+    state["trees"] = TreePositions(game.WorldTerrain(), scene);
     state["house"] = ScenePosition(WorldHouse().GetFrame(), scene);
-    state["terrain"] = ScenePosition(form.WorldTerrain().TerrainFrame(), scene);
+    state["terrain"] = ScenePosition(game.WorldTerrain().TerrainFrame(), scene);
     return state;
 }
 

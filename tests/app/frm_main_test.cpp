@@ -161,7 +161,7 @@ TEST_F(LoadTest, SetsUpOnASceneAloneWithoutAWindow) {
     EXPECT_EQ(WorldItems().Count(), 50);
     form.SpawnBody(0, 500, 0);
     for (int i = 0; i < 3; ++i) form.earth();
-    EXPECT_EQ(ScenePosition(form.Kubb().GetFrame()).y, 500.0f - 3 * 2);
+    EXPECT_EQ(ScenePosition(form.GetGame().Kubb().GetFrame()).y, 500.0f - 3 * 2);
     ExpectNear(ScenePosition(PlayerBody().GetTorsFrame()), {0, 508 - 3 * 2, 0});
 }
 
