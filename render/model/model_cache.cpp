@@ -49,7 +49,8 @@ std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, s
     std::error_code error;
     const fs::path canonical = fs::canonical(resolved, error);
     if (error) {
-        throw PlatformError(std::string(call) + ": " + ShownPath(resolved) + ": cannot resolve (" + error.message() + ")");
+        throw PlatformError(std::string(call) + ": " + ShownPath(resolved) + ": cannot resolve (" + error.message() +
+                            ")");
     }
     const std::string key = canonical.string();
     if (const auto cached = models_.find(key); cached != models_.end()) {

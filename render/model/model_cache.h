@@ -24,6 +24,6 @@ public:
     std::shared_ptr<const XFileData> Load(const std::string& gamePath, std::string_view call);
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const XFileData>> models_;  // by canonical path
+    std::unordered_map<std::string, std::shared_ptr<const XFileData>> models_;      // by canonical path
     std::unordered_map<std::string, std::shared_ptr<const XFileData>> byPathText_;  // by the caller's path text
 };
