@@ -10,7 +10,7 @@
 
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
+#include "render/platform/case_insensitive_path.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "app/input_script.h"
 #include "app/shell_overlay.h"
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
@@ -33,6 +34,7 @@
 #include "world/items.h"
 #include "world/kub.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -50,22 +52,13 @@ FrmMain::FrmMain(Platform platform, Game::Settings settings)
 
 FrmMain::~FrmMain() = default;
 
-// ---- the members of the form, each made at its first use --------------------------------------
-
-VirtualCamera& FrmMain::MainCamera() { return game_.MainCamera(); }
-
-Arrow& FrmMain::ArrowMarker() { return game_.ArrowMarker(); }
-
-Kub& FrmMain::Kubb() { return game_.Kubb(); }
-
-Gora& FrmMain::WorldTerrain() { return game_.WorldTerrain(); }
-
 // ---- load, world set-up, main loop -------------------------------------------------------------
 
-void FrmMain::Load() {
+void FrmMain::Load(const std::function<void()>& atLoopEnd) {
     try {
         SetUp();
         MainLoop();
+        if (atLoopEnd) atLoopEnd();
     } catch (...) {
         Release();
         throw;
@@ -91,16 +84,16 @@ void FrmMain::Release() { D3dRMm::ReleaseDisplay(); }
 
 void FrmMain::BuildWorld() {
     if (D3dRMm::MainViewport()) D3dRMm::MainViewport()->SetBack(3000);  // a scene alone has none
-    MainCamera().SetLen(100);
-    MainCamera().SetArcxy(0.0);
-    MainCamera().SetArcxz(1.6);
-    ArrowMarker().SetCenter(7, 10, 0);
+    game_.MainCamera().SetLen(100);
+    game_.MainCamera().SetArcxy(0.0);
+    game_.MainCamera().SetArcxz(1.6);
+    game_.ArrowMarker().SetCenter(7, 10, 0);
     PlayerBody().GEG(0, 500, 0);
     WorldRandom().Randomize();
-    WorldTerrain().GEG(0, 0, 200);
-    MainCamera().SetReference(PlayerBody().GetTorsFrame());
-    MainCamera().SetTarget(PlayerBody().GetTorsFrame());
-    Kubb().SetPos(D3dRMm::SceneFrame(), 100, 500, 100);
+    game_.WorldTerrain().GEG(0, 0, 200);
+    game_.MainCamera().SetReference(PlayerBody().GetTorsFrame());
+    game_.MainCamera().SetTarget(PlayerBody().GetTorsFrame());
+    game_.Kubb().SetPos(D3dRMm::SceneFrame(), 100, 500, 100);
     WorldItems().CreateItems(50);
     WorldConstants().t = -10;
     WorldHouse().GEG(10, 400, 10, "World");
@@ -142,7 +135,7 @@ void FrmMain::RunPass() {
             D3dRMm::BackBuffer()->DrawText(20, 40, infoText2_, false);
         }
     }
-    if (!paused) MainCamera().Turn();
+    if (!paused) game_.MainCamera().Turn();
     times.draw = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
@@ -265,8 +258,8 @@ void FrmMain::Unload() {
 // ---- the world tick ------------------------------------------------------------------------------
 
 void FrmMain::earth() {
-    ArrowMarker().Turn();
-    Kubb().Turn();
+    game_.ArrowMarker().Turn();
+    game_.Kubb().Turn();
     WorldItems().Turn();
     PlayerBody().Turn();
     auto& bodies = game_.NpcBodies();
@@ -288,18 +281,18 @@ void FrmMain::KeyDown(int keyCode) {
         case VirtualKey::kUp: game_.Timer1().SetEnabled(true, platform_.clock->Milliseconds()); break;
         case VirtualKey::kRight: TurnByKey(0.017f); break;
         case VirtualKey::kDown: game_.SetWorldOn(!game_.IsWorldOn()); break;
-        case 'C': MainCamera().PludArcxZ(-0.1); break;
-        case 'F': MainCamera().PludArcxY(-0.1); break;
-        case 'R': MainCamera().PludArcxY(0.1); break;
+        case 'C': game_.MainCamera().PludArcxZ(-0.1); break;
+        case 'F': game_.MainCamera().PludArcxY(-0.1); break;
+        case 'R': game_.MainCamera().PludArcxY(0.1); break;
         case 'U': SpawnByKey(); break;
-        case 'V': MainCamera().PludArcxZ(0.1); break;
-        case VirtualKey::kMinus: ArrowMarker().SetSpeed(1.0); break;
-        case VirtualKey::kLeftBracket: MainCamera().PlusL(-6); break;
+        case 'V': game_.MainCamera().PludArcxZ(0.1); break;
+        case VirtualKey::kMinus: game_.ArrowMarker().SetSpeed(1.0); break;
+        case VirtualKey::kLeftBracket: game_.MainCamera().PlusL(-6); break;
         case VirtualKey::kBackslash:
-            ArrowMarker().SetArcxz(1.0);
-            ArrowMarker().SetCenter(7, 10, 0);
+            game_.ArrowMarker().SetArcxz(1.0);
+            game_.ArrowMarker().SetCenter(7, 10, 0);
             break;
-        case VirtualKey::kRightBracket: MainCamera().PlusL(6); break;
+        case VirtualKey::kRightBracket: game_.MainCamera().PlusL(6); break;
         default: break;
     }
 }
@@ -363,11 +356,11 @@ void FrmMain::Timer2Tick() {
         platform_.cursor->SetCursorPos(centreX, y);
     }
     if (y > cy) {
-        MainCamera().PludArcxY(-0.05);
+        game_.MainCamera().PludArcxY(-0.05);
         platform_.cursor->SetCursorPos(x, centreY);
     }
     if (y < cy) {
-        MainCamera().PludArcxY(0.05);
+        game_.MainCamera().PludArcxY(0.05);
         platform_.cursor->SetCursorPos(x, centreY);
     }
     // The cursor at rest ends the mouse look's own turn, never one an arrow key holds.

@@ -1,11 +1,11 @@
 #pragma once
-// Game: everything one run of the game holds: the display and scene objects (RenderState, read
+// Game: everything one run of the game keeps: the display and scene objects (RenderState, read
 // through the D3dRMm names), the world (WorldState: the house, the items, the constants, the
 // random generator), the characters (CharacterState: the gait table, the player's body), and
-// the members the game gives the main form: the orbit camera, the arrow, the cube, the terrain,
-// the spawned bodies, whether the world tick runs, and the two timers, Timer1 (5 ms, off until
-// the Up arrow: one walking step per tick) and Timer2 (1 ms, always on: the mouse look). The
-// main form owns one.
+// the game's own objects: the orbit camera, the arrow, the cube, the terrain, the spawned
+// bodies, whether the world tick runs, and the two timers, Timer1 (5 ms, off until the Up
+// arrow: one walking step per tick) and Timer2 (1 ms, always on: the mouse look). It does
+// nothing with them: the main form, which owns one, runs the game on it.
 //
 // Each folder's state is its seam: while the Game lives its three states are the current ones
 // (one pointer per folder, set as each is made and cleared as it goes; asking with no game
@@ -58,7 +58,7 @@ public:
     WorldState& World() { return world_; }
     CharacterState& Characters() { return characters_; }
 
-    // The main form's members, each made at its first use (the scene must exist by then).
+    // The game's objects, each made at its first use (the scene must exist by then).
     VirtualCamera& MainCamera();
     Arrow& ArrowMarker();
     Kub& Kubb();

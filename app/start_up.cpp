@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/input_script.h"
@@ -43,9 +45,11 @@ void PrintStatistics(const FrmMain& form, const Window& window) {
     report("wait", times.wait);
 }
 
-// The end of a run: the screenshot, the dump and the statistics the options ask for, each
-// written even when another could not be. Returns what failed, one message each.
-std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, FrmMain& form) {
+// The end of a run: the screenshot, the dump (taken at the loop's end) and the statistics the
+// options ask for, each written even when another could not be. Returns what failed, one
+// message each.
+std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, const FrmMain& form,
+                                      const std::optional<nlohmann::json>& dump) {
     std::vector<std::string> failures;
     const auto attempt = [&failures](const auto& write) {
         try {
@@ -55,7 +59,7 @@ std::vector<std::string> WriteResults(const CommandLine& options, const Window& 
         }
     };
     if (!options.screenshot.empty()) attempt([&] { window.SaveScreenshot(options.screenshot); });
-    if (!options.dump.empty()) attempt([&] { StateDump::Write(form, options.dump); });
+    if (dump) attempt([&] { StateDump::Write(*dump, options.dump); });
     if (options.stats) PrintStatistics(form, window);
     return failures;
 }
@@ -92,13 +96,16 @@ std::vector<std::string> Run(const CommandLine& options, const PlayerControls& c
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
                   script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
                  std::move(settings));
-    form.Load();
+    std::optional<nlohmann::json> dump;  // the state at the loop's end, before the scene goes
+    form.Load([&] {
+        if (!options.dump.empty()) dump = StateDump::Build(form);
+    });
     if (form.StoppedWithinPass()) {
         session.StoppedWithinPass(form.Passes());
     } else {
         session.Finish();
     }
-    return WriteResults(options, *platform.GetWindow(), form);
+    return WriteResults(options, *platform.GetWindow(), form, dump);
 }
 
 // Errors on stderr, one line each, and together in one box where there is a display to show it.

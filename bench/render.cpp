@@ -26,6 +26,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench/support/standard_world.h"
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "render/d3drmm.h"
 #include "render/platform/window.h"

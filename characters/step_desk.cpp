@@ -10,11 +10,10 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
-#include "characters/character_state.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 #include "render/printable_text.h"
-#include "render/scene/case_insensitive_path.h"
 
 namespace {
 
@@ -245,5 +244,3 @@ void StepDesk::GetSKon(std::int32_t index, Vector& golen1Dir, Vector& golen1Up, 
     noga2dir = at(18);
     noga2Up = at(21);
 }
-
-StepDesk& GaitTable() { return CharacterState::Current().gaitTable; }

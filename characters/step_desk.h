@@ -58,6 +58,3 @@ private:
     std::vector<float> values_;
     std::string lastSource_;  // the file read last, for the walk-cycle message
 };
-
-// The current game's gait table (CharacterState), empty until the start-up fills it.
-StepDesk& GaitTable();

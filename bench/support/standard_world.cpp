@@ -80,6 +80,6 @@ void StandardWorld::SpawnAsTheGame(int bodyCount) {
 }
 
 void StandardWorld::Draw() {
-    form_.MainCamera().Turn();
+    form_.GetGame().MainCamera().Turn();
     D3dRMm::RetainedRoot()->Tick(1.0f);
 }

@@ -45,7 +45,7 @@ public:
     void Draw();
 
     int Ticks() const { return ticks_; }
-    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return form_.NpcBodies(); }
+    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return form_.GetGame().NpcBodies(); }
 
 private:
     VirtualClock clock_;

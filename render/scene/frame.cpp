@@ -8,17 +8,17 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "render/model/model_cache.h"
+#include "render/model/xfile.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
 #include "render/scene/child_index.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/frame_picker.h"
 #include "render/scene/frame_registry.h"
-#include "render/scene/model_cache.h"
 #include "render/scene/name_mask.h"
 #include "render/scene/root_context.h"
-#include "render/scene/xfile.h"
 
 namespace {
 

@@ -160,7 +160,9 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
             return found_;
         });
     } else if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
-        frame.childIndex_->Query(origin, dir, required, Reach(slack), visitChild);
+        // visitChild held by reference: the index's std::function then needs no allocation.
+        frame.childIndex_->Query(origin, dir, required, Reach(slack),
+                                 [&visitChild](const Frame& child) { visitChild(child); });
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;

@@ -6,12 +6,12 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "render/model/xfile.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
 #include "render/scene/frame.h"
 #include "render/scene/root_context.h"
-#include "render/scene/xfile.h"
 
 namespace {
 

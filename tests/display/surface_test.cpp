@@ -16,11 +16,11 @@
 #include "render/display/surface.h"
 #include "render/display/text_font.h"
 #include "tests/display/display_test_support.h"
+#include "tests/support/error_of.h"
 #include "tests/support/golden_image.h"
 
 namespace {
 
-using display_test::ErrorOf;
 using display_test::ToRgb888;
 
 constexpr Rgb565 kMarker = 0x1234;  // what a fill must not touch

@@ -11,8 +11,8 @@
 
 #include "render/platform/frame_presenter.h"
 #include "render/platform/window.h"
-#include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
@@ -29,15 +29,6 @@ ColorBuffer PatternFrame() {
     frame.At(0, 0) = 0xFFFF;
     frame.At(1, 0) = 0x0000;
     return frame;
-}
-
-std::string ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const PlatformError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(WindowTest, HeadlessWindowKeepsCaptionAndScreenSize) {

@@ -82,7 +82,7 @@ TEST(SceneRender, WithDrawingOffTickTurnsTheFramesButDrawsNothing) {
     EXPECT_NE(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels());
 }
 
-// A large mesh is gathered by its hierarchy boxes: the parts outside the view are skipped, and
+// A large mesh is gathered by its hierarchy boxes: the leaves outside the view are skipped, and
 // the picture is the one its whole triangle list gives when handed to the rasterizer as it is.
 TEST(SceneRender, ALargeMeshOutsideTheViewIsSkippedWithoutChangingThePicture) {
     struct Case {
