@@ -4,7 +4,8 @@
 #   package  run, plus what CPack needs to make the .deb;
 #   test     run, plus GoogleTest, Google Benchmark and the tools the tests drive;
 #   fuzz     test, plus clang and its runtime for the libFuzzer targets;
-#   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap).
+#   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap);
+#   format   the clang-format the code's style is checked with (Debian 12's, pinned).
 # Quick when everything is already there: each package is checked with dpkg -s first, and
 # apt-get update runs only when something is missing. Without root, sudo installs them;
 # without either, the script prints the apt-get line to run and stops with status 1.
@@ -36,9 +37,13 @@ fuzz_packages=(
 fresh_packages=(
   debootstrap
 )
+# Pinned: another clang-format lays some lines out differently, and the check must not move.
+format_packages=(
+  clang-format-14
+)
 
 usage() {
-  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh]" >&2
+  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh|format]" >&2
   exit 2
 }
 
@@ -49,6 +54,7 @@ case "${1:-run}" in
   test) packages=("${test_packages[@]}") ;;
   fuzz) packages=("${fuzz_packages[@]}") ;;
   fresh) packages=("${fresh_packages[@]}") ;;
+  format) packages=("${format_packages[@]}") ;;
   *) echo "deps.sh: unknown set '$1'" >&2; usage ;;
 esac
 
