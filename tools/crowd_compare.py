@@ -2,15 +2,15 @@
 """Compares the crowd runs of two builds of the game, byte for byte.
 
 Each run is the headless game with a seed: the world switched on in the first pass, then
-BODIES presses of U in the second pass (all of them spawned at (0, 500, 0) at once), then the
-crowd living until the last pass; it writes --dump and --screenshot. The runs are every
+BODIES presses of U in the second pass (all of them spawned at (0, 500, 0) at once), or spread
+evenly over --spread passes as a held U spawns them, then the crowd living until the last pass; it writes --dump and --screenshot. The runs are every
 crowd size and seed given, on both devices. The reference build's outputs are kept in its
 own folder (--reference-out) and made only when missing, so a reference binary kept outside
 the repository is run once. Prints one line per run and exits 1 when any output differs or a
 run fails.
 
     tools/crowd_compare.py --reference /tmp/ref/walker --candidate build/walker \
-        --reference-out /tmp/ref/out [--bodies 1000,10000] [--seeds 1,4] [--passes 300] [--jobs 2]
+        --reference-out /tmp/ref/out [--bodies 1000,10000] [--seeds 1,4] [--passes 300] [--spread 1] [--jobs 2]
 """
 
 import argparse
@@ -26,12 +26,14 @@ KEY_U = 85           # spawns one body per press
 DEVICES = ("reference", "threaded")
 
 
-def write_script(path, bodies):
+def write_script(path, bodies, spread):
     with open(path, "w", encoding="ascii") as script:
-        script.write("# the world on, then %d bodies spawned in the second pass\n" % bodies)
+        script.write("# the world on, then %d bodies spawned over %d passes from the second\n" % (bodies, spread))
         script.write("1 down %d\n1 up %d\n" % (KEY_DOWN_ARROW, KEY_DOWN_ARROW))
-        script.write(("2 down %d\n" % KEY_U) * bodies)
-        script.write("2 up %d\n" % KEY_U)
+        for one in range(spread):
+            count = bodies * (one + 1) // spread - bodies * one // spread
+            script.write(("%d down %d\n" % (one + 2, KEY_U)) * count)
+        script.write("%d up %d\n" % (spread + 1, KEY_U))
 
 
 def run(walker, script, seed, device, passes, out_folder, name):
@@ -55,10 +57,12 @@ def main():
     parser.add_argument("--bodies", default="1000,10000")
     parser.add_argument("--seeds", default="1,4")
     parser.add_argument("--passes", type=int, default=300, help="passes of each run (the spawn is the second)")
+    parser.add_argument("--spread", type=int, default=1, help="passes the bodies are spawned over")
     parser.add_argument("--jobs", type=int, default=2, help="games run at once")
     args = parser.parse_args()
-    if args.passes < 3:
-        parser.error("--passes must be at least 3, so that the crowd lives after its spawn")
+    if args.spread < 1 or args.passes < args.spread + 2:
+        parser.error("--spread must be at least 1 and --passes at least --spread + 2, so that the crowd lives "
+                     "after its spawn")
     for binary in (args.reference, args.candidate):
         if not os.access(binary, os.X_OK):
             parser.error("%s: not an executable file" % binary)
@@ -75,11 +79,13 @@ def main():
         for bodies, _, _ in runs:
             if bodies not in scripts:
                 scripts[bodies] = os.path.join(folder, "crowd_%d.txt" % bodies)
-                write_script(scripts[bodies], bodies)
+                write_script(scripts[bodies], bodies, args.spread)
 
         def compare(one):
             bodies, seed, device = one
             name = "crowd_%d_seed%d_%s_%dpasses" % (bodies, seed, device, args.passes)
+            if args.spread > 1:
+                name += "_spread%d" % args.spread
             ref_dump = os.path.join(args.reference_out, name + ".json")
             ref_shot = os.path.join(args.reference_out, name + ".png")
             if not (os.path.exists(ref_dump) and os.path.exists(ref_shot)):

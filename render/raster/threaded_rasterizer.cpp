@@ -98,6 +98,8 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
     const std::size_t tileCount = std::size_t((projection.height + tileRows - 1) / tileRows);
     const SpanRenderer renderer(color, depth, projection, dither);
     if (drawn_.size() < tileCount) drawn_.resize(tileCount);
+    // Parts 0 and 1 are set up before anything of the frame is drawn: nothing hides them.
+    for (CoarseDepth& coarse : coarse_) coarse.Reset(projection.width, projection.height);
 
     // Parts of about equal size, none larger than kPartTriangles; a frame of no triangles still
     // clears the depth: one part, empty. Part p is set up in bank p % 2.
@@ -131,11 +133,13 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
         Bank& bank = banks_[p % 2];
         const std::size_t begin = part.begin + r * part.runSize;
         const std::size_t end = std::min(total * (p + 1) / partCount, begin + part.runSize);
-        SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, feed);
+        SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, coarse_[p % 2], feed);
     };
 
     // Step 0 sets up part 0; step p + 1 draws part p and sets up part p + 1 at once, its tiles
     // handed out first, so that the threads a part's busiest tiles leave idle set up the next.
+    // Part p + 1 is hidden by what part p - 1 left drawn, in the copy of the coarse depth that
+    // drawing part p does not write.
     Part current = partOf(0);
     prepare(0, current);
     pool_.Run(int(current.runCount), [&](int r) { setUpRun(0, current, std::size_t(r)); });
@@ -147,7 +151,8 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
         const Bank& bank = banks_[p % 2];
         pool_.Run(int(tileCount + next.runCount), [&](int task) {
             if (std::size_t(task) < tileCount) {
-                DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer);
+                DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer, depth,
+                         coarse_[(p + 1) % 2], coarse_[p % 2]);
             } else {
                 setUpRun(p + 1, next, std::size_t(task) - tileCount);
             }
@@ -160,7 +165,7 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
 
 template <typename Feed>
 void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount,
-                                  int tileRows, const TriangleSetup& setup, Feed& feed) {
+                                  int tileRows, const TriangleSetup& setup, const CoarseDepth& behind, Feed& feed) {
     run.edges.clear();
     run.statistics = RenderStatistics{};
     run.next = run.blockEnd = 0;
@@ -173,6 +178,12 @@ void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::
         pieces.clear();
         setup.Add(triangle, number, pieces, run.statistics);
         for (const ScreenTriangle& made : pieces) {
+            int firstTile = made.rowBegin / tileRows;
+            int lastTile = (made.rowEnd - 1) / tileRows;
+            const auto hiddenIn = [&](int tile) { return behind.Hides(made, tile * tileRows, (tile + 1) * tileRows); };
+            while (firstTile <= lastTile && hiddenIn(firstTile)) ++firstTile;
+            while (lastTile > firstTile && hiddenIn(lastTile)) --lastTile;
+            if (firstTile > lastTile) continue;  // wholly behind what is drawn
             if (run.next == run.blockEnd) {
                 run.next = bank.nextBlock.fetch_add(1, std::memory_order_relaxed) * kBlock;
                 run.blockEnd = run.next + kBlock;
@@ -182,8 +193,6 @@ void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::
                 }
             }
             const std::size_t k = run.next++;
-            const int firstTile = made.rowBegin / tileRows;
-            const int lastTile = (made.rowEnd - 1) / tileRows;
             // Most triangles lie in one or two tiles and are set up where they are drawn:
             // setting one up twice costs less than keeping its edges. The edges of one that
             // reaches more are set up here, once, and stepped on.
@@ -192,14 +201,17 @@ void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::
             bank.edgeSlot[k] = keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges;
             if (keepEdges) run.edges.emplace_back(made);
             for (int tile = firstTile; tile <= lastTile; ++tile) {
-                run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
+                if (tile == firstTile || tile == lastTile || !hiddenIn(tile)) {
+                    run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
+                }
             }
         }
     });
 }
 
 void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth,
-                                  int height, const SpanRenderer& renderer) {
+                                  int height, const SpanRenderer& renderer, const DepthBuffer& depth,
+                                  const CoarseDepth& before, CoarseDepth& drawnTo) {
     const int rowBegin = tile * tileRows;
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);
@@ -207,6 +219,8 @@ void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int ti
     std::size_t binned = 0;
     for (std::size_t r = 0; r < runCount; ++r) binned += bank.runs[r].tiles[std::size_t(tile)].size();
     drawn.Clear(binned);
+    std::int32_t minX = INT32_MAX;  // the corners' columns of what the tile draws, in subpixels
+    std::int32_t maxX = INT32_MIN;
     for (std::size_t r = 0; r < runCount; ++r) {
         const Run& run = bank.runs[r];
         const std::vector<std::uint32_t>& bin = run.tiles[std::size_t(tile)];
@@ -219,6 +233,8 @@ void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int ti
             const std::uint32_t k = bin[j];
             if (drawn.Seen(bank.store.get(), k)) continue;  // a copy of one drawn: no pixel passes
             const ScreenTriangle& triangle = bank.store[k];
+            minX = std::min({minX, triangle.x[0], triangle.x[1], triangle.x[2]});
+            maxX = std::max({maxX, triangle.x[0], triangle.x[1], triangle.x[2]});
             const std::uint32_t slot = bank.edgeSlot[k];
             if (slot == kNoEdges) {
                 renderer.Draw(triangle, rowBegin, rowEnd);
@@ -227,4 +243,8 @@ void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int ti
             }
         }
     }
+    // A pixel it drew has its centre within the corners' columns.
+    const int columnBegin = minX <= maxX ? int(minX >> kSubpixelBits) : 0;
+    const int columnEnd = minX <= maxX ? int(maxX >> kSubpixelBits) + 1 : 0;
+    drawnTo.Update(before, depth, rowBegin, rowEnd, columnBegin, columnEnd);
 }

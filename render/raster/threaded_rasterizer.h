@@ -9,6 +9,11 @@
 // kept edges is stepped on from them, one in one or two tiles is set up where it is drawn; a
 // copy of one the tile has drawn in the part, in corners and depth, is passed over
 // (DrawnTriangles), as it could not pass the depth test anywhere.
+// Each tile keeps, after each part, the farthest depth drawn in each block of its rows
+// (CoarseDepth, one copy per bank). A triangle set up for a part is binned only into the tiles
+// where it is not wholly behind what the part two before left drawn there: depths only grow,
+// so such a triangle could not pass the depth test, and a pile's hidden bodies cost their set-up
+// alone.
 // While one part's tiles are drawn the next part is set up, in the other of two banks: the
 // threads that a part's busiest tiles leave idle set up the next, and a crowd's frame holds
 // the records of two parts, not of the whole frame.
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "render/raster/camera_triangle.h"
+#include "render/raster/coarse_depth.h"
 #include "render/raster/color_buffer.h"
 #include "render/raster/depth_buffer.h"
 #include "render/raster/drawn_triangles.h"
@@ -95,13 +101,16 @@ private:
     RenderStatistics DrawRuns(std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
                               DepthBuffer& depth, Dither dither);
     // Sets up the triangles [begin, end) into run and bank, binning them into tileCount tiles
-    // of tileRows rows.
+    // of tileRows rows, each tile where behind does not hide them.
     template <typename Feed>
     void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
-                  const TriangleSetup& setup, Feed& feed);
-    // Draws one tile of the part in bank, clearing its depth first in a frame's first part.
+                  const TriangleSetup& setup, const CoarseDepth& behind, Feed& feed);
+    // Draws one tile of the part in bank, clearing its depth first in a frame's first part, then
+    // takes its rows' coarse depth into drawnTo, from before (as the part before left it) and the
+    // depth it drew.
     void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
-                  const SpanRenderer& renderer);
+                  const SpanRenderer& renderer, const DepthBuffer& depth, const CoarseDepth& before,
+                  CoarseDepth& drawnTo);
     // The size of the runs that total triangles are cut into.
     std::size_t RunSize(std::size_t total) const;
 
@@ -116,5 +125,6 @@ private:
     ThreadPool& pool_;
     std::vector<std::size_t> batchStarts_;  // the rest reused from frame to frame
     Bank banks_[2];
+    CoarseDepth coarse_[2];  // after part p, in coarse_[p % 2]
     std::vector<TileDrawn> drawn_;
 };
