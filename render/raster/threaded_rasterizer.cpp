@@ -176,14 +176,15 @@ void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::
     feed(begin, end, run, [&](const CameraTriangle& triangle, std::size_t number) {
         std::vector<ScreenTriangle>& pieces = scratch.pieces;
         pieces.clear();
-        setup.Add(triangle, number, pieces, run.statistics);
+        setup.Add(triangle, number, pieces, run.statistics, &behind);
         for (const ScreenTriangle& made : pieces) {
             int firstTile = made.rowBegin / tileRows;
             int lastTile = (made.rowEnd - 1) / tileRows;
+            // Set-up has left out those hidden in all their rows; one reaching several tiles may
+            // still be hidden in some.
             const auto hiddenIn = [&](int tile) { return behind.Hides(made, tile * tileRows, (tile + 1) * tileRows); };
-            while (firstTile <= lastTile && hiddenIn(firstTile)) ++firstTile;
+            while (firstTile < lastTile && hiddenIn(firstTile)) ++firstTile;
             while (lastTile > firstTile && hiddenIn(lastTile)) --lastTile;
-            if (firstTile > lastTile) continue;  // wholly behind what is drawn
             if (run.next == run.blockEnd) {
                 run.next = bank.nextBlock.fetch_add(1, std::memory_order_relaxed) * kBlock;
                 run.blockEnd = run.next + kBlock;
