@@ -12,8 +12,8 @@ void CoarseDepth::Reset(int width, int height) {
     bounds_.assign(std::size_t(blockColumns_) * std::size_t(blockRows), 0.0f);
 }
 
-void CoarseDepth::Update(const CoarseDepth& from, const DepthBuffer& depth, int rowBegin, int rowEnd,
-                         int columnBegin, int columnEnd) {
+void CoarseDepth::Update(const CoarseDepth& from, const DepthBuffer& depth, int rowBegin, int rowEnd, int columnBegin,
+                         int columnEnd) {
     assert(from.width_ == width_ && from.height_ == height_ && depth.Width() == width_ && depth.Height() == height_);
     assert(rowBegin % kBlockRows == 0);
     const int firstBlockRow = rowBegin / kBlockRows;

@@ -350,8 +350,8 @@ TEST(ThreadedDeviceTest, TrianglesBehindWhatIsDrawnArePassedOverExactly) {
         for (int column = -16; column < 16; ++column) {
             const glm::vec3 at(float(column), float(row), kWall);
             triangles.push_back(facing(at, at + glm::vec3(1, 0, 0), at + glm::vec3(0, 1, 0), {0.5f, 0.5f, 0.5f}));
-            triangles.push_back(facing(at + glm::vec3(1, 0, 0), at + glm::vec3(1, 1, 0), at + glm::vec3(0, 1, 0),
-                                       {0.5f, 0.5f, 0.5f}));
+            triangles.push_back(
+                facing(at + glm::vec3(1, 0, 0), at + glm::vec3(1, 1, 0), at + glm::vec3(0, 1, 0), {0.5f, 0.5f, 0.5f}));
         }
     }
     std::mt19937 random(5);
@@ -367,7 +367,7 @@ TEST(ThreadedDeviceTest, TrianglesBehindWhatIsDrawnArePassedOverExactly) {
                 corner.position.z = kWall * 1.001f;  // behind
             } else if (kind < 0.6f) {
                 corner.position.z = kWall;  // at the wall's depth
-            } else if (kind < 0.9f) {  // a few roundings nearer or farther at each corner
+            } else if (kind < 0.9f) {       // a few roundings nearer or farther at each corner
                 corner.position.z = std::nextafter(kWall, 0.0f);
                 for (int step = int(unit(random) * 6); step > 0; --step) {
                     corner.position.z = std::nextafter(corner.position.z, 2 * kWall);
