@@ -66,6 +66,9 @@ def living_pace(walker, script, seed, device, spawn_passes, living, cpus):
         return (long_means[name] * long_passes - short_means[name] * short_passes) / living
 
     seconds = long_seconds - short_seconds
+    if seconds <= 0:
+        raise RuntimeError("the run with %d living passes took no longer than the one without: the machine's load "
+                           "outweighs them, give more --living" % living)
     return living / seconds, per_pass("world"), per_pass("render")
 
 
