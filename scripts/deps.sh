@@ -4,7 +4,9 @@
 #   package  run, plus what CPack needs to make the .deb;
 #   test     run, plus GoogleTest, Google Benchmark and the tools the tests drive;
 #   fuzz     test, plus clang and its runtime for the libFuzzer targets;
-#   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap).
+#   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap);
+#   web      test, plus emscripten and what emcc needs (node-acorn), headless Chromium and
+#            the DevTools client for `make web-test`, zip for `make web-package`.
 # Quick when everything is already there: each package is checked with dpkg -s first, and
 # apt-get update runs only when something is missing. Without root, sudo installs them;
 # without either, the script prints the apt-get line to run and stops with status 1.
@@ -36,9 +38,14 @@ fuzz_packages=(
 fresh_packages=(
   debootstrap
 )
+web_packages=(
+  "${test_packages[@]}"
+  emscripten node-acorn
+  chromium python3-websocket zip
+)
 
 usage() {
-  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh]" >&2
+  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh|web]" >&2
   exit 2
 }
 
@@ -49,6 +56,7 @@ case "${1:-run}" in
   test) packages=("${test_packages[@]}") ;;
   fuzz) packages=("${fuzz_packages[@]}") ;;
   fresh) packages=("${fresh_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
   *) echo "deps.sh: unknown set '$1'" >&2; usage ;;
 esac
 

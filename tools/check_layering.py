@@ -9,6 +9,8 @@ raster, platform, display, then scene and dialog (which do not include each othe
 root objects (render/*.h); render/platform_error.h, the error type, and
 render/printable_text.h, how messages show outside text, may be included from anywhere. app, characters, world and spatial include no SDL, GTK (or GLib, GDK) or X11 header,
 and with a compilation database their compile commands have no include path of those either.
+The browser's files of a part (render/web/platform/ for render/platform/) count as that part;
+the game folders include no emscripten header either.
 
 Prints each fault as FILE:LINE: what, and exits with status 1 when there is one.
 """
@@ -33,7 +35,7 @@ RENDER_PARTS = {
 }
 ANYWHERE = {"render/platform_error.h", "render/printable_text.h"}
 
-WINDOW_SYSTEM = re.compile(r"^(SDL2?/|SDL[_.]|gtk/|gdk/|gio/|glib[-./]|X11/)")
+WINDOW_SYSTEM = re.compile(r"^(SDL2?/|SDL[_.]|gtk/|gdk/|gio/|glib[-./]|X11/|emscripten[/.])")
 WINDOW_SYSTEM_PATH = re.compile(r"(SDL2|gtk-3\.0|gdk-pixbuf|glib-2\.0|/X11)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".cpp", ".h"}
@@ -48,6 +50,8 @@ def folder_of(relative):
 def render_part(relative):
     """The part of render/ a file belongs to ("render/scene", or "render" for the root objects)."""
     parts = relative.split("/")
+    if len(parts) > 3 and parts[1] == "web" and parts[2] != "compat":
+        parts = parts[:1] + parts[2:]  # render/web/platform/ is the browser's render/platform/
     return "/".join(parts[:2]) if len(parts) > 2 else "render"
 
 
@@ -73,7 +77,7 @@ def include_fault(relative, bracket, included):
     folder = folder_of(relative)
     if bracket == "<":
         if folder in GAME_FOLDERS and WINDOW_SYSTEM.match(included):
-            return f"includes <{included}>: only render/ includes SDL, GTK or X11 headers"
+            return f"includes <{included}>: only render/ includes SDL, GTK, X11 or emscripten headers"
         return None
     target = folder_of(included)
     if target is None or included in ANYWHERE:
