@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""`make web-test`: the browser build in headless Chromium against the native game.
+
+    web_test.py --web build-web --native build-web/native/walker [--only NAME ...]
+
+Each case runs the native game headless and the page with the same seed, script and pass
+count, and compares the final dump and the last frame's pixels byte for byte; a difference
+names the first differing field or pixel. The page is served on 127.0.0.1 twice: with the
+headers of cross-origin isolation (the threaded build) and without (the build without threads,
+which draws with the reference device). Prints one line per case; exits with status 1 when a
+case fails.
+"""
+
+import argparse
+import base64
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from chromium import Chromium, ChromiumError  # noqa: E402
+from png_pixels import read_png  # noqa: E402
+
+HERE = pathlib.Path(__file__).resolve().parent
+RUN_SECONDS = 120
+
+
+class Server:
+    """serve_web.py on a free port of 127.0.0.1."""
+
+    def __init__(self, folder, isolation):
+        arguments = [sys.executable, str(HERE / "serve_web.py"), str(folder), "--port", "0"]
+        if not isolation:
+            arguments.append("--no-isolation")
+        self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().strip()
+        if not line.startswith("serving "):
+            self.close()
+            raise RuntimeError(f"serve_web.py did not start: {line} {self.process.stderr.read()}")
+        self.base = line.split()[1].rsplit("/", 1)[0]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def first_difference(native, web, path="dump"):
+    """The path of the first field where two parsed dumps differ, with both values, or None."""
+    if type(native) is not type(web):
+        return f"{path}: native {json.dumps(native)}, browser {json.dumps(web)}"
+    if isinstance(native, dict):
+        for key in sorted(set(native) | set(web)):
+            if key not in native or key not in web:
+                return f"{path}.{key}: only in the {'browser' if key not in native else 'native'} dump"
+            found = first_difference(native[key], web[key], f"{path}.{key}")
+            if found:
+                return found
+        return None
+    if isinstance(native, list):
+        for i, (a, b) in enumerate(zip(native, web)):
+            found = first_difference(a, b, f"{path}[{i}]")
+            if found:
+                return found
+        if len(native) != len(web):
+            return f"{path}: {len(native)} entries natively, {len(web)} in the browser"
+        return None
+    if native != web:
+        return f"{path}: native {json.dumps(native)}, browser {json.dumps(web)}"
+    return None
+
+
+def compare_dumps(native_text, web_text):
+    if native_text == web_text:
+        return None
+    try:
+        found = first_difference(json.loads(native_text), json.loads(web_text))
+    except ValueError as error:
+        return f"a dump is no JSON: {error}"
+    return found or "the dumps hold the same values but differ in their bytes"
+
+
+def compare_pixels(native, web, width):
+    if native == web:
+        return None
+    if len(native) != len(web):
+        return f"the frames differ in size: {len(native) // 3} native pixels, {len(web) // 3} in the browser"
+    for i in range(0, len(native), 3):
+        if native[i:i + 3] != web[i:i + 3]:
+            x, y = (i // 3) % width, (i // 3) // width
+            differing = sum(1 for j in range(0, len(native), 3) if native[j:j + 3] != web[j:j + 3])
+            return (f"pixel ({x}, {y}) differs first: native RGB {tuple(native[i:i + 3])}, browser "
+                    f"{tuple(web[i:i + 3])} ({differing} pixels differ)")
+    return None
+
+
+def run_native(binary, work, case):
+    dump, shot = work / f"{case['name']}-native.json", work / f"{case['name']}-native.png"
+    arguments = [str(binary), "--headless", "--seed", str(case["seed"]), "--passes", str(case["passes"]),
+                 "--device", case["native_device"], "--dump", str(dump), "--screenshot", str(shot)]
+    if case.get("script"):
+        arguments += ["--script", str(work / case["script"])]
+    run = subprocess.run(arguments, capture_output=True, text=True, timeout=RUN_SECONDS)
+    if run.returncode != 0:
+        raise RuntimeError(f"the native run failed with status {run.returncode}: {run.stderr.strip()}")
+    width, _, pixels = read_png(shot)
+    return dump.read_text(), pixels, width
+
+
+CANVAS_PIXELS = """(() => {
+  const canvas = document.getElementById('walker-canvas');
+  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = new Uint8Array(rgba.length / 4 * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) { rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2]; }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 32768) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 32768));
+  return btoa(text);
+})()"""
+
+
+def wait_for_end(browser, timeout=RUN_SECONDS):
+    browser.wait_for("typeof WalkerPage !== 'undefined' && WalkerPage.result.done", timeout, "the page's run end")
+    return browser.evaluate("WalkerPage.result")
+
+
+def run_web(browser, server, case):
+    query = (f"headless=1&dump=1&seed={case['seed']}&passes={case['passes']}&device={case['web_device']}")
+    if case.get("script"):
+        query += f"&script=web-test/{case['script']}"
+    browser.navigate(f"{server.base}/walker.html?{query}")
+    result = wait_for_end(browser)
+    if result["status"] != 0:
+        raise RuntimeError(f"the page's run ended with status {result['status']}: {result['stderr'].strip()}")
+    if result["dump"] is None:
+        raise RuntimeError("the page's run wrote no dump")
+    pixels = base64.b64decode(browser.evaluate(CANVAS_PIXELS))
+    note = browser.evaluate("document.getElementById('walker-bar').textContent")
+    return result, pixels, note
+
+
+CASES = [
+    {"name": "reference", "isolation": True, "seed": 7, "passes": 240, "script": "walk_script.txt",
+     "native_device": "reference", "web_device": "reference"},
+    {"name": "threaded", "isolation": True, "seed": 7, "passes": 240, "script": "walk_script.txt",
+     "native_device": "threaded", "web_device": "threaded"},
+    {"name": "another-seed", "isolation": True, "seed": 12345, "passes": 90, "script": None,
+     "native_device": "threaded", "web_device": "threaded"},
+    # Not isolated: no threads; the threaded device asked for falls back to the reference one.
+    {"name": "no-isolation", "isolation": False, "seed": 7, "passes": 240, "script": "walk_script.txt",
+     "native_device": "reference", "web_device": "threaded", "note": "not cross-origin isolated"},
+]
+
+
+def run_case(case, browser, servers, native, work):
+    native_dump, native_pixels, width = run_native(native, work, case)
+    result, web_pixels, note = run_web(browser, servers[case["isolation"]], case)
+    problems = []
+    if result["threads"] != case["isolation"]:
+        problems.append(f"the page ran the program {'without' if case['isolation'] else 'with'} threads")
+    if case.get("note") and case["note"] not in note:
+        problems.append(f"the page does not say it is {case['note']} (its bar says {note!r})")
+    for found in (compare_dumps(native_dump, result["dump"]), compare_pixels(native_pixels, web_pixels, width)):
+        if found:
+            problems.append(found)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--web", required=True, help="the folder of `make web`")
+    parser.add_argument("--native", required=True, help="the native walker binary")
+    parser.add_argument("--only", nargs="*", help="the cases to run, by name")
+    options = parser.parse_args()
+    web = pathlib.Path(options.web).resolve()
+    if not (web / "walker.html").is_file() or not (web / "walker-mt.wasm").is_file():
+        print(f"web_test: {web} holds no complete browser build: run `make web`", file=sys.stderr)
+        return 1
+    scripts = web / "web-test"
+    scripts.mkdir(exist_ok=True)
+    for script in HERE.glob("*_script.txt"):
+        shutil.copy(script, scripts / script.name)
+    work = pathlib.Path(tempfile.mkdtemp(prefix="walker-web-test-"))
+    for script in HERE.glob("*_script.txt"):
+        shutil.copy(script, work / script.name)
+
+    failures = 0
+    servers = {True: Server(web, True), False: Server(web, False)}
+    browser = Chromium()
+    try:
+        for case in CASES:
+            if options.only and case["name"] not in options.only:
+                continue
+            started = time.monotonic()
+            try:
+                problems = run_case(case, browser, servers, pathlib.Path(options.native).resolve(), work)
+            except (RuntimeError, ChromiumError, subprocess.TimeoutExpired) as error:
+                problems = [str(error)]
+            seconds = time.monotonic() - started
+            if problems:
+                failures += 1
+                print(f"FAIL {case['name']} ({seconds:.1f} s)")
+                for problem in problems:
+                    print(f"     {problem}")
+            else:
+                print(f"ok   {case['name']} ({seconds:.1f} s): the dump and the frame are the native ones")
+    finally:
+        browser.close()
+        for server in servers.values():
+            server.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
