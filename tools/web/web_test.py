@@ -15,6 +15,7 @@ import argparse
 import base64
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -168,6 +169,176 @@ def run_case(case, browser, servers, native, work):
     return problems
 
 
+# ---- the page's own cases: the dialog, live input, recordings both ways -------------------------
+
+def visible(browser, element_id):
+    return browser.evaluate(f"!document.getElementById('{element_id}').hidden")
+
+
+def dialog_case(browser, servers, native, work):
+    """OK waits for a device; the other button asks «Правда выйти?»; No keeps the dialog, Yes ends
+    the program before the game; OK starts the game on the device picked."""
+    problems = []
+    base = servers[True].base
+    browser.navigate(f"{base}/walker.html?passes=20&dump=1&picker=0")
+    browser.wait_for("typeof WalkerPage !== 'undefined' && !document.getElementById('walker-dialog').hidden", 30,
+                     "the driver dialog")
+    state = browser.evaluate("""(() => ({
+        title: document.getElementById('walker-dialog-title').textContent,
+        ok: document.getElementById('cmdOK').disabled,
+        devices: [...document.getElementById('lstDevice').options].map((o) => o.text),
+        cancel: document.getElementById('cmdCancel').textContent}))()""")
+    if state["title"] != "Выберите драйвер" or state["cancel"] != "cansel":
+        problems.append(f"the dialog's captions are {state['title']!r} and {state['cancel']!r}")
+    if not state["ok"]:
+        problems.append("OK is enabled before a device is picked")
+    browser.evaluate("document.getElementById('cmdOK').click()")
+    time.sleep(0.3)
+    if not visible(browser, "walker-dialog") or browser.evaluate("WalkerPage.result.done"):
+        problems.append("a disabled OK closed the dialog")
+    browser.evaluate("document.getElementById('cmdCancel').click()")
+    browser.wait_for("!document.getElementById('walker-question').hidden", 10, "the cancel question")
+    question = browser.evaluate("document.getElementById('walker-question-text').textContent + '|' + "
+                                "document.getElementById('walker-question-title').textContent")
+    if question != "Правда выйти?|Выбор устройства":
+        problems.append(f"the cancel question reads {question!r}")
+    browser.evaluate("document.getElementById('walker-no').click()")
+    time.sleep(0.3)
+    if not visible(browser, "walker-dialog") or browser.evaluate("WalkerPage.result.done"):
+        problems.append("No to the question closed the dialog")
+    reference = state["devices"].index(next(d for d in state["devices"] if "reference" in d))
+    browser.evaluate(f"""(() => {{ const list = document.getElementById('lstDevice');
+        list.selectedIndex = {reference}; list.dispatchEvent(new Event('change')); }})()""")
+    browser.wait_for("!document.getElementById('cmdOK').disabled", 10, "OK enabled by a device")
+    browser.evaluate("document.getElementById('cmdOK').click()")
+    result = wait_for_end(browser)
+    if result["status"] != 0 or result["dump"] is None or result["firstFrameMs"] is None:
+        problems.append(f"the game after OK ended with status {result['status']} and "
+                        f"{'a' if result['dump'] else 'no'} dump: {result['stderr'].strip()}")
+    choice = result.get("choice") or {}
+    if choice.get("deviceGuid") != REFERENCE_GUID:
+        problems.append(f"the game got the device {choice.get('deviceGuid')!r}, not the reference one picked")
+    if visible(browser, "walker-dialog"):
+        problems.append("the dialog stays on the page after OK")
+
+    browser.navigate(f"{base}/walker.html?passes=20&picker=0")
+    browser.wait_for("typeof WalkerPage !== 'undefined' && !document.getElementById('walker-dialog').hidden", 30,
+                     "the driver dialog")
+    browser.evaluate("document.getElementById('cmdCancel').click()")
+    browser.wait_for("!document.getElementById('walker-question').hidden", 10, "the cancel question")
+    browser.evaluate("document.getElementById('walker-yes').click()")
+    result = wait_for_end(browser, 30)
+    if result["status"] != 0 or result["firstFrameMs"] is not None:
+        problems.append(f"Yes to the question: status {result['status']}, "
+                        f"{'a frame was shown' if result['firstFrameMs'] is not None else 'no frame'}")
+    return problems
+
+
+REFERENCE_GUID = None  # the reference device's, read from render/raster/device_guids.h at start
+
+
+KEYS = {"Down": ("ArrowDown", 40), "Up": ("ArrowUp", 38), "Escape": ("Escape", 27), "F12": ("F12", 123)}
+
+
+def press(browser, name, kind):
+    code, number = KEYS[name]
+    browser.key(kind, name if name != "Down" and name != "Up" else "Arrow" + name, code, number)
+
+
+def live_input_case(browser, servers, native, work):
+    """Keys and the mouse through the browser's own input (DevTools): Down, Up held, a mouse move
+    with the pointer locked, F12, Escape. The run's recording replays natively to its dump, and
+    holds the events the browser was sent; F12's screenshot is offered as a download."""
+    problems = []
+    downloads = work / "downloads"
+    downloads.mkdir(exist_ok=True)
+    browser.command("Page.setDownloadBehavior", behavior="allow", downloadPath=str(downloads))
+    browser.navigate(f"{servers[True].base}/walker.html?device=reference&seed=7&record=1&dump=1&dialog=0&picker=0")
+    browser.wait_for("typeof WalkerPage !== 'undefined' && WalkerPage.result.firstFrameMs !== null", 30,
+                     "the first frame")
+    press(browser, "Down", "rawKeyDown")
+    press(browser, "Down", "keyUp")
+    press(browser, "Up", "rawKeyDown")
+    time.sleep(0.5)
+    browser.mouse("mouseMoved", 400, 300)
+    browser.mouse("mousePressed", 400, 300, "left", 1)
+    browser.mouse("mouseReleased", 400, 300, "left", 1)
+    browser.wait_for("document.pointerLockElement === document.getElementById('walker-canvas')", 10, "the pointer lock")
+    for step in range(1, 6):
+        browser.mouse("mouseMoved", 400 + 8 * step, 300 + 2 * step)
+        time.sleep(0.05)
+    time.sleep(0.5)
+    press(browser, "Up", "keyUp")
+    press(browser, "F12", "rawKeyDown")
+    press(browser, "F12", "keyUp")
+    time.sleep(0.5)
+    # The browser keeps the first Escape under a pointer lock for itself: it lets the pointer go.
+    press(browser, "Escape", "rawKeyDown")
+    press(browser, "Escape", "keyUp")
+    browser.wait_for("document.pointerLockElement === null", 10, "the pointer let go by Escape")
+    time.sleep(0.3)
+    press(browser, "Escape", "rawKeyDown")
+    result = wait_for_end(browser, 30)
+    if result["status"] != 0 or result["recording"] is None or result["dump"] is None:
+        return [f"the live run ended with status {result['status']}: {result['stderr'].strip()}"]
+    recording = result["recording"]
+    for line, what in (("down 40", "Down"), ("down 38", "Up held"), ("up 38", "Up let go"), ("cursor ", "the mouse"),
+                       ("down 27", "Escape")):
+        if not any(entry.split(" ", 1)[-1].startswith(line) for entry in recording.splitlines()):
+            problems.append(f"the recording has no '{line}' line for {what}")
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not list(downloads.glob("walker-*.png")):
+        time.sleep(0.1)
+    shots = list(downloads.glob("walker-*.png"))
+    if not shots:
+        problems.append("F12 offered no screenshot download")
+    else:
+        width, height, _ = read_png(shots[0])
+        if (width, height) != (640, 480):
+            problems.append(f"F12's screenshot is {width} x {height}")
+    recorded = work / "browser-recording.txt"
+    recorded.write_text(recording)
+    dump = work / "browser-recording-native.json"
+    run = subprocess.run([str(native), "--headless", "--script", str(recorded), "--device", "reference",
+                          "--dump", str(dump)], capture_output=True, text=True, timeout=RUN_SECONDS)
+    if run.returncode != 0:
+        problems.append(f"the browser's recording does not replay natively: {run.stderr.strip()}")
+    else:
+        found = compare_dumps(dump.read_text(), result["dump"])
+        if found:
+            problems.append(f"the browser's recording replays natively to another dump: {found}")
+    return problems
+
+
+def native_recording_case(browser, servers, native, work):
+    """A recording made natively replays in the browser to the same dump and frame."""
+    recording = work / "native-recording.txt"
+    dump, shot = work / "native-recording.json", work / "native-recording.png"
+    run = subprocess.run([str(native), "--headless", "--seed", "7", "--passes", "200", "--device", "threaded",
+                          "--script", str(work / "walk_script.txt"), "--record", str(recording)],
+                         capture_output=True, text=True, timeout=RUN_SECONDS)
+    if run.returncode != 0:
+        return [f"the native recording run failed: {run.stderr.strip()}"]
+    run = subprocess.run([str(native), "--headless", "--device", "threaded", "--script", str(recording),
+                          "--dump", str(dump), "--screenshot", str(shot)], capture_output=True, text=True,
+                         timeout=RUN_SECONDS)
+    if run.returncode != 0:
+        return [f"the native recording does not replay natively: {run.stderr.strip()}"]
+    shutil.copy(recording, servers["folder"] / "web-test" / recording.name)
+    browser.navigate(f"{servers[True].base}/walker.html?headless=1&dump=1&device=threaded"
+                     f"&script=web-test/{recording.name}")
+    result = wait_for_end(browser)
+    if result["status"] != 0 or result["dump"] is None:
+        return [f"the native recording in the browser ended with status {result['status']}: {result['stderr'].strip()}"]
+    width, _, native_pixels = read_png(shot)
+    web_pixels = base64.b64decode(browser.evaluate(CANVAS_PIXELS))
+    return [found for found in (compare_dumps(dump.read_text(), result["dump"]),
+                                compare_pixels(native_pixels, web_pixels, width)) if found]
+
+
+PAGE_CASES = [("dialog", dialog_case), ("live-input", live_input_case), ("native-recording", native_recording_case)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--web", required=True, help="the folder of `make web`")
@@ -186,30 +357,36 @@ def main():
     for script in HERE.glob("*_script.txt"):
         shutil.copy(script, work / script.name)
 
+    global REFERENCE_GUID
+    guids = (HERE.parent.parent / "render/raster/device_guids.h").read_text()
+    REFERENCE_GUID = re.search(r'kReferenceDeviceGuid\s*=\s*"([^"]+)"', guids).group(1)
     failures = 0
-    servers = {True: Server(web, True), False: Server(web, False)}
+    servers = {True: Server(web, True), False: Server(web, False), "folder": web}
     browser = Chromium()
+    native = pathlib.Path(options.native).resolve()
+    runs = [(case["name"], lambda case=case: run_case(case, browser, servers, native, work)) for case in CASES]
+    runs += [(name, lambda run=run: run(browser, servers, native, work)) for name, run in PAGE_CASES]
     try:
-        for case in CASES:
-            if options.only and case["name"] not in options.only:
+        for name, run in runs:
+            if options.only and name not in options.only:
                 continue
             started = time.monotonic()
             try:
-                problems = run_case(case, browser, servers, pathlib.Path(options.native).resolve(), work)
+                problems = run()
             except (RuntimeError, ChromiumError, subprocess.TimeoutExpired) as error:
                 problems = [str(error)]
             seconds = time.monotonic() - started
             if problems:
                 failures += 1
-                print(f"FAIL {case['name']} ({seconds:.1f} s)")
+                print(f"FAIL {name} ({seconds:.1f} s)")
                 for problem in problems:
                     print(f"     {problem}")
             else:
-                print(f"ok   {case['name']} ({seconds:.1f} s): the dump and the frame are the native ones")
+                print(f"ok   {name} ({seconds:.1f} s)")
     finally:
         browser.close()
-        for server in servers.values():
-            server.close()
+        servers[True].close()
+        servers[False].close()
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
 

@@ -21,6 +21,10 @@ constexpr unsigned kPollMs = 20;
 
 EM_JS(void, PageShowDialog, (const char* stateJson), { WalkerPage.dialog.show(JSON.parse(UTF8ToString(stateJson))); });
 EM_JS(void, PageHideDialog, (), { WalkerPage.dialog.hide(); });
+// What OK chose, for the page to show what the game runs on.
+EM_JS(void, PageNoteChoice, (const char* driverGuid, const char* deviceGuid), {
+    WalkerPage.dialog.chosen(UTF8ToString(driverGuid), UTF8ToString(deviceGuid));
+});
 // The next action as kind * 65536 + number, or 0 when there is none yet.
 EM_JS(int, PageTakeDialogAction, (), { return WalkerPage.dialog.takeAction(); });
 EM_JS(void, PageAsk, (const char* text, const char* title), { WalkerPage.dialog.ask(UTF8ToString(text), UTF8ToString(title)); });
@@ -99,5 +103,6 @@ std::optional<DriverChoice> RunDriverDialog(const std::string&, DriverDialogMode
         }
     }
     if (endProgram) return std::nullopt;
+    PageNoteChoice(model.Choice().driverGuid.c_str(), model.Choice().deviceGuid.c_str());
     return model.Choice();
 }

@@ -179,6 +179,7 @@ const WalkerPage = (() => {
       if (first) lstDevice.focus();
     },
     hide() { dialogWindow.hidden = true; questionWindow.hidden = true; },
+    chosen(driverGuid, deviceGuid) { result.choice = {driverGuid, deviceGuid}; },
     takeAction() { return actions.length ? actions.shift() : 0; },
     ask(text, title) {
       answer = -1;
@@ -194,7 +195,7 @@ const WalkerPage = (() => {
   const address = new URLSearchParams(location.search);
   const isolated = self.crossOriginIsolated === true;
   let gameStarted = false;
-  const result = {done: false, status: null, stdout: '', stderr: '', dump: null, recording: null, firstFrameMs: null,
+  const result = {done: false, status: null, choice: null, stdout: '', stderr: '', dump: null, recording: null, firstFrameMs: null,
                   startMs: performance.now(), threads: isolated};
 
   // The command line of the run: what the address says, as the options of the same names.
@@ -211,15 +212,14 @@ const WalkerPage = (() => {
       if (device !== 'reference' && device !== 'threaded') {
         throw new Error(`the address option device=${device} is neither reference nor threaded`);
       }
-      if (device === 'threaded' && !isolated) {
-        note('This page is not cross-origin isolated, so it has no shared memory for web workers: the ' +
-             'reference device draws instead of the threaded one.');
-        args.push('--device', 'reference');
-      } else {
-        args.push('--device', device);
-      }
-    } else if (!isolated) {
+    }
+    if (!isolated) {
+      // Without threads the threaded device, also when the dialog picks it, is the reference one.
+      note('This page is not cross-origin isolated, so it has no shared memory for web workers: the ' +
+           'reference device draws instead of the threaded one.');
       args.push('--device', 'reference');
+    } else if (device !== null) {
+      args.push('--device', device);
     }
     number('seed');
     number('passes');
