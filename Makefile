@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
-.PHONY: deps deps-run deps-package deps-test deps-fuzz deps-fresh deps-web web web-test serve-web web-package build run test bench asan fuzz soak tsan install \
+.PHONY: deps deps-run deps-package deps-test deps-fuzz deps-fresh deps-web web web-test web-bench serve-web web-package build run test bench asan fuzz soak tsan install \
         uninstall package fresh-check format clean
 
 deps-run deps-package deps-test deps-fuzz deps-fresh deps-web:
@@ -120,11 +120,17 @@ WEB_BUILD  ?= build-web
 NODE_PATH  ?= /usr/share/nodejs
 WEB_PORT   ?= 8026
 WEB_FILES   = walker.js walker.wasm walker.data walker-mt.js walker-mt.wasm walker-mt.data walker-mt.worker.js
-web: deps-web
-	mkdir -p $(WEB_BUILD)/tools $(WEB_BUILD)/headers
-	g++ -std=c++20 -O2 -Wall -Wextra -I. -o $(WEB_BUILD)/tools/make_glyphs tools/make_glyphs.cpp render/display/text_font.cpp \
+$(WEB_BUILD)/tools/make_glyphs: tools/make_glyphs.cpp render/display/text_font.cpp render/display/text_font.h
+	mkdir -p $(WEB_BUILD)/tools
+	g++ -std=c++20 -O2 -Wall -Wextra -I. -o $@ tools/make_glyphs.cpp render/display/text_font.cpp \
 	  $$(pkg-config --cflags --libs sdl2 SDL2_ttf fontconfig)
-	$(WEB_BUILD)/tools/make_glyphs $(WEB_BUILD)/tools/overlay_glyphs.cpp
+
+# The table is replaced only when it changes, so that the programs are linked again only then.
+web: deps-web $(WEB_BUILD)/tools/make_glyphs
+	mkdir -p $(WEB_BUILD)/headers
+	$(WEB_BUILD)/tools/make_glyphs $(WEB_BUILD)/tools/overlay_glyphs.new.cpp
+	cmp -s $(WEB_BUILD)/tools/overlay_glyphs.new.cpp $(WEB_BUILD)/tools/overlay_glyphs.cpp || \
+	  mv $(WEB_BUILD)/tools/overlay_glyphs.new.cpp $(WEB_BUILD)/tools/overlay_glyphs.cpp
 	for library in glm nlohmann CLI; do ln -sfn /usr/include/$$library $(WEB_BUILD)/headers/$$library; done
 	for kind in single:OFF threaded:ON; do \
 	  NODE_PATH=$(NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/$${kind%%:*} -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
@@ -145,6 +151,12 @@ WEB_PYTHON ?= /usr/bin/python3
 web-test: web
 	$(call configure-and-build,$(WEB_BUILD)/native,-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY))
 	$(WEB_PYTHON) tools/web/web_test.py --web $(WEB_BUILD) --native $(WEB_BUILD)/native/walker
+
+# Passes per second in the browser against native (the landed view, 1,000 bodies; the reference
+# device and the threaded one at 2 and 8 workers), the file sizes and the time to the first frame.
+web-bench: web
+	$(call configure-and-build,$(WEB_BUILD)/native,-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY))
+	$(WEB_PYTHON) tools/web/web_bench.py --web $(WEB_BUILD) --native $(WEB_BUILD)/native/walker
 
 # Serves $(WEB_BUILD)/ on 127.0.0.1 (only) with the headers of cross-origin isolation (threads).
 serve-web: web

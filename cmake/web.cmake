@@ -39,6 +39,10 @@ foreach(header floating_charconv.h bit_cast.h)
   add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/render/web/compat/${header}")
 endforeach()
 
+# WebAssembly's 128-bit vectors, which every browser with threads has: the rasterizer's loops are
+# vectorised as natively with SSE2.
+add_compile_options(-msimd128)
+
 # Exceptions carry the game's errors up to the start-up, as natively.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
             width = argb->w;
             height = argb->h;
             for (int y = 0; y < argb->h; ++y) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+                const auto* row =
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
                 for (int x = 0; x < argb->w; ++x) alpha += std::to_string(row[x] >> 24) + ",";
             }
             SDL_FreeSurface(argb);
@@ -77,14 +78,16 @@ int main(int argc, char** argv) {
     out << "\nconst OverlayGlyph kGlyphs[] = {\n" << glyphs.str() << "};\n\nconst OverlayKerning kKerning[] = {\n";
     for (char left = kFirst; left <= kLast; ++left) {
         for (char right = kFirst; right <= kLast; ++right) {
-            const int kerning = TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
-            if (kerning != 0) out << "    {'" << (left == '\'' || left == '\\' ? "\\" : "") << left << "', '"
-                                  << (right == '\'' || right == '\\' ? "\\" : "") << right << "', " << kerning << "},\n";
+            const int kerning =
+                TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+            if (kerning != 0)
+                out << "    {'" << (left == '\'' || left == '\\' ? "\\" : "") << left << "', '"
+                    << (right == '\'' || right == '\\' ? "\\" : "") << right << "', " << kerning << "},\n";
         }
     }
     out << "    {0, 0, 0},\n};\n\n}  // namespace\n\n"
-        << "const OverlayFont kOverlayFont{\"" << fontFile << "\", " << TextFont::kPixelSize << ", " << TTF_FontHeight(font)
-        << ", '" << kFirst << "', '" << kLast << "', kGlyphs, kKerning};\n";
+        << "const OverlayFont kOverlayFont{\"" << fontFile << "\", " << TextFont::kPixelSize << ", "
+        << TTF_FontHeight(font) << ", '" << kFirst << "', '" << kLast << "', kGlyphs, kKerning};\n";
     TTF_CloseFont(font);
     TTF_Quit();
 

@@ -12,8 +12,9 @@
 
 // The key places VirtualKey::FromSdl reads are SDL's scancodes.
 static_assert(KeyPlace::kA == SDL_SCANCODE_A && KeyPlace::kZ == SDL_SCANCODE_Z && KeyPlace::k1 == SDL_SCANCODE_1 &&
-              KeyPlace::k9 == SDL_SCANCODE_9 && KeyPlace::k0 == SDL_SCANCODE_0 && KeyPlace::kEscape == SDL_SCANCODE_ESCAPE &&
-              KeyPlace::kMinus == SDL_SCANCODE_MINUS && KeyPlace::kLeftBracket == SDL_SCANCODE_LEFTBRACKET &&
+              KeyPlace::k9 == SDL_SCANCODE_9 && KeyPlace::k0 == SDL_SCANCODE_0 &&
+              KeyPlace::kEscape == SDL_SCANCODE_ESCAPE && KeyPlace::kMinus == SDL_SCANCODE_MINUS &&
+              KeyPlace::kLeftBracket == SDL_SCANCODE_LEFTBRACKET &&
               KeyPlace::kRightBracket == SDL_SCANCODE_RIGHTBRACKET && KeyPlace::kBackslash == SDL_SCANCODE_BACKSLASH &&
               KeyPlace::kF12 == SDL_SCANCODE_F12 && KeyPlace::kRight == SDL_SCANCODE_RIGHT &&
               KeyPlace::kLeft == SDL_SCANCODE_LEFT && KeyPlace::kDown == SDL_SCANCODE_DOWN &&

@@ -7,7 +7,7 @@
 namespace KeyPlace {
 
 inline constexpr int kUnknown = 0;
-inline constexpr int kA = 4;   // kA + n for the n-th letter's place, up to kZ
+inline constexpr int kA = 4;  // kA + n for the n-th letter's place, up to kZ
 inline constexpr int kZ = 29;
 inline constexpr int k1 = 30;  // k1 + n - 1 for the digit n's place, up to k9
 inline constexpr int k9 = 38;

@@ -38,4 +38,5 @@ struct ScreenTriangle {
 };
 // A crowd's frame holds a hundred thousand of these at once: keep them small (80 bytes with
 // 64-bit pointers, 76 with the browser's 32-bit ones).
-static_assert(sizeof(ScreenTriangle) == 72 + sizeof(const TextureImage*), "the raster stage keeps a frame of these records: keep them small");
+static_assert(sizeof(ScreenTriangle) == 72 + sizeof(const TextureImage*),
+              "the raster stage keeps a frame of these records: keep them small");

@@ -68,8 +68,8 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
     }
     const auto feed = [&](std::size_t begin, std::size_t end, Run&, const auto& add) {
         // The last batch starting at or before begin, then on through the batches.
-        std::size_t b = std::size_t(std::upper_bound(batchStarts_.begin(), batchStarts_.end(), begin) -
-                                    batchStarts_.begin()) - 1;
+        std::size_t b =
+            std::size_t(std::upper_bound(batchStarts_.begin(), batchStarts_.end(), begin) - batchStarts_.begin()) - 1;
         for (std::size_t number = begin; number < end; ++b) {
             const auto batch = triangles[b];
             const std::size_t stop = std::min(end, batchStarts_[b] + batch.size());

@@ -246,8 +246,8 @@ def press(browser, name, kind):
 
 
 def live_input_case(browser, servers, native, work):
-    """Keys and the mouse through the browser's own input (DevTools): Down, Up held, a mouse move
-    with the pointer locked, F12, Escape. The run's recording replays natively to its dump, and
+    """Keys and the mouse through the browser's own input (DevTools): Down, Up held until the
+    page loses the focus, a mouse move with the pointer locked, F12, Escape. The run's recording replays natively to its dump, and
     holds the events the browser was sent; F12's screenshot is offered as a download."""
     problems = []
     downloads = work / "downloads"
@@ -268,7 +268,8 @@ def live_input_case(browser, servers, native, work):
         browser.mouse("mouseMoved", 400 + 8 * step, 300 + 2 * step)
         time.sleep(0.05)
     time.sleep(0.5)
-    press(browser, "Up", "keyUp")
+    # The page loses the focus while Up is held: the key goes up, as natively.
+    browser.evaluate("window.dispatchEvent(new Event('blur'))")
     press(browser, "F12", "rawKeyDown")
     press(browser, "F12", "keyUp")
     time.sleep(0.5)
@@ -282,7 +283,7 @@ def live_input_case(browser, servers, native, work):
     if result["status"] != 0 or result["recording"] is None or result["dump"] is None:
         return [f"the live run ended with status {result['status']}: {result['stderr'].strip()}"]
     recording = result["recording"]
-    for line, what in (("down 40", "Down"), ("down 38", "Up held"), ("up 38", "Up let go"), ("cursor ", "the mouse"),
+    for line, what in (("down 40", "Down"), ("down 38", "Up held"), ("up 38", "Up let go by the lost focus"), ("cursor ", "the mouse"),
                        ("down 27", "Escape")):
         if not any(entry.split(" ", 1)[-1].startswith(line) for entry in recording.splitlines()):
             problems.append(f"the recording has no '{line}' line for {what}")
@@ -311,7 +312,8 @@ def live_input_case(browser, servers, native, work):
 
 
 def native_recording_case(browser, servers, native, work):
-    """A recording made natively replays in the browser to the same dump and frame."""
+    """A recording made natively replays in the browser to the same dump and frame, from an
+    address and from the page's file picker."""
     recording = work / "native-recording.txt"
     dump, shot = work / "native-recording.json", work / "native-recording.png"
     run = subprocess.run([str(native), "--headless", "--seed", "7", "--passes", "200", "--device", "threaded",
@@ -332,11 +334,50 @@ def native_recording_case(browser, servers, native, work):
         return [f"the native recording in the browser ended with status {result['status']}: {result['stderr'].strip()}"]
     width, _, native_pixels = read_png(shot)
     web_pixels = base64.b64decode(browser.evaluate(CANVAS_PIXELS))
-    return [found for found in (compare_dumps(dump.read_text(), result["dump"]),
-                                compare_pixels(native_pixels, web_pixels, width)) if found]
+    problems = [found for found in (compare_dumps(dump.read_text(), result["dump"]),
+                                    compare_pixels(native_pixels, web_pixels, width)) if found]
+
+    # The same recording opened from the page's file picker, played in real time.
+    browser.navigate(f"{servers[True].base}/walker.html?dialog=0&dump=1&device=threaded")
+    browser.wait_for("document.querySelector('input[type=file]') !== null", 30, "the file picker")
+    document = browser.command("DOM.getDocument")["root"]["nodeId"]
+    picker = browser.command("DOM.querySelector", nodeId=document, selector="input[type=file]")["nodeId"]
+    browser.command("DOM.setFileInputFiles", nodeId=picker, files=[str(recording)])
+    browser.wait_for("location.search.includes('script=picked')", 30, "the page started again with the picked file")
+    result = wait_for_end(browser, 60)
+    if result["status"] != 0 or result["dump"] is None:
+        problems.append(f"the picked recording ended with status {result['status']}: {result['stderr'].strip()}")
+    else:
+        found = compare_dumps(dump.read_text(), result["dump"])
+        if found:
+            problems.append(f"the picked recording played to another dump: {found}")
+    return problems
 
 
-PAGE_CASES = [("dialog", dialog_case), ("live-input", live_input_case), ("native-recording", native_recording_case)]
+BAD_ADDRESSES = [
+    ("seed=abc", "seed=abc is not a whole number"),
+    ("device=fast", "device=fast is neither reference nor threaded"),
+    ("headless=1&script=web-test/no-such-script.txt", "could not be read (HTTP 404)"),
+    ("script=web-test/bad_script.txt", "/input/script.txt"),
+    ("headless=1&script=web-test/bad_script.txt", "/input/script.txt"),
+]
+
+
+def bad_input_case(browser, servers, native, work):
+    """A bad address option, a script that cannot be fetched and a malformed script each end the
+    run before the game with a message on the page that names what is wrong."""
+    (servers["folder"] / "web-test" / "bad_script.txt").write_text("1 down 40\n2 jump 38\n")
+    problems = []
+    for query, expected in BAD_ADDRESSES:
+        browser.navigate(f"{servers[True].base}/walker.html?{query}&picker=0")
+        result = wait_for_end(browser, 30)
+        message = browser.evaluate("document.getElementById('walker-message').textContent")
+        if result["status"] == 0 or expected not in message or result["firstFrameMs"] is not None:
+            problems.append(f"{query}: status {result['status']}, the page says {message!r}")
+    return problems
+
+
+PAGE_CASES = [("bad-input", bad_input_case), ("dialog", dialog_case), ("live-input", live_input_case), ("native-recording", native_recording_case)]
 
 
 def main():

@@ -22,12 +22,12 @@ constexpr unsigned kPollMs = 20;
 EM_JS(void, PageShowDialog, (const char* stateJson), { WalkerPage.dialog.show(JSON.parse(UTF8ToString(stateJson))); });
 EM_JS(void, PageHideDialog, (), { WalkerPage.dialog.hide(); });
 // What OK chose, for the page to show what the game runs on.
-EM_JS(void, PageNoteChoice, (const char* driverGuid, const char* deviceGuid), {
-    WalkerPage.dialog.chosen(UTF8ToString(driverGuid), UTF8ToString(deviceGuid));
-});
+EM_JS(void, PageNoteChoice, (const char* driverGuid, const char* deviceGuid),
+      { WalkerPage.dialog.chosen(UTF8ToString(driverGuid), UTF8ToString(deviceGuid)); });
 // The next action as kind * 65536 + number, or 0 when there is none yet.
 EM_JS(int, PageTakeDialogAction, (), { return WalkerPage.dialog.takeAction(); });
-EM_JS(void, PageAsk, (const char* text, const char* title), { WalkerPage.dialog.ask(UTF8ToString(text), UTF8ToString(title)); });
+EM_JS(void, PageAsk, (const char* text, const char* title),
+      { WalkerPage.dialog.ask(UTF8ToString(text), UTF8ToString(title)); });
 // 1 for Yes, 0 for No, -1 while the question is open.
 EM_JS(int, PageTakeAnswer, (), { return WalkerPage.dialog.takeAnswer(); });
 
@@ -64,8 +64,9 @@ std::string StateOf(const DriverDialogModel& model) {
     return std::string("{\"caption\":") + Quoted(DriverDialogModel::kCaption) +
            ",\"okCaption\":" + Quoted(DriverDialogModel::kOkCaption) +
            ",\"cancelCaption\":" + Quoted(DriverDialogModel::kCancelCaption) +
-           ",\"drivers\":" + QuotedList(model.ComboEntries()) + ",\"driver\":" + std::to_string(model.ComboSelection()) +
-           ",\"driverText\":" + Quoted(model.DriverText()) + ",\"devices\":" + QuotedList(model.DeviceEntries()) +
+           ",\"drivers\":" + QuotedList(model.ComboEntries()) +
+           ",\"driver\":" + std::to_string(model.ComboSelection()) + ",\"driverText\":" + Quoted(model.DriverText()) +
+           ",\"devices\":" + QuotedList(model.DeviceEntries()) +
            ",\"device\":" + std::to_string(model.DeviceSelection()) +
            ",\"okEnabled\":" + (model.IsOkEnabled() ? "true" : "false") + "}";
 }

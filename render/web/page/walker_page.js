@@ -270,6 +270,10 @@ const WalkerPage = (() => {
     if (document.pointerLockElement === canvas) document.exitPointerLock();
     result.dump = readOutput('/output/dump.json');
     result.recording = readOutput('/output/recording.txt');
+    // A failed run says why on the page too, also where the program showed no box (headless).
+    if (status !== 0 && document.getElementById('walker-message').style.display !== 'block') {
+      showError('Walker', result.stderr.trim() || `The program ended with status ${status}.`);
+    }
     if (result.recording !== null && address.get('headless') !== '1') {
       download('walker-recording.txt', result.recording, 'text/plain');
     }
@@ -345,13 +349,26 @@ const WalkerPage = (() => {
     document.body.appendChild(program);
   }
 
+  // Set at each frame the browser shows, taken by the program's next present.
+  let frameDue = true;
+  const markFrameDue = () => {
+    frameDue = true;
+    requestAnimationFrame(markFrameDue);
+  };
+  requestAnimationFrame(markFrameDue);
+
   const page = {
     result,
+    takeFrameDue() {
+      const due = frameDue;
+      frameDue = false;
+      return due;
+    },
     dialog,
     present(rgba, width, height) {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
-      if (result.firstFrameMs === null) result.firstFrameMs = performance.now() - result.startMs;
+      if (result.firstFrameMs === null) result.firstFrameMs = performance.now();  // from the page's navigation
     },
     setTitle(text) { document.title = text; },
     showCursor(show) { canvas.style.cursor = show ? 'default' : 'none'; },

@@ -18,9 +18,8 @@ namespace {
 enum PageEventKind { kKeyDown = 1, kKeyUp = 2, kMotion = 3, kQuit = 4 };
 constexpr int kRecordsAtOnce = 256;
 
-EM_JS(int, PageTakeEvents, (int* records, int capacity), {
-    return WalkerPage.takeEvents(HEAP32.subarray(records >> 2, (records >> 2) + capacity * 3), capacity);
-});
+EM_JS(int, PageTakeEvents, (int* records, int capacity),
+      { return WalkerPage.takeEvents(HEAP32.subarray(records >> 2, (records >> 2) + capacity * 3), capacity); });
 
 }  // namespace
 

@@ -5,9 +5,8 @@
 #include <emscripten.h>
 
 namespace {
-EM_JS(int, PageShowError, (const char* title, const char* text), {
-    return WalkerPage.showError(UTF8ToString(title), UTF8ToString(text)) ? 1 : 0;
-});
+EM_JS(int, PageShowError, (const char* title, const char* text),
+      { return WalkerPage.showError(UTF8ToString(title), UTF8ToString(text)) ? 1 : 0; });
 }  // namespace
 
 bool MessageBox(const std::string& title, const std::string& text) {

@@ -8,9 +8,9 @@ double lastTurnMs = 0;
 
 // One task of the browser's: a message posted to ourselves, which timers' clamping does not delay.
 EM_ASYNC_JS(void, PageYield, (), {
-    await new Promise(resolve => {
+    await new Promise(function(resolve) {
         const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
+        channel.port1.onmessage = function() { resolve(); };
         channel.port2.postMessage(0);
     });
 });

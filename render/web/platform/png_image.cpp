@@ -79,7 +79,7 @@ std::string EncodePng(const ColorBuffer& frame) {
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(frame.Width()));
     PutBigEndian(header, static_cast<std::uint32_t>(frame.Height()));
-    header += "\x08\x02";      // 8 bits per channel, RGB
+    header += "\x08\x02";            // 8 bits per channel, RGB
     header += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     std::string png = "\x89PNG\r\n\x1a\n";
     PutChunk(png, "IHDR", header);

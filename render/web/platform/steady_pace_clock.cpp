@@ -12,9 +12,8 @@ namespace {
 
 constexpr double kHalfFrameMs = 8.0;
 
-EM_ASYNC_JS(void, PageNextAnimationFrame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
-});
+EM_ASYNC_JS(void, PageNextAnimationFrame, (),
+            { await new Promise(function(resolve) { requestAnimationFrame(resolve); }); });
 
 double NowMs() { return emscripten_get_now(); }
 

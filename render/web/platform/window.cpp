@@ -1,5 +1,6 @@
 // Window in the browser: the page's canvas (#walker-canvas, 640 x 480), scaled by the page to
-// fit its window with nearest-neighbour pixels and black bars; the caption is the page's
+// fit its window with nearest-neighbour pixels and black bars, drawn at most once per frame the
+// browser shows, and with the last frame at the end; the caption is the page's
 // title. The page's script is WalkerPage
 // (render/web/page/walker_page.js).
 
@@ -27,9 +28,11 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " x
 std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 std::uint8_t Expand6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
-EM_JS(void, PagePresent, (const std::uint8_t* rgba, int width, int height), {
-    WalkerPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, PagePresent, (const std::uint8_t* rgba, int width, int height),
+      { WalkerPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// Whether the browser has shown a frame since the canvas was last drawn: drawing more often than
+// the display refreshes (an unpaced run) would only cost the time of the copy.
+EM_JS(int, PageTakeFrameDue, (), { return WalkerPage.takeFrameDue() ? 1 : 0; });
 EM_JS(void, PageSetTitle, (const char* text), { WalkerPage.setTitle(UTF8ToString(text)); });
 EM_JS(int, PageIsHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, PageShowCursor, (int show), { WalkerPage.showCursor(show != 0); });
@@ -49,7 +52,20 @@ struct Window::Impl {
     std::string caption = "Form1";
     ColorBuffer lastFrame{kDisplayWidth, kDisplayHeight};
     bool hasFrame = false;
+    bool drawn = false;  // whether the canvas shows lastFrame
     std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(std::size_t(kDisplayWidth) * kDisplayHeight * 4, 255);
+
+    void Draw() {
+        std::uint8_t* out = rgba.data();
+        for (const Rgb565 p : lastFrame.Pixels()) {
+            out[0] = Expand5(p >> 11);
+            out[1] = Expand6((p >> 5) & 0x3F);
+            out[2] = Expand5(p & 0x1F);
+            out += 4;  // alpha stays 255
+        }
+        PagePresent(rgba.data(), kDisplayWidth, kDisplayHeight);
+        drawn = true;
+    }
 };
 
 Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>()) {
@@ -57,7 +73,10 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
     impl_->mode = mode;
 }
 
-Window::~Window() = default;
+// The canvas is left showing the last frame.
+Window::~Window() {
+    if (impl_->hasFrame && !impl_->drawn && IsShown()) impl_->Draw();
+}
 
 WindowMode Window::Mode() const { return impl_->mode; }
 
@@ -85,16 +104,10 @@ void Window::Present(const ColorBuffer& frame) {
     }
     Impl& s = *impl_;
     s.lastFrame.Pixels() = frame.Pixels();
+    s.drawn = false;
+    const bool first = !s.hasFrame;
     s.hasFrame = true;
-    if (!IsShown()) return;
-    std::uint8_t* out = s.rgba.data();
-    for (const Rgb565 p : frame.Pixels()) {
-        out[0] = Expand5(p >> 11);
-        out[1] = Expand6((p >> 5) & 0x3F);
-        out[2] = Expand5(p & 0x1F);
-        out += 4;  // alpha stays 255
-    }
-    PagePresent(s.rgba.data(), kDisplayWidth, kDisplayHeight);
+    if (IsShown() && (first || PageTakeFrameDue() != 0)) s.Draw();
 }
 
 bool Window::HasPresentedFrame() const { return impl_->hasFrame; }
