@@ -14,6 +14,7 @@ case fails.
 import argparse
 import base64
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -300,8 +301,10 @@ def live_input_case(browser, servers, native, work):
     recorded = work / "browser-recording.txt"
     recorded.write_text(recording)
     dump = work / "browser-recording-native.json"
+    # The recording's F12 saves a screenshot natively too: into the work folder.
     run = subprocess.run([str(native), "--headless", "--script", str(recorded), "--device", "reference",
-                          "--dump", str(dump)], capture_output=True, text=True, timeout=RUN_SECONDS)
+                          "--dump", str(dump)], capture_output=True, text=True, timeout=RUN_SECONDS, cwd=work,
+                         env={**os.environ, "XDG_CONFIG_HOME": str(work), "XDG_PICTURES_DIR": str(work)})
     if run.returncode != 0:
         problems.append(f"the browser's recording does not replay natively: {run.stderr.strip()}")
     else:
