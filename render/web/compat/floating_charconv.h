@@ -1,15 +1,16 @@
 #pragma once
 // std::from_chars and std::to_chars for float and double, which the libc++ of Debian's
 // emscripten (LLVM 14) does not have yet; the browser build includes this in every file.
-// from_chars reads as the standard one
-// does: no leading space or plus sign, no "0x" in the general format, the longest number at
-// the start of the text, correctly rounded (musl's strtof and strtod, in the C library's one
-// locale, where the decimal point is always '.'), result_out_of_range when the value is too
-// large or rounds to zero. Only the decimal formats (general, fixed, scientific) are read.
+// from_chars reads as the standard one does: no leading space or plus sign, no "0x" in the
+// general format, the longest number at the start of the text, correctly rounded (musl's
+// strtof and strtod, in the C library's one locale, where the decimal point is always '.'),
+// result_out_of_range when the value is too large or rounds to zero. Only the decimal formats
+// (general, fixed, scientific) are read.
 // to_chars writes float as the standard one does: the shortest text that reads back as the same
 // value, in scientific notation or the shorter of it and the fixed one (fixed on a tie), or
 // scientific with a given precision; it tries each precision with snprintf, which rounds
-// correctly, and keeps the first that reads back.
+// correctly, and keeps the first that reads back. to_chars with a format other than scientific
+// is an error here: the game writes no other.
 
 #include <cerrno>
 #include <charconv>
@@ -109,12 +110,12 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
 }
 
 inline to_chars_result to_chars(char* first, char* last, float value, chars_format format) {
-    if (format != chars_format::scientific) return {last, errc::invalid_argument};  // not needed yet
+    if (format != chars_format::scientific) return {last, errc::invalid_argument};  // only the form the game writes
     return walker_compat::Put(first, last, walker_compat::ShortestScientific(value));
 }
 
 inline to_chars_result to_chars(char* first, char* last, float value, chars_format format, int precision) {
-    if (format != chars_format::scientific) return {last, errc::invalid_argument};  // not needed yet
+    if (format != chars_format::scientific) return {last, errc::invalid_argument};  // only the form the game writes
     return walker_compat::Put(first, last, walker_compat::Scientific(value, precision));
 }
 
