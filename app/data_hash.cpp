@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <utility>
-#include <vector>
+#include <optional>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
+#include "render/platform/case_insensitive_path.h"
 
 namespace {
 
@@ -17,6 +18,13 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+
+// The files the game loads from its folder, in the order of their names in lower case.
+constexpr std::array<const char*, 11> kLoadedFiles = {
+    "desk.txt",           "objects/Golowa.x", "objects/haus1.x", "objects/kub_house.x",  "objects/noga1.x",
+    "objects/ruka.x",     "objects/tors.x",   "objects/wood.x",  "textures/derevo1.bmp", "textures/papa.bmp",
+    "textures/trawa.bmp",
+};
 
 class Fnv1a {
 public:
@@ -43,40 +51,47 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The data files in folder, relative to it, with '/' between the parts, as they lie on disk.
-// Throws filesystem_error naming the path it could not list.
-std::vector<std::string> DataFiles(const fs::path& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = Lower(entry.path().filename().string());
-        if (name == "desk.txt" && entry.is_regular_file()) {
-            files.push_back(entry.path().filename().string());
-        } else if ((name == "objects" || name == "textures") && entry.is_directory()) {
-            for (const auto& inner : fs::recursive_directory_iterator(entry.path())) {
-                if (inner.is_regular_file()) files.push_back(fs::relative(inner.path(), folder).generic_string());
-            }
-        }
+// The file the loader would find for name in programFolder (letter case does not matter), or
+// nothing when none is there: the loader then says what is wrong.
+std::optional<fs::path> Find(const std::string& programFolder, const std::string& name) {
+    std::string gamePath = programFolder + "\\" + name;
+    std::replace(gamePath.begin() + std::ptrdiff_t(programFolder.size()), gamePath.end(), '/', '\\');
+    try {
+        return ResolveCaseInsensitive(gamePath, "DataHash");
+    } catch (const PlatformError&) {
+        return std::nullopt;
     }
-    return files;
+}
+
+// Adds the file's size and bytes, read in blocks.
+void AddFile(Fnv1a& hash, const fs::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || !file) throw PlatformError("DataHash: " + ShownPath(path) + ": cannot open the file");
+    hash.Add(std::uint64_t(size));
+    std::array<char, 64 * 1024> block;
+    std::uintmax_t read = 0;  // no more than the size hashed, should the file grow meanwhile
+    while (read < size) {
+        file.read(block.data(), std::streamsize(std::min<std::uintmax_t>(block.size(), size - read)));
+        if (file.gcount() <= 0) break;
+        hash.Add(block.data(), static_cast<std::size_t>(file.gcount()));
+        read += static_cast<std::uintmax_t>(file.gcount());
+    }
+    if (file.bad() || read != size) throw PlatformError("DataHash: " + ShownPath(path) + ": cannot read the file");
 }
 
 }  // namespace
 
+std::vector<std::string> DataHashFiles() { return {kLoadedFiles.begin(), kLoadedFiles.end()}; }
+
 std::uint64_t DataHash(const std::string& programFolder) {
-    // In the order of the names in lower case, which is what the loader matches them by.
-    std::vector<std::pair<std::string, std::string>> files;  // (lower-case name, name on disk)
-    for (const std::string& name : DataFiles(programFolder)) files.emplace_back(Lower(name), name);
-    std::sort(files.begin(), files.end());
     Fnv1a hash;
-    for (const auto& [name, onDisk] : files) {
-        const fs::path path = fs::path(programFolder) / onDisk;
-        std::ifstream file(path, std::ios::binary);
-        if (!file) throw PlatformError("DataHash: " + path.string() + ": cannot open the file");
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad()) throw PlatformError("DataHash: " + path.string() + ": cannot read the file");
-        hash.Add(name);
-        hash.Add(std::uint64_t(bytes.size()));
-        hash.Add(bytes.data(), bytes.size());
+    for (const char* name : kLoadedFiles) {
+        const std::optional<fs::path> path = Find(programFolder, name);
+        if (!path) continue;
+        hash.Add(Lower(name));
+        AddFile(hash, *path);
     }
     return hash.Value();
 }

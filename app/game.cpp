@@ -18,10 +18,11 @@ constexpr int kTimer2IntervalMs = 1;
 }  // namespace
 
 Game::Game(Settings settings, std::int64_t clockMs)
-    : timer1_(kTimer1IntervalMs, false, clockMs), timer2_(kTimer2IntervalMs, true, clockMs) {
-    render_.programFolder = std::move(settings.programFolder);
-    render_.driverGuid = std::move(settings.driverGuid);
-    render_.deviceGuid = std::move(settings.deviceGuid);
+    : render_({std::move(settings.programFolder), std::move(settings.driverGuid), std::move(settings.deviceGuid),
+               settings.renderScale}),
+      crowdLimit_(settings.crowdLimit),
+      timer1_(kTimer1IntervalMs, false, clockMs),
+      timer2_(kTimer2IntervalMs, true, clockMs) {
     if (settings.timeOfDay) world_.random.SetTimeOfDaySource(std::move(settings.timeOfDay));
     if (settings.seed) world_.random.Seed(*settings.seed);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Game: everything one run of the game holds: the display and scene objects (RenderState, read
+// Game: everything one run of the game keeps: the display and scene objects (RenderState, read
 // through the D3dRMm names), the world (WorldState: the house, the items, the constants, the
 // random generator), the characters (CharacterState: the gait table, the player's body), and
-// the members the game gives the main form: the orbit camera, the arrow, the cube, the terrain,
-// the spawned bodies, whether the world tick runs, and the two timers, Timer1 (5 ms, off until
-// the Up arrow: one walking step per tick) and Timer2 (1 ms, always on: the mouse look). The
-// main form owns one.
+// the game's own objects: the orbit camera, the arrow, the cube, the terrain, the spawned
+// bodies, whether the world tick runs, and the two timers, Timer1 (5 ms, off until the Up
+// arrow: one walking step per tick) and Timer2 (1 ms, always on: the mouse look). It does
+// nothing with them: the main form, which owns one, runs the game on it.
 //
 // Each folder's state is its seam: while the Game lives its three states are the current ones
 // (one pointer per folder, set as each is made and cleared as it goes; asking with no game
@@ -33,6 +33,9 @@ class VirtualCamera;
 
 class Game {
 public:
+    // The most bodies U spawns unless a setting says otherwise: a crowd of them takes some 470 MB.
+    static constexpr std::int64_t kCrowdLimit = 10'000;
+
     // What the start-up chose before the game exists.
     struct Settings {
         std::string programFolder;  // where desk.txt, objects/ and textures/ are found
@@ -40,6 +43,8 @@ public:
         std::string deviceGuid;     // "" for the default (threaded) device
         std::function<float()> timeOfDay;  // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;  // a fixed start of the generator, or none
+        std::int64_t crowdLimit = kCrowdLimit;  // the most bodies U spawns (0: none)
+        int renderScale = 1;                // the picture at this many times 640 x 480 (1 to 4)
     };
 
     // Makes the three states current; the timers count from clockMs, the clock at the start.
@@ -53,7 +58,7 @@ public:
     WorldState& World() { return world_; }
     CharacterState& Characters() { return characters_; }
 
-    // The main form's members, each made at its first use (the scene must exist by then).
+    // The game's objects, each made at its first use (the scene must exist by then).
     VirtualCamera& MainCamera();
     Arrow& ArrowMarker();
     Kub& Kubb();
@@ -61,6 +66,7 @@ public:
     // The spawned bodies in order of spawning, the order the world tick turns them in.
     std::vector<std::unique_ptr<NpcBody>>& NpcBodies() { return npcBodies_; }
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
+    std::int64_t CrowdLimit() const { return crowdLimit_; }
     bool IsWorldOn() const { return worldOn_; }
     void SetWorldOn(bool on) { worldOn_ = on; }
     Timer& Timer1() { return timer1_; }
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<Kub> kubb_;
     std::unique_ptr<Gora> worldTerrain_;
     std::vector<std::unique_ptr<NpcBody>> npcBodies_;
+    std::int64_t crowdLimit_;
     bool worldOn_ = false;
     Timer timer1_;
     Timer timer2_;

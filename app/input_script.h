@@ -3,6 +3,7 @@
 // "PASS EVENT ARGS": `down VK` (a key press; a repeat is another down), `up VK` (a release),
 // `cursor X Y` (places the virtual cursor, display pixels). Passes count from 1; the events
 // of one pass are delivered in file order at the start of that pass. `#` starts a comment.
+// Lines end in LF, CR LF or a CR alone.
 //
 // A recorded session is such a file with two more kinds of line: the header first (see
 // RecordingHeader), and `PASS clock MS`, the clock reading of a pass, which closes it; `end`

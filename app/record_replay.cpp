@@ -10,6 +10,7 @@
 #include "app/recording_event_source.h"
 #include "app/session_recorder.h"
 #include "app/version.h"
+#include "render/platform/file_kind.h"
 #include "render/platform/real_clock.h"
 #include "render/platform/replay_clock.h"
 #include "render/platform/virtual_clock.h"
@@ -29,11 +30,12 @@ std::string SeedText(const std::optional<std::uint64_t>& seed) {
 void CheckRecording(const RecordingHeader& header, const CommandLine& options, const std::string& programFolder) {
     const std::string mismatch = header.MismatchWith(ProgramVersion(), DataHash(programFolder));
     if (!mismatch.empty()) {
-        throw PlatformError("--script: " + options.script + ": this recording does not replay here: " + mismatch);
+        throw PlatformError("--script: " + ShownPath(options.script) +
+                            ": this recording does not replay here: " + mismatch);
     }
     if (options.seed && options.seed != header.seed) {
-        throw PlatformError("--script: " + options.script + ": the recording was made with " + SeedText(header.seed) +
-                            ", the command line gives " + SeedText(options.seed) +
+        throw PlatformError("--script: " + ShownPath(options.script) + ": the recording was made with " +
+                            SeedText(header.seed) + ", the command line gives " + SeedText(options.seed) +
                             "; leave --seed out to replay it as it was recorded");
     }
 }
@@ -55,7 +57,7 @@ RecordReplay::RecordReplay(const CommandLine& options, const InputScript* script
             std::fprintf(stderr,
                          "walker: --script: %s: the recording was cut off (it has no end line); it replays up to "
                          "pass %lld, its last whole pass\n",
-                         options.script.c_str(), static_cast<long long>(whole));
+                         ShownPath(options.script).c_str(), static_cast<long long>(whole));
         }
         passLimit_ = std::min(passLimit_.value_or(whole), whole);
         clock_ = std::make_shared<ReplayClock>(script->ClockReadings(), startTimeOfDay);
@@ -67,6 +69,7 @@ RecordReplay::RecordReplay(const CommandLine& options, const InputScript* script
         startTimeOfDay = clock_->TimeOfDay();  // its millisecond 0 is now
     }
     if (!options.record.empty()) {
+        recordPath_ = ShownPath(options.record);
         const float start = static_cast<float>(startTimeOfDay);
         recorder_ = std::make_unique<SessionRecorder>(
             options.record, RecordingHeader{ProgramVersion(), DataHash(programFolder), start, seed_});
@@ -84,4 +87,13 @@ EventSource& RecordReplay::Events(EventQueue& queue) {
 
 void RecordReplay::Finish() {
     if (recorder_) recorder_->Finish();
+}
+
+void RecordReplay::StoppedWithinPass(std::int64_t pass) {
+    if (!recorder_) return;
+    const std::string replays = pass > 1 ? "replays up to pass " + std::to_string(pass - 1) : "holds no whole pass";
+    std::fprintf(stderr,
+                 "walker: --record: %s: the run was stopped within pass %lld, which is left out: the recording has "
+                 "no end line and %s\n",
+                 recordPath_.c_str(), static_cast<long long>(pass), replays.c_str());
 }

@@ -45,12 +45,16 @@ public:
     // The game ended cleanly: the recording gets its end line. Throws PlatformError naming the
     // file when it cannot be written.
     void Finish();
+    // The game was stopped within pass, which is not whole: the recording keeps no end line and
+    // replays up to the pass before, which is said on stderr.
+    void StoppedWithinPass(std::int64_t pass);
 
 private:
     std::shared_ptr<Clock> clock_;
     std::optional<std::uint64_t> seed_;
     std::optional<std::int64_t> passLimit_;
     LiveInput live_ = LiveInput::Delivered;
+    std::string recordPath_;  // --record's file, as messages show it
     std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<RecordingEventSource> recordingEvents_;
 };

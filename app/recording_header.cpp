@@ -4,11 +4,16 @@
 #include <cstdio>
 
 #include "app/data_hash.h"
+#include "render/printable_text.h"
 
 namespace {
 
 constexpr std::string_view kKind = "recording";
 constexpr std::string_view kProgram = "walker";
+// How much of a field from the file a message shows.
+constexpr std::size_t kShownField = 40;
+
+std::string Shown(std::string_view field) { return PrintableText(field, kShownField); }
 
 // The whole word as one number; format is from_chars' base or floating-point format.
 template <typename Number, typename... Format>
@@ -43,18 +48,18 @@ std::optional<RecordingHeader> RecordingHeader::FromWords(const std::vector<std:
     RecordingHeader header;
     header.version = std::string(words[2]);
     if (words[4].size() != 16 || !ReadNumber(words[4], header.dataHash, 16)) {
-        error = "the data hash '" + std::string(words[4]) + "' is not 16 hexadecimal digits";
+        error = "the data hash '" + Shown(words[4]) + "' is not 16 hexadecimal digits";
         return std::nullopt;
     }
     if (!ReadNumber(words[6], header.startTimeOfDay) || !(header.startTimeOfDay >= 0.0f) ||
         !(header.startTimeOfDay < 86400.0f)) {
-        error = "the time of day '" + std::string(words[6]) + "' is not a number of seconds from 0 to 86400";
+        error = "the time of day '" + Shown(words[6]) + "' is not a number of seconds from 0 to 86400";
         return std::nullopt;
     }
     if (words.size() == 9) {
         std::uint64_t seed = 0;
         if (!ReadNumber(words[8], seed)) {
-            error = "the seed '" + std::string(words[8]) + "' is not a whole number from 0 on";
+            error = "the seed '" + Shown(words[8]) + "' is not a whole number from 0 on";
             return std::nullopt;
         }
         header.seed = seed;
@@ -65,7 +70,7 @@ std::optional<RecordingHeader> RecordingHeader::FromWords(const std::vector<std:
 std::string RecordingHeader::MismatchWith(const std::string& programVersion, std::uint64_t programDataHash) const {
     std::string mismatch;
     if (version != programVersion) {
-        mismatch = "it was recorded by walker " + version + ", this is walker " + programVersion;
+        mismatch = "it was recorded by walker " + Shown(version) + ", this is walker " + programVersion;
     }
     if (dataHash != programDataHash) {
         if (!mismatch.empty()) mismatch += "; ";

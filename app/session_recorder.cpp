@@ -1,8 +1,12 @@
 #include "app/session_recorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "render/platform/file_kind.h"
+#include "render/platform/output_file.h"
 #include "render/platform_error.h"
 
 namespace {
@@ -15,16 +19,20 @@ constexpr const char* kPreamble =
     "# clock MS (the clock reading of the pass, which closes it); 'end' marks a clean end.\n";
 
 PlatformError CannotWrite(const std::string& path) {
-    return PlatformError("--record: " + path + ": cannot write the file (" + std::strerror(errno) + ")");
+    return PlatformError("--record: " + ShownPath(path) + ": cannot write the file (" + std::strerror(errno) + ")");
 }
 
 }  // namespace
 
 SessionRecorder::SessionRecorder(const std::string& path, const RecordingHeader& header)
     : path_(path), lastFlush_(std::chrono::steady_clock::now()) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr)
-        throw PlatformError("--record: " + path + ": cannot create the file (" + std::strerror(errno) + ")");
+    const int fd = OpenOutputFile(path, "--record", "create");
+    file_ = ::fdopen(fd, "w");
+    if (file_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw PlatformError("--record: " + ShownPath(path) + ": cannot create the file (" + std::strerror(error) + ")");
+    }
     Write(kPreamble);
     Write(header.Line() + "\n");
     Flush();

@@ -2,23 +2,29 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/input_script.h"
 #include "app/record_replay.h"
+#include "app/settings_file.h"
 #include "app/state_dump.h"
 #include "render/game_platform.h"
 #include "render/platform/clock.h"
+#include "render/platform/key_bindings.h"
+#include "render/platform_error.h"
 
 namespace {
 
-void PrintStatistics(const FrmMain& form) {
+void PrintStatistics(const FrmMain& form, const Window& window) {
     const PassStatistics& times = form.Times();
     if (times.Passes() == 0) return;
     auto report = [](const char* name, const RunningStatistics& phase) {
@@ -29,6 +35,8 @@ void PrintStatistics(const FrmMain& form) {
     const auto passes = static_cast<unsigned long long>(times.Passes());
     std::fprintf(stderr, "walker: %llu passes in %.3f s, %.1f passes/s\n", passes, seconds,
                  seconds > 0 ? double(passes) / seconds : 0.0);
+    std::fprintf(stderr, "  frames drawn %lld; presented through %s\n", static_cast<long long>(form.FramesDrawn()),
+                 window.PresentDriver().c_str());
     report("events", times.events);
     report("world", times.world);
     report("draw", times.draw);
@@ -37,9 +45,11 @@ void PrintStatistics(const FrmMain& form) {
     report("wait", times.wait);
 }
 
-// The end of a run: the screenshot, the dump and the statistics the options ask for, each
-// written even when another could not be. Returns what failed, one message each.
-std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, FrmMain& form) {
+// The end of a run: the screenshot, the dump (taken at the loop's end) and the statistics the
+// options ask for, each written even when another could not be. Returns what failed, one
+// message each.
+std::vector<std::string> WriteResults(const CommandLine& options, const Window& window, const FrmMain& form,
+                                      const std::optional<nlohmann::json>& dump) {
     std::vector<std::string> failures;
     const auto attempt = [&failures](const auto& write) {
         try {
@@ -49,8 +59,8 @@ std::vector<std::string> WriteResults(const CommandLine& options, const Window& 
         }
     };
     if (!options.screenshot.empty()) attempt([&] { window.SaveScreenshot(options.screenshot); });
-    if (!options.dump.empty()) attempt([&] { StateDump::Write(form, options.dump); });
-    if (options.stats) PrintStatistics(form);
+    if (dump) attempt([&] { StateDump::Write(*dump, options.dump); });
+    if (options.stats) PrintStatistics(form, window);
     return failures;
 }
 
@@ -60,7 +70,7 @@ WindowMode WindowModeOf(const CommandLine& options) {
 }
 
 // Runs the game; returns the failures of its last writes (an error before throws).
-std::vector<std::string> Run(const CommandLine& options) {
+std::vector<std::string> Run(const CommandLine& options, const PlayerControls& controls) {
     GamePlatform platform(options.headless);
 
     std::optional<InputScript> script;
@@ -70,17 +80,32 @@ std::vector<std::string> Run(const CommandLine& options) {
     const std::shared_ptr<Clock> clock = session.RunClock();
 
     if (!platform.ChooseDevice(!options.noDialog, options.device)) return {};  // the game does not start
-    platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps);
+    platform.OpenWindow(WindowModeOf(options), session.Live(), options.fps, options.present, options.filter);
+    platform.Events().SetBindings(controls.keys);
+    platform.Events().SetGamepadMap(controls.pad);
 
     // The generator holds the clock it reads, so it never reads one that has gone.
-    Game::Settings settings{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(),
-                            [clock] { return clock->TimeOfDay(); }, session.Seed()};
+    const int scale = options.scale != 0 ? options.scale : platform.GetWindow()->FittingScale();
+    Game::Settings settings{platform.ProgramFolder(),
+                            platform.DriverGuid(),
+                            platform.DeviceGuid(),
+                            [clock] { return clock->TimeOfDay(); },
+                            session.Seed(),
+                            options.crowdLimit.value_or(Game::kCrowdLimit),
+                            scale};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
-                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer()},
+                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
                  std::move(settings));
-    form.Load();
-    session.Finish();
-    return WriteResults(options, *platform.GetWindow(), form);
+    std::optional<nlohmann::json> dump;  // the state at the loop's end, before the scene goes
+    form.Load([&] {
+        if (!options.dump.empty()) dump = StateDump::Build(form);
+    });
+    if (form.StoppedWithinPass()) {
+        session.StoppedWithinPass(form.Passes());
+    } else {
+        session.Finish();
+    }
+    return WriteResults(options, *platform.GetWindow(), form, dump);
 }
 
 // Errors on stderr, one line each, and together in one box where there is a display to show it.
@@ -99,10 +124,24 @@ void Report(const std::vector<std::string>& messages, bool headless) {
 int StartUp(int argc, char** argv) {
     bool headless = false;
     try {
-        const auto options = CommandLine::Parse(argc, argv);
-        if (!options) return 0;  // --help, --version
-        headless = options->headless;
-        const std::vector<std::string> failures = Run(*options);
+        // The settings file first (the command line names it, or says to read none), then the
+        // command line over what it says.
+        const auto given = CommandLine::Parse(argc, argv);
+        if (!given) return 0;  // --help, --version
+        headless = given->headless;
+        const std::optional<std::filesystem::path> settingsPath =
+            given->config.empty() ? SettingsFile::DefaultPath() : std::optional<std::filesystem::path>(given->config);
+        CommandLine settings;
+        PlayerControls controls;
+        if (!given->noConfig && settingsPath) SettingsFile::Read(*settingsPath, given->config.empty(), settings, controls);
+        const auto options = CommandLine::Parse(argc, argv, settings);
+        if (options->writeConfig) {
+            if (!settingsPath) throw PlatformError("--write-config: neither XDG_CONFIG_HOME nor HOME says where the settings go");
+            SettingsFile::Write(*settingsPath, options->overwrite, *options, controls);
+            std::printf("%s\n", settingsPath->c_str());
+            return 0;
+        }
+        const std::vector<std::string> failures = Run(*options, controls);
         if (failures.empty()) return GamePlatform::EndStatus();
         Report(failures, headless);
         return 1;

@@ -10,6 +10,9 @@
 // And the game's own world from its data files (BM_GameWorld), drawn as a pass draws it (the
 // camera placed, the scene gathered and rasterized) on each device: the first frame, with the
 // man high above the hills, and the view after his first step has put him on the ground.
+// BM_GameAtScale draws the landed view, alone and with a crowd of 1,000 bodies spawned as the U
+// key spawns them (around the man, in view), at render scales 1, 2 and 3 (640 x 480 to 1920 x 1440) on each device. Target:
+// the threaded device draws the landed view at scale 3 in at most 8 ms on 8 cores.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench/support/standard_world.h"
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "render/d3drmm.h"
 #include "render/platform/window.h"
@@ -242,5 +246,27 @@ void BM_GameWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_GameWorld)->ArgNames({"threaded", "landed"})->ArgsProduct({{0, 1}, {0, 1}})->UseRealTime()->Unit(
     benchmark::kMillisecond);
+
+// Arguments: the device (0 reference, 1 threaded), the bodies spawned, the render scale.
+void BM_GameAtScale(benchmark::State& state) {
+    const auto window = std::make_shared<Window>(WindowMode::Headless);
+    const int scale = int(state.range(2));
+    const bool crowd = state.range(1) != 0;
+    StandardWorld world(0, window, crowd ? StandardWorld::Time::AsTheGame : StandardWorld::Time::Noon,
+                        std::string(state.range(0) == 0 ? kReferenceDeviceGuid : kThreadedDeviceGuid), scale);
+    if (crowd) world.SpawnAsTheGame(int(state.range(1)));  // where the man started: around him, in view
+    PlayerBody().LeftBedro_Turn();  // the first step lands him
+    for (auto _ : state) world.Draw();
+    const RenderStatistics& statistics = D3dRMm::MainViewport()->LastStatistics();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pixels"] = double(640 * scale) * double(480 * scale);
+    state.counters["triangles"] = double(statistics.trianglesIn);
+    D3dRMm::ReleaseDisplay();
+}
+BENCHMARK(BM_GameAtScale)
+    ->ArgNames({"threaded", "bodies", "scale"})
+    ->ArgsProduct({{0, 1}, {0, 1000}, {1, 2, 3}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

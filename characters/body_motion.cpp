@@ -3,11 +3,13 @@
 #include <bit>
 #include <cassert>
 
+#include "characters/character_state.h"
 #include "characters/step_desk.h"
 #include "render/d3drmm.h"
 #include "spatial/functions.h"
 #include "world/item.h"
 #include "world/items.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -23,3 +23,9 @@ struct CharacterState : CurrentOne<CharacterState> {
     StepDesk gaitTable;  // empty until the start-up reads desk.txt
     std::unique_ptr<Man> playerBody;
 };
+
+// The current game's characters; each throws std::logic_error while no game is running.
+// The gait table, empty until the start-up fills it.
+StepDesk& GaitTable();
+// The player's body, made at its first use (the scene must exist by then).
+Man& PlayerBody();

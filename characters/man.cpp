@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include "characters/character_state.h"
 #include "render/d3drmm.h"
-#include "render/made_at_first_use.h"
 #include "spatial/functions.h"
 #include "world/items.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -49,5 +48,3 @@ void Man::StopTurnLeft() { motion_.StopTurnLeft(); }
 void Man::LookAtFrame(const FramePtr& a) { motion_.LookAtFrame(a); }
 
 void Man::Falien() { motion_.Falien(); }
-
-Man& PlayerBody() { return MadeAtFirstUse(CharacterState::Current().playerBody); }

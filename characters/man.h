@@ -53,7 +53,3 @@ private:
     BodyFrames frames_;
     BodyMotion motion_;
 };
-
-// The current game's player body (CharacterState), made at first use (the scene must exist
-// by then).
-Man& PlayerBody();

@@ -10,6 +10,7 @@
 #include "world/item.h"
 #include "world/items.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 

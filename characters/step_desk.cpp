@@ -2,17 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
-#include "characters/character_state.h"
+#include "render/platform/case_insensitive_path.h"
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
+#include "render/printable_text.h"
 
 namespace {
 
@@ -45,25 +46,8 @@ bool IsGaitNumber(std::string_view field) {
     return i == field.size();
 }
 
-// The field as it may be shown in a message: printable ASCII as is, other bytes as \xNN, and
-// no more than 40 characters of it.
-std::string Printable(std::string_view field) {
-    constexpr std::size_t kShown = 40;
-    std::string text;
-    for (std::size_t i = 0; i < field.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(field[i]);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            text += static_cast<char>(c);
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            text += "\\x";
-            text += kHex[c >> 4];
-            text += kHex[c & 0xf];
-        }
-    }
-    if (field.size() > kShown) text += "...";
-    return text;
-}
+// The field as it may be shown in a message.
+std::string Printable(std::string_view field) { return PrintableText(field, 40); }
 
 std::string Where(const std::string& sourceName, std::size_t line, std::size_t column) {
     return sourceName + ":" + std::to_string(line) + ":" + std::to_string(column);
@@ -94,13 +78,26 @@ float ToSingle(std::string_view field, const std::string& where) {
 
 void StepDesk::ReadDesk(const std::string& fileName) {
     // The game names the file as the program folder joined with "\desk.txt".
-    const std::string path = ResolveCaseInsensitive(fileName, kReadCall).string();
-    std::ifstream file(path, std::ios::binary);
+    const std::filesystem::path resolved = ResolveCaseInsensitive(fileName, kReadCall);
+    const std::string path = ShownPath(resolved);
+    const auto tooLarge = [&] {
+        return PlatformError(std::string(kReadCall) + ": " + path + ": the file is larger than the " +
+                             std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB a gait table may have");
+    };
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (!error && size > kMaxFileBytes) throw tooLarge();
+    std::ifstream file(resolved, std::ios::binary);
     if (!file) throw PlatformError(std::string(kReadCall) + ": " + path + ": cannot open the file");
-    std::ostringstream content;
-    content << file.rdbuf();
+    // In blocks, so that a file that grows while it is read is refused all the same.
+    std::string content;
+    char block[64 * 1024];
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
+        content.append(block, static_cast<std::size_t>(file.gcount()));
+        if (content.size() > kMaxFileBytes) throw tooLarge();
+    }
     if (file.bad()) throw PlatformError(std::string(kReadCall) + ": " + path + ": cannot read the file");
-    AppendText(content.str(), path);
+    AppendText(content, path);
 }
 
 void StepDesk::AppendText(std::string_view text, const std::string& sourceName) {
@@ -109,6 +106,31 @@ void StepDesk::AppendText(std::string_view text, const std::string& sourceName) 
     std::size_t lineStart = 0;         // offset of the current line's first character
     bool fieldExpected = false;        // a comma has come since the last number
     std::size_t commaLine = 0, commaColumn = 0;
+    // A table written in lines holds as many numbers on each line as on its first (the last
+    // may hold fewer), so that a stray or missing number cannot shift every pose after it. A
+    // comma at the end of a line carries the line on; a table on one line is free.
+    std::size_t onLine = 0;                         // numbers on the current line so far
+    std::size_t currentLine = 0;                    // where it starts
+    std::size_t firstLineCount = 0, firstLine = 0;  // the first line that holds numbers
+    std::size_t endedCount = 0, endedLine = 0;  // the last line ended, judged when it is known whether it is the last
+    auto judge = [&](bool last) {
+        if (firstLineCount == 0) {
+            firstLineCount = endedCount;
+            firstLine = endedLine;
+        } else if (endedCount > firstLineCount || (endedCount < firstLineCount && !last)) {
+            throw PlatformError(std::string(kReadCall) + ": " + sourceName + ":" + std::to_string(endedLine) +
+                                ": the line holds " + std::to_string(endedCount) + " numbers and line " +
+                                std::to_string(firstLine) + " holds " + std::to_string(firstLineCount) +
+                                ": every line of the table but the last holds as many numbers as its first");
+        }
+    };
+    auto endLine = [&] {
+        if (onLine == 0) return;
+        if (endedCount > 0) judge(false);
+        endedCount = onLine;
+        endedLine = currentLine;
+        onLine = 0;
+    };
     auto emptyField = [&](std::size_t atLine, std::size_t atColumn) {
         return PlatformError(std::string(kReadCall) + ": " + Where(sourceName, atLine, atColumn) +
                              ": an empty field (a comma with no number before it)");
@@ -126,6 +148,7 @@ void StepDesk::AppendText(std::string_view text, const std::string& sourceName) 
             }
             // LF ends a line; so does a CR that no LF follows.
             if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+                if (!fieldExpected) endLine();
                 ++line;
                 lineStart = i + 1;
             }
@@ -142,11 +165,14 @@ void StepDesk::AppendText(std::string_view text, const std::string& sourceName) 
         }
         numbers.push_back(ToSingle(field, where));
         fieldExpected = false;
+        if (onLine++ == 0) currentLine = line;
     }
     if (fieldExpected) {
         throw PlatformError(std::string(kReadCall) + ": " + Where(sourceName, commaLine, commaColumn) +
                             ": the file ends after a comma, with no number behind it");
     }
+    endLine();
+    if (endedCount > 0) judge(true);
     values_.insert(values_.end(), numbers.begin(), numbers.end());
     lastSource_ = sourceName;
 }
@@ -218,5 +244,3 @@ void StepDesk::GetSKon(std::int32_t index, Vector& golen1Dir, Vector& golen1Up, 
     noga2dir = at(18);
     noga2Up = at(21);
 }
-
-StepDesk& GaitTable() { return CharacterState::Current().gaitTable; }

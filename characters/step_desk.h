@@ -13,6 +13,9 @@
 // is an optional sign, digits with an optional period (.5 and -.25 need no leading zero) and
 // an optional exponent (E or e). Nothing else: a field that is not such a number stops the
 // read with its file, line and column. Numbers are read the same whatever the user's locale.
+// A table written in lines (desk.txt has six numbers, a direction and an up vector, on each)
+// holds as many numbers on every line as on its first; a comma at a line's end carries the
+// line on. A gait file is at most 4 MiB.
 
 #include <cstdint>
 #include <string>
@@ -25,12 +28,15 @@ class StepDesk {
 public:
     static constexpr std::int32_t kNumbersPerPose = 24;
     static constexpr std::int32_t kWalkCyclePoses = 8;
+    // The largest gait file read: some 200,000 numbers.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
 
     // Appends every number of the file to the table, in file order (a second call adds behind
     // the first). fileName may use backslashes and any letter case, as the game writes it.
-    // Throws PlatformError naming the path when the file is missing or cannot be read, and
-    // the path, line, column and text of the first field that is not a number; the table is
-    // then unchanged.
+    // Throws PlatformError naming the path when the file is missing, larger than kMaxFileBytes or
+    // cannot be read, the path, line, column and text of the first field that is not a number,
+    // and the path and line of a line that holds another count of numbers than the first; the
+    // table is then unchanged.
     void ReadDesk(const std::string& fileName);
     // As ReadDesk, for text already in memory; sourceName stands for the file in errors.
     void AppendText(std::string_view text, const std::string& sourceName);
@@ -52,6 +58,3 @@ private:
     std::vector<float> values_;
     std::string lastSource_;  // the file read last, for the walk-cycle message
 };
-
-// The current game's gait table (CharacterState), empty until the start-up fills it.
-StepDesk& GaitTable();

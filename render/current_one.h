@@ -1,8 +1,9 @@
 #pragma once
-// CurrentOne<T>: the seam by which code reaches the game's state of a folder without holding
-// it. While a T lives it is the current one of its kind: its constructor makes it so (one at a
-// time) and its destructor undoes it; T::Current() hands it out. T names itself in kWhat, for
-// the errors.
+// CurrentOne<T>: the seam by which the game code reaches the game's state of a folder without
+// holding it. While a T lives it is the current one of its kind: its constructor makes it so
+// (one at a time) and its destructor undoes it; T::Current() hands it out. This is a process-
+// wide pointer per folder, kept at the game's edge: the render layers below take what they use
+// as arguments. T names itself in kWhat, for the errors.
 
 #include <stdexcept>
 #include <string>
@@ -13,9 +14,9 @@ public:
     CurrentOne(const CurrentOne&) = delete;
     CurrentOne& operator=(const CurrentOne&) = delete;
 
-    // The living T. Throws std::logic_error when there is none (no game is running).
+    // The living T. Throws NoGame() when there is none.
     static T& Current() {
-        if (current_ == nullptr) throw std::logic_error(std::string(T::kWhat) + " asked for while no game is running");
+        if (current_ == nullptr) throw NoGame();
         return *current_;
     }
 
@@ -26,6 +27,11 @@ protected:
         current_ = static_cast<T*>(this);
     }
     ~CurrentOne() { current_ = nullptr; }
+
+    // What a T's names throw while no game is running.
+    static std::logic_error NoGame() {
+        return std::logic_error(std::string(T::kWhat) + " asked for while no game is running");
+    }
 
 private:
     static inline T* current_ = nullptr;

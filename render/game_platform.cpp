@@ -45,11 +45,16 @@ bool GamePlatform::ChooseDevice(bool showDialog, const std::string& deviceName) 
     return true;
 }
 
-void GamePlatform::OpenWindow(WindowMode mode, LiveInput live, int passesPerSecond) {
+void GamePlatform::OpenWindow(WindowMode mode, LiveInput live, int passesPerSecond, const std::string& present,
+                              const std::string& filter) {
     if (window_) throw PlatformError("GamePlatform: the window is open already");
     // After the dialog, whose toolkit put in an ending of its own.
     EndOnDisplayLoss("walker");
-    window_ = std::make_shared<Window>(mode);
+    const auto way = PresentWayNamed(present);
+    const auto scaling = PresentFilterNamed(filter);
+    if (!way) throw PlatformError("GamePlatform: no way of presenting is named '" + present + "'");
+    if (!scaling) throw PlatformError("GamePlatform: no filter is named '" + filter + "'");
+    window_ = std::make_shared<Window>(mode, 0, *way, *scaling);
     window_->SetCaption("Form1");
     cursor_ = std::make_unique<VirtualCursor>();
     events_ = std::make_unique<EventQueue>(*cursor_, live);

@@ -41,10 +41,12 @@ public:
     const std::string& DriverGuid() const { return driverGuid_; }
     const std::string& DeviceGuid() const { return deviceGuid_; }
 
-    // Opens the window in the mode, with the cursor and the event queue (whose live input is
+    // Opens the window in the mode, presenting the way and with the filter named ("auto",
+    // "gl", ...; see PresentWay), with the cursor and the event queue (whose live input is
     // delivered or only its requests to quit); a run with a display is paced at
     // passesPerSecond (0: unpaced). Call once, after ChooseDevice.
-    void OpenWindow(WindowMode mode, LiveInput live, int passesPerSecond);
+    void OpenWindow(WindowMode mode, LiveInput live, int passesPerSecond, const std::string& present = "auto",
+                    const std::string& filter = "auto");
 
     // What OpenWindow made. The pacer is null for a headless run, whose virtual clock never waits.
     const std::shared_ptr<Window>& GetWindow() const { return window_; }

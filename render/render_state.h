@@ -1,13 +1,16 @@
 #pragma once
 // RenderState: the display and scene objects of one game, which the D3dRMm names hand out:
-// the chosen driver and device, the display's DirectDraw object, the flipping surfaces, the
-// retained-mode root, the "Scene", camera and probe frames, the viewport, the three textures,
-// the program folder, and the main window with its caption.
+// the display's DirectDraw object, the flipping surfaces, the retained-mode root, the "Scene",
+// camera and probe frames, the device and viewport, the three textures and the main window
+// with its caption; and what the start-up chose for them: the driver, the device and the
+// program folder.
 //
 // This is the render folder's seam for the game above it: while a RenderState lives it is the
 // current one (CurrentOne: from its construction to its destruction; one at a time), and
-// D3dRMm::SceneFrame() and the other names read the current one. The game owns it; tests and
-// benchmarks below the game make their own, one per case.
+// D3dRMm::SceneFrame() and the other names read the current one. Its set-ups and Release are
+// its only writers; before a set-up and after the release its objects throw the same
+// std::logic_error as with no game. The game owns it; tests and benchmarks below the game make
+// their own, one per case.
 
 #include <memory>
 #include <string>
@@ -25,36 +28,81 @@ class Viewport;
 class Window;
 struct SurfaceDesc;
 
-struct RenderState : CurrentOne<RenderState> {
+class RenderState : public CurrentOne<RenderState> {
+public:
     static constexpr const char* kWhat = "the display and scene objects";
 
-    RenderState() = default;
-    ~RenderState();
+    // What the start-up chose before the game exists.
+    struct Choice {
+        std::string programFolder;  // where desk.txt, objects/ and textures/ are found
+        std::string driverGuid;     // "" for the primary display
+        std::string deviceGuid;     // "" for the default (threaded) device
+        // The back buffer and the picture at this many times 640 x 480 (1 to 4); the game's
+        // coordinates stay 640 x 480.
+        int renderScale = 1;
+    };
 
-    // The driver and device chosen in the driver dialog; both empty select the primary display
-    // and the default (threaded) device.
-    std::string driverGuid;
-    std::string deviceGuid;
-    // The folder of the program file, where desk.txt, objects/ and textures/ are found.
-    std::string programFolder;
+    RenderState();  // the primary display and the default device, at scale 1
+    explicit RenderState(Choice choice);
+    ~RenderState();  // releases
 
-    Dx dx;
-    std::shared_ptr<DisplayDraw> displayDraw;         // the display's DirectDraw object
-    std::shared_ptr<SurfaceDesc> surfaceDescription;  // request for the primary surface, then read back
-    std::shared_ptr<Surface> primarySurface;
-    std::shared_ptr<Surface> backBuffer;
-    std::shared_ptr<Root> retainedRoot;
-    std::shared_ptr<Device> renderDevice;
-    std::shared_ptr<Frame> sceneFrame;   // named "Scene"; never moves
-    std::shared_ptr<Frame> cameraFrame;  // child of sceneFrame; the viewport looks through it
-    std::shared_ptr<Frame> probeFrame;   // child of sceneFrame; bodies place it to find points ahead
-    std::shared_ptr<Viewport> mainViewport;
-    std::shared_ptr<Texture> texPapa;
-    std::shared_ptr<Texture> texDerevo;
-    std::shared_ptr<Texture> texTrawa;
+    // Brings up the display on window and builds the empty scene, in the order the game relies
+    // on, in place of what an earlier set-up made. Throws PlatformError when a display call
+    // fails or a texture is missing or bad.
+    void SetUpDisplay(const std::shared_ptr<Window>& window, int width, int height, int bitsPerPixel);
+    // Builds the scene alone (root, frames, ambient light and, when loadTextures, the three
+    // textures), with no display, device or viewport: for tests and benchmarks of the game.
+    void SetUpSceneOnly(bool loadTextures);
+    // Drops the viewport, the device, the root and the display object, in that order, then the
+    // rest; a second call does nothing more.
+    void Release();
 
-    // The main window, whose caption the mouse look and the arrow marker write; without one
-    // (tests of the world alone) the caption is only kept.
-    std::shared_ptr<Window> mainWindow;
-    std::string captionWithoutWindow;
+    const Choice& Chosen() const { return choice_; }
+
+    // The objects; each throws std::logic_error unless set up. Those a scene alone lacks are null.
+    const std::shared_ptr<DisplayDraw>& DisplayDrawObject() const { return SetUp().displayDraw_; }
+    // The request for the primary surface, then what was read back; the clear reads sizes into it.
+    const std::shared_ptr<SurfaceDesc>& SurfaceDescription() const { return SetUp().surfaceDescription_; }
+    const std::shared_ptr<Surface>& PrimarySurface() const { return SetUp().primarySurface_; }
+    const std::shared_ptr<Surface>& BackBuffer() const { return SetUp().backBuffer_; }
+    const std::shared_ptr<Root>& RetainedRoot() const { return SetUp().retainedRoot_; }
+    const std::shared_ptr<Device>& RenderDevice() const { return SetUp().renderDevice_; }
+    const std::shared_ptr<Frame>& SceneFrame() const { return SetUp().sceneFrame_; }  // named "Scene"; never moves
+    // Children of the scene frame: the viewport looks through the camera; bodies place the probe
+    // to find points ahead.
+    const std::shared_ptr<Frame>& CameraFrame() const { return SetUp().cameraFrame_; }
+    const std::shared_ptr<Frame>& ProbeFrame() const { return SetUp().probeFrame_; }
+    const std::shared_ptr<Viewport>& MainViewport() const { return SetUp().mainViewport_; }
+    const std::shared_ptr<Texture>& TexPapa() const { return SetUp().texPapa_; }
+    const std::shared_ptr<Texture>& TexDerevo() const { return SetUp().texDerevo_; }
+    const std::shared_ptr<Texture>& TexTrawa() const { return SetUp().texTrawa_; }
+
+    // The main window's caption, which the mouse look and the arrow marker write; without a
+    // window (a scene alone) it is only kept. Both throw std::logic_error unless set up.
+    void SetCaption(const std::string& text);
+    std::string Caption() const;
+
+private:
+    const RenderState& SetUp() const;  // this, or throws NoGame()
+    void BuildScene();
+    void AddLightAndTextures(bool loadTextures);
+
+    Choice choice_;
+    bool setUp_ = false;
+    Dx dx_;
+    std::shared_ptr<DisplayDraw> displayDraw_;
+    std::shared_ptr<SurfaceDesc> surfaceDescription_;
+    std::shared_ptr<Surface> primarySurface_;
+    std::shared_ptr<Surface> backBuffer_;
+    std::shared_ptr<Root> retainedRoot_;
+    std::shared_ptr<Device> renderDevice_;
+    std::shared_ptr<Frame> sceneFrame_;
+    std::shared_ptr<Frame> cameraFrame_;
+    std::shared_ptr<Frame> probeFrame_;
+    std::shared_ptr<Viewport> mainViewport_;
+    std::shared_ptr<Texture> texPapa_;
+    std::shared_ptr<Texture> texDerevo_;
+    std::shared_ptr<Texture> texTrawa_;
+    std::shared_ptr<Window> mainWindow_;
+    std::string captionWithoutWindow_;
 };

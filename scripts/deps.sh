@@ -26,7 +26,7 @@ package_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils openbox
   python3 desktop-file-utils man-db
 )
 # The unversioned names follow each release's default compiler.

@@ -5,12 +5,19 @@
 
 The folders, lowest first: render, spatial, world, characters, app. A folder may include its
 own headers and those of the folders below it. Inside render/ the same holds for its parts:
-raster, platform, display, then scene and dialog (which do not include each other), then the
-root objects (render/*.h); render/platform_error.h, the error type, and
-render/printable_text.h, how messages show outside text, may be included from anywhere. app, characters, world and spatial include no SDL, GTK (or GLib, GDK) or X11 header,
-and with a compilation database their compile commands have no include path of those either.
+raster, platform, then display and model, then scene and dialog (neither pair includes each
+other), then the root objects (render/*.h); render/platform_error.h, the error type, and
+render/printable_text.h, how messages show outside text, may be included from anywhere. app,
+characters, world and spatial include no SDL, GTK (or GLib, GDK) or X11 header, and with a
+compilation database their compile commands have no include path of those either.
 The browser's files of a part (render/web/platform/ for render/platform/) count as that part;
 the game folders include no emscripten header either.
+
+Each include is judged by the file it reaches, found as the compiler finds it: a quoted name
+beside the including file first, then from the source root (every library's include path);
+a bracketed one from the source root. So "../characters/man.h" in world/ is refused as
+"characters/man.h" is. An include that reaches no file of the tree (a system or generated
+header) is judged by its name only, for the window system.
 
 Prints each fault as FILE:LINE: what, and exits with status 1 when there is one.
 """
@@ -29,9 +36,11 @@ RENDER_PARTS = {
     "render/raster": set(),
     "render/platform": {"render/raster"},
     "render/display": {"render/platform", "render/raster"},
-    "render/scene": {"render/display", "render/platform", "render/raster"},
+    "render/model": {"render/platform", "render/raster"},
+    "render/scene": {"render/display", "render/model", "render/platform", "render/raster"},
     "render/dialog": {"render/display", "render/platform", "render/raster"},
-    "render": {"render/scene", "render/dialog", "render/display", "render/platform", "render/raster"},
+    "render": {"render/scene", "render/dialog", "render/display", "render/model", "render/platform",
+               "render/raster"},
 }
 ANYWHERE = {"render/platform_error.h", "render/printable_text.h"}
 
@@ -66,28 +75,47 @@ def include_faults(root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                fault = include_fault(relative, match.group(1), match.group(2))
+                bracket, included = match.group(1), match.group(2)
+                fault = include_fault(relative, bracket, included, reached_file(root, path, bracket, included))
                 if fault:
                     faults.append(f"{relative}:{number}: {fault}")
     return faults
 
 
-def include_fault(relative, bracket, included):
-    """Why the file relative may not include included, or None when it may."""
+def reached_file(root, path, bracket, included):
+    """The file of the tree an include reaches, relative to root ("world/item.h"), or None when it
+    reaches none: beside the including file first for a quoted name, then from the root."""
+    places = ([path.parent] if bracket == '"' else []) + [root]
+    for place in places:
+        candidate = place / included
+        if candidate.is_file():
+            try:
+                return candidate.resolve().relative_to(root).as_posix()
+            except ValueError:
+                return None  # outside the tree
+    return None
+
+
+def include_fault(relative, bracket, included, reached):
+    """Why the file relative may not include included, which reaches the file reached of the tree
+    (None: none of it), or None when it may."""
     folder = folder_of(relative)
-    if bracket == "<":
+    shown = f"<{included}>" if bracket == "<" else f'"{included}"'
+    if reached is None:
         if folder in GAME_FOLDERS and WINDOW_SYSTEM.match(included):
-            return f"includes <{included}>: only render/ includes SDL, GTK, X11 or emscripten headers"
+            return f"includes {shown}: only render/ includes SDL, GTK, X11 or emscripten headers"
         return None
-    target = folder_of(included)
-    if target is None or included in ANYWHERE:
+    if reached != included:
+        shown += f" ({reached})"
+    target = folder_of(reached)
+    if target is None or reached in ANYWHERE:
         return None
     if FOLDERS.index(target) > FOLDERS.index(folder):
-        return f'includes "{included}": {folder} lies below {target}'
+        return f"includes {shown}: {folder} lies below {target}"
     if folder == "render" and target == "render":
-        own, other = render_part(relative), render_part(included)
+        own, other = render_part(relative), render_part(reached)
         if other != own and other not in RENDER_PARTS[own]:
-            return f'includes "{included}": {own} may include only {", ".join(sorted(RENDER_PARTS[own])) or "itself"}'
+            return f'includes {shown}: {own} may include only {", ".join(sorted(RENDER_PARTS[own])) or "itself"}'
     return None
 
 

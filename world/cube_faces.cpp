@@ -1,11 +1,10 @@
 #include "world/cube_faces.h"
 
-#include "render/d3drmm.h"
 #include "render/scene/root.h"
 
-std::array<FacePtr, 6> BuildCubeFaces(const FramePtr& frame, const MeshBuilderPtr& mesh) {
+std::array<FacePtr, 6> BuildCubeFaces(Root& root, const FramePtr& frame, const MeshBuilderPtr& mesh) {
     std::array<FacePtr, 6> faces;
-    for (auto& face : faces) face = D3dRMm::RetainedRoot()->CreateFace();
+    for (auto& face : faces) face = root.CreateFace();
     frame->AddVisual(mesh);
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const CubeFace& side = kCubeFaces[i];

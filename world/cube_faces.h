@@ -9,6 +9,8 @@
 #include "render/scene/frame.h"
 #include "render/scene/mesh_builder.h"
 
+class Root;
+
 struct CubeFace {
     float corner[4][3];
     float color[3];
@@ -23,6 +25,6 @@ inline constexpr std::array<CubeFace, 6> kCubeFaces{{
     {{{2, -2, -2}, {2, -2, 2}, {-2, -2, 2}, {-2, -2, -2}}, {0, 0, 1}},  // y = -2
 }};
 
-// Makes the six faces of kCubeFaces, shows mesh on frame and adds the faces to mesh in the
-// table's order; returns the faces (the mesh holds them too).
-std::array<FacePtr, 6> BuildCubeFaces(const FramePtr& frame, const MeshBuilderPtr& mesh);
+// Makes the six faces of kCubeFaces in root, shows mesh on frame and adds the faces to mesh in
+// the table's order; returns the faces (the mesh holds them too).
+std::array<FacePtr, 6> BuildCubeFaces(Root& root, const FramePtr& frame, const MeshBuilderPtr& mesh);

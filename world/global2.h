@@ -8,6 +8,3 @@ class Global2 {
 public:
     std::int32_t t = 0;
 };
-
-// The current game's constants (WorldState).
-Global2& WorldConstants();

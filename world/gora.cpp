@@ -5,6 +5,7 @@
 #include "render/d3drmm.h"
 #include "render/scene/root.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -3,10 +3,8 @@
 #include <memory>
 
 #include "render/d3drmm.h"
-#include "render/made_at_first_use.h"
 #include "render/scene/root.h"
 #include "spatial/functions.h"
-#include "world/world_state.h"
 
 Haus::Haus() { houseFrame_ = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame()); }
 
@@ -19,5 +17,3 @@ void Haus::GEG(float x28, float y28, float z28, const std::string& grund) {
 }
 
 Vector Haus::Position() const { return houseFrame_->GetPosition(D3dRMm::SceneFrame()); }
-
-Haus& WorldHouse() { return MadeAtFirstUse(WorldState::Current().house); }

@@ -31,6 +31,3 @@ private:
 
     FramePtr houseFrame_;
 };
-
-// The current game's house (WorldState), made at first use (the scene must exist by then).
-Haus& WorldHouse();

@@ -7,6 +7,7 @@
 #include "spatial/functions.h"
 #include "world/cube_faces.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 Item::Item() {
     itemFrame_ = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
@@ -28,7 +29,7 @@ void Item::ChooseKind() {
 void Item::BuildCube() {
     falling_ = true;
     heightKnown_ = false;
-    faces_ = BuildCubeFaces(itemFrame_, itemMesh_);
+    faces_ = BuildCubeFaces(*D3dRMm::RetainedRoot(), itemFrame_, itemMesh_);
     if (Was == kDemage) itemMesh_->SetColorRGB(0, 1, 0);
     if (Was == kFood) itemMesh_->SetColorRGB(0, 1, 1);
 }

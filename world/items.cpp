@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "render/d3drmm.h"
-#include "render/made_at_first_use.h"
 #include "spatial/functions.h"
 #include "world/shared_random.h"
 #include "world/world_state.h"
@@ -68,5 +67,3 @@ void Items::RemoveItem(std::int32_t a) {
     const auto it = Find(a);
     if (it != itemList_.end()) itemList_.erase(it);
 }
-
-Items& WorldItems() { return MadeAtFirstUse(WorldState::Current().items); }

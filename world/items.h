@@ -45,6 +45,3 @@ private:
     std::vector<std::shared_ptr<Item>> itemList_;
     std::vector<std::shared_ptr<Item>> everCreated_;
 };
-
-// The current game's items (WorldState), made empty at first use.
-Items& WorldItems();

@@ -8,7 +8,7 @@
 Kub::Kub() {
     cubeFrame_ = D3dRMm::RetainedRoot()->CreateFrame(D3dRMm::SceneFrame());
     cubeMesh_ = D3dRMm::RetainedRoot()->CreateMeshBuilder();
-    BuildCubeFaces(cubeFrame_, cubeMesh_);
+    BuildCubeFaces(*D3dRMm::RetainedRoot(), cubeFrame_, cubeMesh_);
     cubeMesh_->SetColorRGB(0, 1, 0);
 }
 

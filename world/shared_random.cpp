@@ -7,8 +7,6 @@
 #include <ctime>
 #include <utility>
 
-#include "world/world_state.h"
-
 namespace {
 
 constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15ull;  // the state's step per draw
@@ -32,8 +30,6 @@ float RealTimeOfDay() {
 }
 
 }  // namespace
-
-SharedRandom& WorldRandom() { return WorldState::Current().random; }
 
 SharedRandom::SharedRandom() : timeOfDay_(RealTimeOfDay) {}
 

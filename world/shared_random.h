@@ -30,6 +30,3 @@ private:
     std::uint64_t state_ = 0;
     std::function<float()> timeOfDay_;
 };
-
-// The current game's generator (WorldState).
-SharedRandom& WorldRandom();

@@ -27,3 +27,11 @@ struct WorldState : CurrentOne<WorldState> {
     Global2 constants;
     SharedRandom random;
 };
+
+// The current game's world; each throws std::logic_error while no game is running.
+// The house, made at its first use (the scene must exist by then).
+Haus& WorldHouse();
+// The items, made empty at their first use.
+Items& WorldItems();
+Global2& WorldConstants();
+SharedRandom& WorldRandom();

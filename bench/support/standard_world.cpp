@@ -29,16 +29,17 @@ FrmMain::Platform FormPlatform(const std::shared_ptr<Window>& window, VirtualClo
 }
 
 // A fresh game on the build folder's data, its random generator seeded and reading the clock.
-Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid) {
+Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid,
+                            int renderScale) {
     return {WALKER_BINARY_DIR, "", deviceGuid, [&clock] { return clock.TimeOfDay(); },
-            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7};
+            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7, Game::kCrowdLimit, renderScale};
 }
 }  // namespace
 
 StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time,
-                             const std::string& deviceGuid)
+                             const std::string& deviceGuid, int renderScale)
     : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(kGameSeed) : 43200.0),
-      form_(FormPlatform(window, clock_), GameSettings(clock_, time, deviceGuid)) {
+      form_(FormPlatform(window, clock_), GameSettings(clock_, time, deviceGuid, renderScale)) {
     form_.SetUp();
 
     // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's
@@ -79,6 +80,6 @@ void StandardWorld::SpawnAsTheGame(int bodyCount) {
 }
 
 void StandardWorld::Draw() {
-    form_.MainCamera().Turn();
+    form_.GetGame().MainCamera().Turn();
     D3dRMm::RetainedRoot()->Tick(1.0f);
 }

@@ -27,8 +27,9 @@ public:
     // the ground; deviceGuid chooses the display's device ("" the default). Throws
     // std::runtime_error when a body would stand where there is no terrain, PlatformError when
     // the game's data cannot be read.
+    // renderScale: the display's picture at that many times 640 x 480.
     explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon,
-                           const std::string& deviceGuid = "");
+                           const std::string& deviceGuid = "", int renderScale = 1);
     ~StandardWorld();
 
     // Spawns bodies at (0, 500, 0) as the U key held down does, one pass's spawns and then a
@@ -44,7 +45,7 @@ public:
     void Draw();
 
     int Ticks() const { return ticks_; }
-    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return form_.NpcBodies(); }
+    const std::vector<std::unique_ptr<NpcBody>>& Bodies() const { return form_.GetGame().NpcBodies(); }
 
 private:
     VirtualClock clock_;

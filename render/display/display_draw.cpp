@@ -36,5 +36,5 @@ std::shared_ptr<Surface> DisplayDraw::CreateSurface(const SurfaceDesc& desc) {
                             std::to_string(SurfaceCaps::kFlippingPrimary) + ", 1 back buffer is supported)");
     }
     if (window_ == nullptr) throw PlatformError("CreateSurface: no window is bound (SetCooperativeLevel first)");
-    return Surface::CreatePrimary(window_);
+    return Surface::CreatePrimary(window_, renderScale_);
 }

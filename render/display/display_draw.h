@@ -3,7 +3,8 @@
 // ("" = the primary display). It binds the main window, moves it to its display when the mode
 // is set, and makes the flipping primary surface. Only what the game asks for is supported:
 // the window with cooperative level 19, the mode 640 x 480 x 16, the primary surface with
-// one back buffer; any other value is a PlatformError naming it.
+// one back buffer; any other value is a PlatformError naming it. The surfaces it makes are
+// rendered at its render scale (1 unless set): 640 x 480 to the game, scale times that in pixels.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ public:
 
     // The SDL display index of the driver.
     int DisplayIndex() const { return displayIndex_; }
+    // The render scale of the surfaces CreateSurface makes from now on (checked by Surface).
+    void SetRenderScale(int scale) { renderScale_ = scale; }
+    int RenderScale() const { return renderScale_; }
 
     // Binds window (not nullptr) with flags 19 (full screen, exclusive, reboot allowed).
     void SetCooperativeLevel(std::shared_ptr<Window> window, int flags);
@@ -36,5 +40,6 @@ public:
 
 private:
     int displayIndex_;
+    int renderScale_ = 1;
     std::shared_ptr<Window> window_;
 };

@@ -2,21 +2,35 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <string>
 
 #include "render/display/text_font.h"
 #include "render/platform/window.h"
 #include "render/platform_error.h"
 
-Surface::Surface() = default;
+namespace {
+
+int CheckedScale(int scale) {
+    if (scale < kMinRenderScale || scale > kMaxRenderScale) {
+        throw PlatformError("Surface: the render scale " + std::to_string(scale) + " is outside " +
+                            std::to_string(kMinRenderScale) + " to " + std::to_string(kMaxRenderScale));
+    }
+    return scale;
+}
+
+}  // namespace
+
+Surface::Surface(int scale)
+    : scale_(CheckedScale(scale)), color_(kDisplayWidth * scale_, kDisplayHeight * scale_) {}
 
 Surface::~Surface() = default;
 
-std::shared_ptr<Surface> Surface::CreatePrimary(std::shared_ptr<Window> window) {
+std::shared_ptr<Surface> Surface::CreatePrimary(std::shared_ptr<Window> window, int scale) {
     assert(window != nullptr);
-    auto primary = std::make_shared<Surface>();
+    auto primary = std::make_shared<Surface>(scale);
     primary->window_ = std::move(window);
-    primary->backBuffer_ = std::make_shared<Surface>();
+    primary->backBuffer_ = std::make_shared<Surface>(scale);
     return primary;
 }
 
@@ -40,15 +54,16 @@ void Surface::Flip(const std::shared_ptr<Surface>& target, int flags) {
 }
 
 void Surface::GetSurfaceDesc(SurfaceDesc& desc) const {
-    desc.width = color_.Width();
-    desc.height = color_.Height();
+    desc.width = color_.Width() / scale_;
+    desc.height = color_.Height() / scale_;
 }
 
 FillResult Surface::BltColorFill(const SurfaceRect& rect, std::uint32_t colour) {
-    const int left = std::max(rect.left, 0);
-    const int top = std::max(rect.top, 0);
-    const int right = std::min(rect.right, color_.Width());
-    const int bottom = std::min(rect.bottom, color_.Height());
+    // Clipped in display pixels first, so that no product can overflow.
+    const int left = std::max(rect.left, 0) * scale_;
+    const int top = std::max(rect.top, 0) * scale_;
+    const int right = std::min(rect.right, color_.Width() / scale_) * scale_;
+    const int bottom = std::min(rect.bottom, color_.Height() / scale_) * scale_;
     if (left >= right || top >= bottom) return FillResult::NothingToFill;
     const Rgb565 pixel = PackRgb565((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
     for (int y = top; y < bottom; ++y) std::fill(color_.Row(y) + left, color_.Row(y) + right, pixel);
@@ -63,6 +78,11 @@ void Surface::SetForeColor(std::uint32_t colorref) {
 
 void Surface::DrawText(int x, int y, std::string_view text, bool flag) {
     if (flag) throw PlatformError("DrawText: the flag True is not supported (the game draws with False)");
-    if (!font_) font_ = TextFont::Open();
-    font_->Draw(color_, x, y, text, textRed_, textGreen_, textBlue_);
+    if (!font_) font_ = TextFont::Open(TextFont::kPixelSize * scale_);
+    // In 64 bits: the game's place may be anywhere, and the font clips what lies off the surface.
+    const auto scaled = [this](int v) {
+        const std::int64_t pixels = std::int64_t(v) * scale_;
+        return int(std::clamp<std::int64_t>(pixels, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    font_->Draw(color_, scaled(x), scaled(y), text, textRed_, textGreen_, textBlue_);
 }

@@ -61,12 +61,14 @@ std::string TextFont::FindFontFile() {
     return path;
 }
 
-std::unique_ptr<TextFont> TextFont::Open() { return std::unique_ptr<TextFont>(new TextFont(FindFontFile())); }
+std::unique_ptr<TextFont> TextFont::Open(int pixelSize) {
+    return std::unique_ptr<TextFont>(new TextFont(FindFontFile(), pixelSize));
+}
 
-TextFont::TextFont(std::string path) : path_(std::move(path)) {
+TextFont::TextFont(std::string path, int pixelSize) : path_(std::move(path)) {
     if (TTF_Init() != 0) throw PlatformError(std::string("DrawText: TTF_Init: ") + TTF_GetError());
     impl_ = std::make_unique<Impl>();  // from here on, TTF_Quit balances TTF_Init
-    impl_->font = TTF_OpenFont(path_.c_str(), kPixelSize);
+    impl_->font = TTF_OpenFont(path_.c_str(), pixelSize);
     if (impl_->font == nullptr) throw PlatformError("DrawText: TTF_OpenFont " + path_ + ": " + TTF_GetError());
     TTF_SetFontHinting(impl_->font, TTF_HINTING_NORMAL);
 }

@@ -15,9 +15,9 @@ class TextFont {
 public:
     static constexpr int kPixelSize = 14;  // pixels per em: digits about 10 pixels high, lines about 17 apart
 
-    // Opens the overlay's font. Throws PlatformError "DrawText: no font found through
+    // Opens the overlay's font at pixelSize pixels per em (kPixelSize times the render scale). Throws PlatformError "DrawText: no font found through
     // fontconfig" when fontconfig knows no font, or naming the file SDL2_ttf cannot open.
-    static std::unique_ptr<TextFont> Open();
+    static std::unique_ptr<TextFont> Open(int pixelSize = kPixelSize);
     // The font file fontconfig gives for the overlay; PlatformError as above when there is none.
     static std::string FindFontFile();
 
@@ -32,7 +32,7 @@ public:
               std::uint8_t blue) const;
 
 private:
-    explicit TextFont(std::string path);
+    TextFont(std::string path, int pixelSize);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -18,7 +18,10 @@ static_assert(KeyPlace::kA == SDL_SCANCODE_A && KeyPlace::kZ == SDL_SCANCODE_Z &
               KeyPlace::kRightBracket == SDL_SCANCODE_RIGHTBRACKET && KeyPlace::kBackslash == SDL_SCANCODE_BACKSLASH &&
               KeyPlace::kF12 == SDL_SCANCODE_F12 && KeyPlace::kRight == SDL_SCANCODE_RIGHT &&
               KeyPlace::kLeft == SDL_SCANCODE_LEFT && KeyPlace::kDown == SDL_SCANCODE_DOWN &&
-              KeyPlace::kUp == SDL_SCANCODE_UP && KeyPlace::kUnknown == SDL_SCANCODE_UNKNOWN &&
+              KeyPlace::kUp == SDL_SCANCODE_UP && KeyPlace::kReturn == SDL_SCANCODE_RETURN &&
+              KeyPlace::kF1 == SDL_SCANCODE_F1 && KeyPlace::kF11 == SDL_SCANCODE_F11 &&
+              KeyPlace::kPause == SDL_SCANCODE_PAUSE && KeyPlace::kLeftAlt == SDL_SCANCODE_LALT &&
+              KeyPlace::kRightAlt == SDL_SCANCODE_RALT && KeyPlace::kUnknown == SDL_SCANCODE_UNKNOWN &&
               KeyPlace::kCount == SDL_NUM_SCANCODES && KeyPlace::kNoCharacterMark == SDLK_SCANCODE_MASK);
 
 EventQueue::EventQueue(VirtualCursor& cursor, LiveInput live) : cursor_(cursor), live_(live) {
@@ -36,20 +39,26 @@ void EventQueue::Inject(const InputEvent& event) { pending_.push_back(event); }
 
 void EventQueue::Pump() {
     SDL_Event event;
+    const auto keyOf = [this](const SDL_Event& key) {
+        return bindings_.Deliver(VirtualKey::FromSdl(key.key.keysym.sym, key.key.keysym.scancode));
+    };
     while (SDL_PollEvent(&event) != 0) {
         if (live_ == LiveInput::QuitOnly) {
-            if (event.type == SDL_KEYDOWN &&
-                VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode) == VirtualKey::kEscape) {
-                quitRequested_ = true;
-            }
+            if (event.type == SDL_KEYDOWN && keyOf(event) == VirtualKey::kEscape) quitRequested_ = true;
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION) continue;
+            std::deque<InputEvent> ignored;  // a gamepad's Escape (Start) still ends the replay
+            if (gamepads_.Handle(event, ignored)) {
+                for (const InputEvent& e : ignored) quitRequested_ |= e == InputEvent::KeyDown(VirtualKey::kEscape);
+                continue;
+            }
         }
+        if (gamepads_.Handle(event, pending_)) continue;
         switch (event.type) {
             case SDL_KEYDOWN:  // a repeat (event.key.repeat != 0) is another key down
-                pending_.push_back(InputEvent::KeyDown(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
+                pending_.push_back(InputEvent::KeyDown(keyOf(event)));
                 break;
             case SDL_KEYUP:
-                pending_.push_back(InputEvent::KeyUp(VirtualKey::FromSdl(event.key.keysym.sym, event.key.keysym.scancode)));
+                pending_.push_back(InputEvent::KeyUp(keyOf(event)));
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
@@ -66,6 +75,7 @@ void EventQueue::Pump() {
                 break;
         }
     }
+    if (live_ == LiveInput::Delivered) gamepads_.PumpSticks(pending_);
 }
 
 std::vector<InputEvent> EventQueue::Drain() {

@@ -6,12 +6,18 @@
 // `cursor X Y` and a real motion are applied in their order. A quit request (the window
 // closed by the window manager) is reported apart from the events. While a recorded session
 // is replayed the live keyboard and mouse are left out, so they cannot change the replay;
-// Escape and closing the window then ask the program to end. SDL types stay in the .cpp.
+// Escape and closing the window then ask the program to end. Live keys are delivered as the
+// key bindings say (the code of the action a key is bound to), gamepads as their map says
+// (GamepadInput: the keys of their actions, and cursor motion from the right stick); injected
+// events as they are.
+// SDL types stay in the .cpp.
 
 #include <deque>
 #include <vector>
 
 #include "render/platform/event_source.h"
+#include "render/platform/gamepad_input.h"
+#include "render/platform/key_bindings.h"
 #include "render/platform/virtual_cursor.h"
 
 // Whether the live keyboard and mouse reach the game.
@@ -25,6 +31,12 @@ public:
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
+
+    // The bindings live keys are delivered by from now on (the defaults until then).
+    void SetBindings(const KeyBindings& bindings) { bindings_ = bindings; }
+    const KeyBindings& Bindings() const { return bindings_; }
+    // The map gamepads are read by from now on (the defaults until then).
+    void SetGamepadMap(const GamepadMap& map) { gamepads_.SetMap(map); }
 
     // Appends an event behind those already queued.
     void Inject(const InputEvent& event) override;
@@ -41,6 +53,8 @@ public:
 private:
     VirtualCursor& cursor_;
     LiveInput live_;
+    KeyBindings bindings_;
+    GamepadInput gamepads_;
     std::deque<InputEvent> pending_;
     bool quitRequested_ = false;
 };

@@ -1,8 +1,11 @@
 #include "render/platform/program_folder.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 
 namespace {
@@ -24,6 +27,17 @@ bool HoldsData(const std::string& folder) {
     return std::filesystem::is_regular_file(folder + "/" + kDataMarker, error);
 }
 
+// Throws, naming what it is, when something other than a file stands where the marker would
+// be in folder: a folder, a named pipe, a dangling or looped link, a device.
+void RefuseWhatStandsForTheMarker(const std::string& folder) {
+    const std::string marker = folder + "/" + kDataMarker;
+    struct stat entry {};
+    if (::lstat(marker.c_str(), &entry) != 0) return;  // nothing there
+    if (const std::string why = WhyNotARegularFile(marker); !why.empty()) {
+        throw PlatformError("the program's data: " + ShownPath(marker) + " " + why);
+    }
+}
+
 }  // namespace
 
 std::string ExecutableFolder() {
@@ -35,11 +49,13 @@ std::string ExecutableFolder() {
 
 std::string ProgramFolderOf(const std::string& executableFolder) {
     if (HoldsData(executableFolder)) return executableFolder;
+    RefuseWhatStandsForTheMarker(executableFolder);
     std::string tried = executableFolder.empty() ? "/" : executableFolder;
     for (const char* installed : kInstalledDataFolders) {
         const std::string folder = WithoutTrailingSlash(
             (std::filesystem::path(executableFolder + "/") / installed).lexically_normal().string());
         if (HoldsData(folder)) return folder;
+        RefuseWhatStandsForTheMarker(folder);
         tried += ", " + folder;
     }
     throw PlatformError(std::string("the program's data (") + kDataMarker + ", objects/, textures/) is in none of " +

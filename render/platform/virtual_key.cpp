@@ -17,6 +17,12 @@ int FromSdl(int keycode, int scancode) {
         case KeyPlace::kBackslash: return kBackslash;
         case KeyPlace::kRightBracket: return kRightBracket;
         case KeyPlace::kF12: return kF12;
+        case KeyPlace::kReturn: return kReturn;
+        case KeyPlace::kPause: return kPause;
+        case KeyPlace::kF1: return kF1;
+        case KeyPlace::kF11: return kF11;
+        case KeyPlace::kLeftAlt: return kLeftAlt;
+        case KeyPlace::kRightAlt: return kRightAlt;
         default: break;
     }
     // By the layout's letter or digit.

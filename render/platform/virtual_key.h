@@ -15,6 +15,14 @@ inline constexpr int kDown = 40;
 inline constexpr int kDigit0 = 48;  // kDigit0 + d for the digit d on the main row
 inline constexpr int kLetterA = 65; // kLetterA + n for the n-th letter, up to 90 for Z
 inline constexpr int kF12 = 123;    // not one of the game's keys: it saves a screenshot
+// Keys of what lies around the game (none of them is one of the game's keys): pause, help,
+// full screen (F11, or Return with Alt held).
+inline constexpr int kReturn = 13;
+inline constexpr int kPause = 19;
+inline constexpr int kF1 = 112;
+inline constexpr int kF11 = 122;
+inline constexpr int kLeftAlt = 164;
+inline constexpr int kRightAlt = 165;
 inline constexpr int kMinus = 189;
 inline constexpr int kLeftBracket = 219;
 inline constexpr int kBackslash = 220;

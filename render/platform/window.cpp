@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/platform/file_kind.h"
+#include "render/platform/frame_presenter.h"
 #include "render/platform/output_file.h"
 #include "render/platform/video_subsystem.h"
 #include "render/platform_error.h"
@@ -70,17 +72,16 @@ struct Window::Impl {
     WindowMode mode;
     VideoSubsystem video;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    std::unique_ptr<FramePresenter> presenter;
     std::string caption = "Form1";
     ColorBuffer lastFrame{kDisplayWidth, kDisplayHeight};
     bool hasFrame = false;
+    bool fullScreen = false;
 
     explicit Impl(WindowMode m) : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
 
     ~Impl() {
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        presenter.reset();
         if (window != nullptr) {
             SDL_SetRelativeMouseMode(SDL_FALSE);
             SDL_DestroyWindow(window);
@@ -90,7 +91,8 @@ struct Window::Impl {
     bool RealDisplay() const { return mode != WindowMode::Headless && !video.IsHeadless(); }
 };
 
-Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>(mode)) {
+Window::Window(WindowMode mode, int displayIndex, PresentWay way, PresentFilter filter)
+    : impl_(std::make_unique<Impl>(mode)) {
     CheckDisplayIndex(displayIndex, "Window");
     Impl& s = *impl_;
     const bool real = s.RealDisplay();
@@ -98,6 +100,7 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
     Uint32 flags = SDL_WINDOW_SHOWN;
     int width = kDisplayWidth;
     int height = kDisplayHeight;
+    s.fullScreen = mode == WindowMode::FullScreen;
     if (mode == WindowMode::FullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
     } else if (mode == WindowMode::Windowed) {
@@ -112,19 +115,10 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
     s.window = SDL_CreateWindow(s.caption.c_str(), place, place, width, height, flags);
     if (s.window == nullptr) ThrowSdl("SDL_CreateWindow");
 
-    // Vsync only where a screen paces the frames; the dummy driver's framebuffer has none.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, real ? "1" : "0");
     // One mouse count moves the virtual cursor one display pixel however large the picture is
     // scaled, so the mouse look turns as fast in a 2x window as in full screen.
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
-    s.renderer = SDL_CreateRenderer(s.window, -1, real ? 0 : SDL_RENDERER_SOFTWARE);
-    if (s.renderer == nullptr) ThrowSdl("SDL_CreateRenderer");
-    // The logical size letterboxes the picture: aspect ratio kept, black bars.
-    if (SDL_RenderSetLogicalSize(s.renderer, kDisplayWidth, kDisplayHeight) != 0) ThrowSdl("SDL_RenderSetLogicalSize");
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
-                                  kDisplayHeight);
-    if (s.texture == nullptr) ThrowSdl("SDL_CreateTexture");
-    if (SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear) != 0) ThrowSdl("SDL_SetTextureScaleMode");
+    s.presenter = std::make_unique<FramePresenter>(s.window, way, filter, real);
 
     if (real && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) ThrowSdl("SDL_SetRelativeMouseMode");
     SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
@@ -133,6 +127,32 @@ Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>
 Window::~Window() = default;
 
 WindowMode Window::Mode() const { return impl_->mode; }
+
+bool Window::IsFullScreen() const { return impl_->fullScreen; }
+
+void Window::SetFullScreen(bool fullScreen) {
+    Impl& s = *impl_;
+    if (fullScreen == s.fullScreen) return;
+    if (s.mode != WindowMode::Headless) {
+        if (fullScreen) {
+            if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+        } else {
+            if (SDL_SetWindowFullscreen(s.window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+            SDL_SetWindowBordered(s.window, SDL_TRUE);
+            SDL_SetWindowResizable(s.window, SDL_TRUE);
+            const int display = DisplayIndex();
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(display, &usable) != 0) ThrowSdl("SDL_GetDisplayUsableBounds");
+            const int scale = WindowedScale(usable.w, usable.h);
+            SDL_SetWindowSize(s.window, kDisplayWidth * scale, kDisplayHeight * scale);
+            const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            SDL_SetWindowPosition(s.window, place, place);
+        }
+        // The grab: relative mouse mode while the window has the focus, as at the start.
+        if (s.RealDisplay() && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) ThrowSdl("SDL_SetRelativeMouseMode");
+    }
+    s.fullScreen = fullScreen;
+}
 
 bool Window::HasRealDisplay() const { return impl_->RealDisplay(); }
 
@@ -160,7 +180,7 @@ void Window::MoveToDisplay(int displayIndex) {
     if (displayIndex == DisplayIndex()) return;
     SDL_Window* window = impl_->window;
     const int place = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
-    if (impl_->mode == WindowMode::FullScreen) {
+    if (impl_->fullScreen) {
         // A full-screen window moves only in between: leave full screen, move, enter again.
         if (SDL_SetWindowFullscreen(window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
         SDL_SetWindowPosition(window, place, place);
@@ -170,24 +190,33 @@ void Window::MoveToDisplay(int displayIndex) {
     }
 }
 
+int Window::FittingScale() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(impl_->window, &width, &height);
+    return ScaleThatFits(width, height);
+}
+
+PresentWay Window::PresentWayInUse() const { return impl_->presenter->Way(); }
+
+const std::string& Window::PresentDriver() const { return impl_->presenter->Driver(); }
+
 void Window::Present(const ColorBuffer& frame) {
-    if (frame.Width() != kDisplayWidth || frame.Height() != kDisplayHeight) {
+    if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
         throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
-                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight));
+                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight) + " times 1 to " +
+                            std::to_string(kMaxRenderScale));
     }
     Impl& s = *impl_;
+    if (s.lastFrame.Width() != frame.Width() || s.lastFrame.Height() != frame.Height()) {
+        s.lastFrame = ColorBuffer(frame.Width(), frame.Height());
+    }
     s.lastFrame.Pixels() = frame.Pixels();
     s.hasFrame = true;
     // A minimised or hidden window shows nothing: presenting would only cost the time of the
     // scaling (and no display paces it), so the frame is just kept until the window is back.
     if (!IsShown()) return;
-    if (SDL_UpdateTexture(s.texture, nullptr, frame.Pixels().data(), kDisplayWidth * int(sizeof(Rgb565))) != 0) {
-        ThrowSdl("SDL_UpdateTexture");
-    }
-    if (SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255) != 0) ThrowSdl("SDL_SetRenderDrawColor");
-    if (SDL_RenderClear(s.renderer) != 0) ThrowSdl("SDL_RenderClear");
-    if (SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr) != 0) ThrowSdl("SDL_RenderCopy");
-    SDL_RenderPresent(s.renderer);
+    s.presenter->Show(frame);
 }
 
 bool Window::HasPresentedFrame() const { return impl_->hasFrame; }
@@ -195,10 +224,13 @@ bool Window::HasPresentedFrame() const { return impl_->hasFrame; }
 const ColorBuffer& Window::LastFrame() const { return impl_->lastFrame; }
 
 void Window::SaveScreenshot(const std::string& path) const {
-    if (!impl_->hasFrame) throw PlatformError("SaveScreenshot: " + path + ": no frame has been presented yet");
+    if (!impl_->hasFrame)
+        throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": no frame has been presented yet");
     const ColorBuffer& frame = impl_->lastFrame;
     SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, frame.Width(), frame.Height(), 24, SDL_PIXELFORMAT_RGB24);
-    if (rgb == nullptr) throw PlatformError("SaveScreenshot: " + path + ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
+    if (rgb == nullptr)
+        throw PlatformError("SaveScreenshot: " + ShownPath(path) +
+                            ": SDL_CreateRGBSurfaceWithFormat: " + SDL_GetError());
     for (int y = 0; y < frame.Height(); ++y) {
         auto* out = static_cast<std::uint8_t*>(rgb->pixels) + std::size_t(y) * std::size_t(rgb->pitch);
         const Rgb565* in = frame.Row(y);
@@ -223,7 +255,7 @@ void Window::SaveScreenshot(const std::string& path) const {
     stream->hidden.unknown.data1 = &png;
     const int result = IMG_SavePNG_RW(rgb, stream, 1);
     SDL_FreeSurface(rgb);
-    if (result != 0) throw PlatformError("SaveScreenshot: " + path + ": IMG_SavePNG_RW: " + IMG_GetError());
+    if (result != 0) throw PlatformError("SaveScreenshot: " + ShownPath(path) + ": IMG_SavePNG_RW: " + IMG_GetError());
     WriteOutputFile(path, std::string_view(png.bytes.data(), png.bytes.size()), "SaveScreenshot");
 }
 
@@ -235,4 +267,16 @@ int Window::WindowedScale(int usableWidth, int usableHeight) {
     const int byWidth = usableWidth / kDisplayWidth;
     const int byHeight = (usableHeight - kFrameAllowance) / kDisplayHeight;
     return std::max(1, std::min(byWidth, byHeight));
+}
+
+int Window::ScaleThatFits(int width, int height) {
+    const int fits = std::min(width / kDisplayWidth, height / kDisplayHeight);
+    return std::clamp(fits, kMinRenderScale, kMaxRenderScale);
+}
+
+int Window::ScaleOfFrame(int width, int height) {
+    for (int scale = kMinRenderScale; scale <= kMaxRenderScale; ++scale) {
+        if (width == kDisplayWidth * scale && height == kDisplayHeight * scale) return scale;
+    }
+    return 0;
 }

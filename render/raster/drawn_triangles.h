@@ -1,11 +1,11 @@
 #pragma once
-// DrawnTriangles: the screen triangles of one part of a frame that one tile has drawn so far,
+// DrawnTriangles: the screen triangles of one chunk of a frame that one tile has drawn so far,
 // known by their corners and their depth plane. A triangle equal to one of them in these fails
 // the depth test at every pixel it covers: the first copy has left each of those pixels holding
 // a surface at least as near as the copy's own depth there, which the copy works out to the
 // same bits. So it need not be drawn, whatever its colour or texture, and the image stays the
 // same: a crowd standing on one spot in one pose is mostly such copies. It keeps the triangles'
-// numbers in the part's store and compares the records themselves, never a hash alone.
+// numbers in the chunk's store and compares the records themselves, never a hash alone.
 
 #include <cstddef>
 #include <cstdint>

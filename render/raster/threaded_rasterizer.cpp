@@ -1,14 +1,43 @@
+// The threaded device's work, shared out so that the image is the reference device's bit for bit.
+//
+// A frame's triangles are taken in chunks of consecutive triangles. Each chunk's contiguous runs
+// (of the input triangles, or of a source's, made in steps by the thread that sets them up) are
+// set up in parallel, once: each screen triangle is binned into the screen tiles its rows reach,
+// and one that reaches three tiles or more gets its edges ready for stepping. Then each tile
+// (its depth cleared first, in the first chunk) is drawn by one thread, run by run, so every
+// pixel sees the triangles in their input order; a triangle with kept edges is stepped on from
+// them, one in one or two tiles is set up where it is drawn; a copy of one the tile has drawn in
+// the chunk, in corners and depth, is passed over (DrawnTriangles), as it could not pass the
+// depth test anywhere.
+//
+// While one chunk's tiles are drawn the next chunk is set up, in the other of two banks: the
+// threads that a chunk's busiest tiles leave idle set up the next, and a crowd's frame holds the
+// records of two chunks, not of the whole frame.
+//
+// Tiles are bands of whole rows, about four per worker: splitting rows as well cost more in
+// partial spans than it gained in balance, and more bands keep more triangles' edges for no gain
+// in speed; fewer leave a crowd in too few bands for the workers to share.
+
 #include "render/raster/threaded_rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/platform_error.h"
-
+#include "render/raster/drawn_triangles.h"
+#include "render/raster/screen_triangle.h"
 #include "render/raster/span_renderer.h"
+#include "render/raster/triangle_edges.h"
 #include "render/raster/triangle_setup.h"
 
 namespace {
+
+// The rows of a tile: a multiple of kTileRowStep, at most kMaxTileRows.
+constexpr int kTileRowStep = 8;
+constexpr int kMaxTileRows = 32;
 
 // Setup work is split into about this many runs per worker, for balance; no run is smaller
 // than kMinRun triangles, so small scenes do not pay for many runs.
@@ -25,7 +54,7 @@ constexpr std::size_t kPrefetchAhead = 8;
 
 // What a thread works in while it sets up a run: one triangle's screen triangles, and a step
 // of a source's triangles with their numbers. Kept per thread, not per run: only a run's bins
-// and edges outlive its setting up, and a frame has two parts' runs, four per worker each.
+// and edges outlive its setting up, and a frame has two chunks' runs, four per worker each.
 struct SetUpScratch {
     std::vector<ScreenTriangle> pieces;
     std::vector<CameraTriangle> made;
@@ -35,9 +64,79 @@ thread_local SetUpScratch scratch;
 
 }  // namespace
 
-ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool) {}
+class ThreadedRasterizer::ChunkDrawer {
+public:
+    explicit ChunkDrawer(ThreadPool& pool) : pool_(pool) {}
 
-void ThreadedRasterizer::Bank::Reserve(std::size_t records) {
+    // Where each batch starts in the numbering of the whole input; reused from frame to frame.
+    std::vector<std::size_t>& BatchStarts() { return batchStarts_; }
+
+    // Sets up and draws the total triangles chunk by chunk: feed(begin, end, run, add) hands the
+    // triangles numbered [begin, end) to add(triangle, number) in order.
+    template <typename Feed>
+    RenderStatistics DrawRuns(std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
+                              DepthBuffer& depth, Dither dither);
+
+    // What one run keeps: for each tile the numbers of the run's records that reach it, in
+    // order, and the edges of those that reach three tiles or more. Its records lie in the
+    // store, in blocks it claims as it fills them. Each run on cache lines of its own: threads
+    // fill them at once.
+    struct alignas(64) Run {
+        std::vector<TriangleEdges> edges;
+        std::vector<std::vector<std::uint32_t>> tiles;
+        RenderStatistics statistics;
+        std::size_t next = 0;      // the next record of the block being filled
+        std::size_t blockEnd = 0;  // its end; next == blockEnd: claim another
+    };
+
+private:
+    // The records of one chunk of a frame: its runs and the store their blocks lie in. Two
+    // banks, so that one chunk is drawn while the next is set up.
+    struct Bank {
+        std::vector<Run> runs;
+        // The chunk's screen triangles, all runs' blocks, and per record its entry in its run's
+        // edges, or none. Allocated on the calling thread, and only grown: the workers never
+        // allocate them, so a frame's records are never spread over the allocator's per-thread
+        // arenas, and the store's pages become resident only as the records fill them.
+        std::unique_ptr<ScreenTriangle[]> store;
+        std::unique_ptr<std::uint32_t[]> edgeSlot;
+        std::size_t storeSize = 0;              // a whole number of blocks
+        std::atomic<std::size_t> nextBlock{0};  // the next block to claim
+
+        // Makes the store hold at least records screen triangles.
+        void Reserve(std::size_t records);
+    };
+
+    // By tile, the chunk's triangles it has drawn, on cache lines of its own.
+    struct alignas(64) TileDrawn {
+        DrawnTriangles triangles;
+    };
+
+    // Records are stored kBlock at a time.
+    static constexpr std::size_t kBlock = 64;
+
+    // Sets up the triangles [begin, end) into run and bank, binning them into tileCount tiles
+    // of tileRows rows.
+    template <typename Feed>
+    void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
+                  const TriangleSetup& setup, Feed& feed);
+    // Draws one tile of the chunk in bank, clearing its depth first in a frame's first chunk.
+    void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
+                  const SpanRenderer& renderer);
+    // The size of the runs that total triangles are cut into.
+    std::size_t RunSize(std::size_t total) const;
+
+    ThreadPool& pool_;
+    std::vector<std::size_t> batchStarts_;
+    Bank banks_[2];
+    std::vector<TileDrawn> drawn_;
+};
+
+ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool), drawer_(std::make_unique<ChunkDrawer>(pool)) {}
+
+ThreadedRasterizer::~ThreadedRasterizer() = default;
+
+void ThreadedRasterizer::ChunkDrawer::Bank::Reserve(std::size_t records) {
     const std::size_t size = (records + kBlock - 1) / kBlock * kBlock;
     if (size > std::size_t(UINT32_MAX)) {
         throw PlatformError("Render: room for " + std::to_string(records) + " screen triangles is more than the " +
@@ -52,7 +151,7 @@ void ThreadedRasterizer::Bank::Reserve(std::size_t records) {
     storeSize = size;
 }
 
-std::size_t ThreadedRasterizer::RunSize(std::size_t total) const {
+std::size_t ThreadedRasterizer::ChunkDrawer::RunSize(std::size_t total) const {
     const std::size_t wanted = std::size_t(pool_.WorkerCount()) * kRunsPerWorker;
     return std::max(kMinRun, (total + wanted - 1) / wanted);
 }
@@ -60,36 +159,36 @@ std::size_t ThreadedRasterizer::RunSize(std::size_t total) const {
 RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
                                           DepthBuffer& depth, Dither dither) {
     // Where each batch starts in the numbering of the whole input.
-    batchStarts_.clear();
+    std::vector<std::size_t>& starts = drawer_->BatchStarts();
+    starts.clear();
     std::size_t total = 0;
     for (const auto batch : triangles) {
-        batchStarts_.push_back(total);
+        starts.push_back(total);
         total += batch.size();
     }
-    const auto feed = [&](std::size_t begin, std::size_t end, Run&, const auto& add) {
+    const auto feed = [&](std::size_t begin, std::size_t end, ChunkDrawer::Run&, const auto& add) {
         // The last batch starting at or before begin, then on through the batches.
-        std::size_t b =
-            std::size_t(std::upper_bound(batchStarts_.begin(), batchStarts_.end(), begin) - batchStarts_.begin()) - 1;
+        std::size_t b = std::size_t(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
         for (std::size_t number = begin; number < end; ++b) {
             const auto batch = triangles[b];
-            const std::size_t stop = std::min(end, batchStarts_[b] + batch.size());
-            for (; number < stop; ++number) add(batch[number - batchStarts_[b]], number);
+            const std::size_t stop = std::min(end, starts[b] + batch.size());
+            for (; number < stop; ++number) add(batch[number - starts[b]], number);
         }
     };
-    return DrawRuns(total, feed, projection, color, depth, dither);
+    return drawer_->DrawRuns(total, feed, projection, color, depth, dither);
 }
 
 RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Projection& projection,
                                           ColorBuffer& color, DepthBuffer& depth, Dither dither) {
-    const auto feed = [&](std::size_t begin, std::size_t end, Run& run, const auto& add) {
+    const auto feed = [&](std::size_t begin, std::size_t end, ChunkDrawer::Run& run, const auto& add) {
         source.Feed(begin, end, scratch.made, scratch.numbers, run.statistics, add);
     };
-    return DrawRuns(source.Count(), feed, projection, color, depth, dither);
+    return drawer_->DrawRuns(source.Count(), feed, projection, color, depth, dither);
 }
 
 template <typename Feed>
-RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, const Projection& projection,
-                                              ColorBuffer& color, DepthBuffer& depth, Dither dither) {
+RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Feed feed, const Projection& projection,
+                                                           ColorBuffer& color, DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
     const int wantedRows = projection.height / (pool_.WorkerCount() * kTilesPerWorker);
@@ -99,50 +198,51 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
     const SpanRenderer renderer(color, depth, projection, dither);
     if (drawn_.size() < tileCount) drawn_.resize(tileCount);
 
-    // Parts of about equal size, none larger than kPartTriangles; a frame of no triangles still
-    // clears the depth: one part, empty. Part p is set up in bank p % 2.
-    const std::size_t partCount = std::max<std::size_t>(1, (total + kPartTriangles - 1) / kPartTriangles);
-    struct Part {
+    // Chunks of about equal size, none larger than kChunkTriangles; a frame of no triangles still
+    // clears the depth: one chunk, empty. Chunk p is set up in bank p % 2.
+    const std::size_t chunkCount = std::max<std::size_t>(1, (total + kChunkTriangles - 1) / kChunkTriangles);
+    struct Chunk {
         std::size_t begin = 0, runSize = 1, runCount = 0;
     };
-    auto partOf = [&](std::size_t p) {
-        Part part;
-        part.begin = total * p / partCount;
-        const std::size_t size = total * (p + 1) / partCount - part.begin;
-        part.runSize = RunSize(size);
-        part.runCount = (size + part.runSize - 1) / part.runSize;  // 0 for an empty part
-        return part;
+    auto chunkOf = [&](std::size_t p) {
+        Chunk chunk;
+        chunk.begin = total * p / chunkCount;
+        const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
+        chunk.runSize = RunSize(size);
+        chunk.runCount = (size + chunk.runSize - 1) / chunk.runSize;  // 0 for an empty chunk
+        return chunk;
     };
-    auto prepare = [&](std::size_t p, const Part& part) {
+    auto prepare = [&](std::size_t p, const Chunk& chunk) {
         Bank& bank = banks_[p % 2];
-        if (bank.runs.size() < part.runCount) bank.runs.resize(part.runCount);
-        // Room for the most screen triangles the part can make, every run's last block partly
+        if (bank.runs.size() < chunk.runCount) bank.runs.resize(chunk.runCount);
+        // Room for the most screen triangles the chunk can make, every run's last block partly
         // filled. Only the room the records fill becomes resident. Once a store is needed it
-        // takes the room of the largest part, so that a growing crowd does not make a new one
+        // takes the room of the largest chunk, so that a growing crowd does not make a new one
         // every frame.
-        const std::size_t size = total * (p + 1) / partCount - part.begin;
-        if (const std::size_t most = size * TriangleSetup::kMaxPieces + part.runCount * kBlock; most > bank.storeSize) {
-            const std::size_t largestRuns = (kPartTriangles + RunSize(kPartTriangles) - 1) / RunSize(kPartTriangles);
-            bank.Reserve(std::max(most, kPartTriangles * TriangleSetup::kMaxPieces + largestRuns * kBlock));
+        const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
+        if (const std::size_t most = size * TriangleSetup::kMaxPieces + chunk.runCount * kBlock;
+            most > bank.storeSize) {
+            const std::size_t largestRuns = (kChunkTriangles + RunSize(kChunkTriangles) - 1) / RunSize(kChunkTriangles);
+            bank.Reserve(std::max(most, kChunkTriangles * TriangleSetup::kMaxPieces + largestRuns * kBlock));
         }
         bank.nextBlock.store(0, std::memory_order_relaxed);
     };
-    auto setUpRun = [&](std::size_t p, const Part& part, std::size_t r) {
+    auto setUpRun = [&](std::size_t p, const Chunk& chunk, std::size_t r) {
         Bank& bank = banks_[p % 2];
-        const std::size_t begin = part.begin + r * part.runSize;
-        const std::size_t end = std::min(total * (p + 1) / partCount, begin + part.runSize);
+        const std::size_t begin = chunk.begin + r * chunk.runSize;
+        const std::size_t end = std::min(total * (p + 1) / chunkCount, begin + chunk.runSize);
         SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, feed);
     };
 
-    // Step 0 sets up part 0; step p + 1 draws part p and sets up part p + 1 at once, its tiles
-    // handed out first, so that the threads a part's busiest tiles leave idle set up the next.
-    Part current = partOf(0);
+    // Step 0 sets up chunk 0; step p + 1 draws chunk p and sets up chunk p + 1 at once, its tiles
+    // handed out first, so that the threads a chunk's busiest tiles leave idle set up the next.
+    Chunk current = chunkOf(0);
     prepare(0, current);
     pool_.Run(int(current.runCount), [&](int r) { setUpRun(0, current, std::size_t(r)); });
     RenderStatistics statistics;
-    for (std::size_t p = 0; p < partCount; ++p) {
-        const bool last = p + 1 == partCount;
-        const Part next = last ? Part{} : partOf(p + 1);
+    for (std::size_t p = 0; p < chunkCount; ++p) {
+        const bool last = p + 1 == chunkCount;
+        const Chunk next = last ? Chunk{} : chunkOf(p + 1);
         if (!last) prepare(p + 1, next);
         const Bank& bank = banks_[p % 2];
         pool_.Run(int(tileCount + next.runCount), [&](int task) {
@@ -159,8 +259,9 @@ RenderStatistics ThreadedRasterizer::DrawRuns(std::size_t total, Feed feed, cons
 }
 
 template <typename Feed>
-void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount,
-                                  int tileRows, const TriangleSetup& setup, Feed& feed) {
+void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end,
+                                               std::size_t tileCount, int tileRows, const TriangleSetup& setup,
+                                               Feed& feed) {
     run.edges.clear();
     run.statistics = RenderStatistics{};
     run.next = run.blockEnd = 0;
@@ -198,8 +299,8 @@ void ThreadedRasterizer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::
     });
 }
 
-void ThreadedRasterizer::DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth,
-                                  int height, const SpanRenderer& renderer) {
+void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows,
+                                               bool clearDepth, int height, const SpanRenderer& renderer) {
     const int rowBegin = tile * tileRows;
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);

@@ -1,24 +1,45 @@
+// The index behind ChildIndex: a uniform grid over the x-z plane of the parent, walked along
+// the ray. The grid takes the new boxes of marked children just before the next query.
+// Children whose boxes are very large (the terrain) are kept in a list of their own and offered
+// to every query. Each cell also keeps the names its children's subtrees hold, so that a search
+// for a name passes over cells that cannot hold it without looking at their children: a crowd
+// piled into one cell costs a ground query nothing.
+//
+// A child with a small subtree (a body of a dozen parts) also keeps the box of each of its
+// visuals in the parent's coordinates: a ray that meets the child's box but none of its visual
+// boxes (a ray through the middle of a crowd, between its arms and legs) is not offered, and the
+// child's frames and meshes are never entered. A search for any hit through a frame with many
+// such children looks up their visual boxes in a VisualBoxTree instead, refitted as they move.
+//
+// ChildIndex clamps its cell numbers in floating point: a child reaching beyond about 1e9 goes
+// to the list of large children, and a ray from that far out, or one that would cross more cells
+// than there are children, is tested against every child.
+
 #include "render/scene/child_index.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/common.hpp>
 
 #include "render/scene/frame.h"
+#include "render/scene/visual_box_tree.h"
 
 namespace {
 constexpr int kLargeCells = 16;  // a box more than this many cells across goes to the large list
 // Cell numbers stay within +-kMaxCell (about 1e9 units each way), far inside int: a box reaching
 // beyond goes to the large list, and a ray starting beyond is tested against every child.
 constexpr int kMaxCell = 1 << 24;
-constexpr float kMaxCoordinate = float(kMaxCell) * ChildIndex::kCellSize;
+constexpr float kCellSize = 64.0f;  // a cell's side, in the parent's units
+constexpr float kMaxCoordinate = float(kMaxCell) * kCellSize;
 
 // The cell that coordinate lies in, clamped in floating point before it becomes an int (NaN
 // gives the lowest cell).
 int CellOf(float coordinate) {
-    const float cell = std::floor(coordinate / ChildIndex::kCellSize);
+    const float cell = std::floor(coordinate / kCellSize);
     if (!(cell > float(-kMaxCell))) return -kMaxCell;
     if (cell > float(kMaxCell)) return kMaxCell;
     return int(cell);
@@ -27,11 +48,122 @@ int CellOf(float coordinate) {
 bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinate; }
 }  // namespace
 
-ChildIndex::ChildIndex(const Frame& parent) {
+class ChildIndex::Grid {
+public:
+    static constexpr std::size_t kMaxVisualBoxes = 16;  // a child with more visuals keeps only its box
+
+    explicit Grid(const Frame& parent);
+
+    void MarkDirty(const Frame* child);
+    const Box& Bounds();
+    void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+               const std::function<void(const Frame&)>& visit);
+    void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                    const std::function<bool(const Frame&)>& visit);
+
+private:
+    struct Entry {
+        const Frame* child;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered; x1 < x0: none
+        bool large = false;
+        bool dirty = false;
+    };
+    // What a query reads of each child, by slot, kept apart from the entries so that a walk
+    // through a crowded cell touches little memory.
+    struct Hot {
+        Box box;
+        std::uint64_t names = 0;  // the child's SubtreeNames
+    };
+    struct Candidate {
+        float enter;
+        std::uint32_t order;  // in which it was found: equally near candidates come in this order
+        const Frame* child;
+        // The heap of candidates keeps the nearest on top.
+        bool operator<(const Candidate& other) const {
+            return enter > other.enter || (enter == other.enter && order > other.order);
+        }
+    };
+    void Flush();
+    // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
+    // little against rounding; empty when there are more than kMaxVisualBoxes.
+    static void CollectVisualBoxes(const Frame& child, std::vector<Box>& boxes);
+    // Whether the ray meets one of the visual boxes of slot (true when it keeps none). The boxes
+    // of a child that moved are collected again here, when a ray first needs them.
+    bool MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
+    // The tree over the visual boxes of the children in cells, brought up to date with those that
+    // moved; false when there are too few children for one.
+    bool UpdateBoxTree();
+    void BuildBoxTree();
+    // The boxes slot has in the tree: its visual boxes, or its own box when it keeps none.
+    const std::vector<Box>& TreeBoxes(std::uint32_t slot);
+    // Whether the entry lies in cells: neither large nor of an empty box.
+    static bool InCells(const Entry& entry) { return !entry.large && entry.x1 >= entry.x0; }
+    // Offers each large child in turn, until a QueryUntil's visit stops.
+    void OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
+    // The stamp of a new query, which no slot has in visited_.
+    std::uint32_t NextStamp();
+    void Place(std::uint32_t slot);
+    void Unplace(std::uint32_t slot);
+    static std::uint64_t Key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
+    // Adds the child in slot to candidates_ (or visits it, in a QueryUntil) when the ray meets
+    // its box and it may hold required.
+    void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
+    void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+                   std::uint64_t required);
+    // Offers the large children, then the children in the cells along the ray, calling
+    // reached(t) once the ray has left a cell at t; stops where the ray leaves limit behind.
+    void WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                      const std::function<void(float)>& reached);
+    // Offers every child in cells, then calls reached with the largest t: for a ray the cells
+    // cannot serve.
+    void OfferAllInCells(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
+                         const std::function<void(float)>& reached);
+    // The slab clip: the stretch [tEnter, tLeave] of the ray over the cells' extent in x and z
+    // (y does not matter); false when the ray misses it.
+    bool ClipToCells(const glm::vec3& origin, const glm::vec3& dir, float& tEnter, float& tLeave) const;
+    // The grid stepper: visits the cells the ray's shadow on the x-z plane crosses from tEnter
+    // to tLeave in order, calling reached(t) as the ray leaves each, until it leaves limit behind.
+    void StepThroughCells(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir, float tEnter,
+                          float tLeave, std::uint32_t stamp, std::uint64_t required, const float& limit,
+                          const std::function<void(float)>& reached);
+
+    struct Cell {
+        std::vector<std::uint32_t> slots;
+        // At least the names of the children in the cell: a cell keeps the names of children
+        // that have left it until it is empty, which costs a search time, never a hit.
+        std::uint64_t names = 0;
+    };
+
+    std::vector<Entry> entries_;
+    std::vector<Hot> hot_;                       // by slot
+    std::vector<std::vector<Box>> visualBoxes_;  // by slot: CollectVisualBoxes of the child
+    std::vector<bool> visualBoxesStale_;         // by slot: not collected since the child moved
+    std::vector<std::uint32_t> visited_;         // by slot: the query that last looked at it
+    std::unordered_map<const Frame*, std::uint32_t> slots_;
+    std::unordered_map<std::uint64_t, Cell> cells_;
+    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> dirty_;
+    std::vector<Candidate> candidates_;  // a heap, nearest on top
+    std::uint32_t order_ = 0;            // of the next candidate found
+    Box smallBounds_;                    // union of the cells' extent, grown only
+    Box allBounds_;                      // union of every child's box, grown only
+    std::uint32_t stamp_ = 0;
+    // In a QueryUntil: its visit, and whether that has returned true.
+    const std::function<bool(const Frame&)>* visitNow_ = nullptr;
+    bool stopped_ = false;
+
+    VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
+    bool boxTreeStale_ = true;              // children came, went or changed cells and list
+    std::vector<std::uint32_t> treeDirty_;  // slots moved since the tree was brought up to date
+    std::vector<Box> ownBox_;               // TreeBoxes of a child that keeps no visual boxes
+    std::size_t smallCount_ = 0;            // children in cells
+};
+
+ChildIndex::Grid::Grid(const Frame& parent) {
     entries_.reserve(parent.Children().size());
     hot_.resize(parent.Children().size());
-    parts_.resize(parent.Children().size());
-    partsStale_.resize(parent.Children().size(), true);
+    visualBoxes_.resize(parent.Children().size());
+    visualBoxesStale_.resize(parent.Children().size(), true);
     visited_.resize(parent.Children().size(), 0);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
@@ -41,7 +173,7 @@ ChildIndex::ChildIndex(const Frame& parent) {
     }
 }
 
-void ChildIndex::MarkDirty(const Frame* child) {
+void ChildIndex::Grid::MarkDirty(const Frame* child) {
     const auto it = slots_.find(child);
     if (it == slots_.end()) return;
     Entry& entry = entries_[it->second];
@@ -51,7 +183,7 @@ void ChildIndex::MarkDirty(const Frame* child) {
     }
 }
 
-void ChildIndex::Flush() {
+void ChildIndex::Grid::Flush() {
     for (const std::uint32_t slot : dirty_) {
         Entry& entry = entries_[slot];
         entry.dirty = false;
@@ -59,7 +191,7 @@ void ChildIndex::Flush() {
         const std::uint64_t names = entry.child->SubtreeNames();
         const bool namesAdded = (names & ~hot_[slot].names) != 0;
         hot_[slot] = {box, names};
-        partsStale_[slot] = true;
+        visualBoxesStale_[slot] = true;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -71,10 +203,10 @@ void ChildIndex::Flush() {
             large = !WithinCells(box.min.x) || !WithinCells(box.max.x) || !WithinCells(box.min.z) ||
                     !WithinCells(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
-        if (!partTree_.Empty()) treeDirty_.push_back(slot);
+        if (!boxTree_.Empty()) treeDirty_.push_back(slot);
         const bool inCells = !large && x1 >= x0;
         if (inCells != InCells(entry)) {
-            partTreeStale_ = true;  // it comes into the tree or leaves it
+            boxTreeStale_ = true;  // it comes into the tree or leaves it
             smallCount_ = inCells ? smallCount_ + 1 : smallCount_ - 1;
         }
         if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) {
@@ -96,12 +228,12 @@ void ChildIndex::Flush() {
     dirty_.clear();
 }
 
-const Box& ChildIndex::Bounds() {
+const Box& ChildIndex::Grid::Bounds() {
     Flush();
     return allBounds_;
 }
 
-void ChildIndex::Unplace(std::uint32_t slot) {
+void ChildIndex::Grid::Unplace(std::uint32_t slot) {
     Entry& entry = entries_[slot];
     if (entry.large) {
         large_.erase(std::find(large_.begin(), large_.end(), slot));
@@ -117,7 +249,7 @@ void ChildIndex::Unplace(std::uint32_t slot) {
     }
 }
 
-void ChildIndex::Place(std::uint32_t slot) {
+void ChildIndex::Grid::Place(std::uint32_t slot) {
     Entry& entry = entries_[slot];
     if (entry.large) {
         large_.push_back(slot);
@@ -135,12 +267,12 @@ void ChildIndex::Place(std::uint32_t slot) {
     smallBounds_.Add(glm::vec3(float(entry.x1 + 1) * kCellSize, 0.0f, float(entry.z1 + 1) * kCellSize));
 }
 
-void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
-    parts.clear();
+void ChildIndex::Grid::CollectVisualBoxes(const Frame& child, std::vector<Box>& boxes) {
+    boxes.clear();
     bool tooMany = false;
     auto collect = [&](auto& self, const Frame& frame, const glm::mat4& toParent) -> void {
         for (const auto& visual : frame.Visuals()) {
-            if (parts.size() == kMaxPartBoxes) {
+            if (boxes.size() == kMaxVisualBoxes) {
                 tooMany = true;
                 return;
             }
@@ -152,7 +284,7 @@ void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
             const float margin = 1e-4f * std::max({size.x, size.y, size.z, 1.0f});
             box.min -= margin;
             box.max += margin;
-            parts.push_back(box);
+            boxes.push_back(box);
         }
         for (const auto& grandchild : frame.Children()) {
             if (tooMany) return;
@@ -160,37 +292,37 @@ void ChildIndex::CollectPartBoxes(const Frame& child, std::vector<Box>& parts) {
         }
     };
     collect(collect, child, child.LocalMatrix());
-    if (tooMany) parts.clear();
+    if (tooMany) boxes.clear();
     // Kept for every body of a crowd and collected again each time it moves: exactly as many
     // as it has, which a body's next collection fills without growing.
-    parts.shrink_to_fit();
+    boxes.shrink_to_fit();
 }
 
-bool ChildIndex::MeetsAPart(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
-    if (partsStale_[slot]) {
-        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
-        partsStale_[slot] = false;
+bool ChildIndex::Grid::MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
+    if (visualBoxesStale_[slot]) {
+        CollectVisualBoxes(*entries_[slot].child, visualBoxes_[slot]);
+        visualBoxesStale_[slot] = false;
     }
-    const std::vector<Box>& parts = parts_[slot];
-    if (parts.empty()) return true;
+    const std::vector<Box>& boxes = visualBoxes_[slot];
+    if (boxes.empty()) return true;
     float enter = 0.0f;
     float leave = 0.0f;
-    return std::any_of(parts.begin(), parts.end(), [&](const Box& part) {
-        return part.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave);
+    return std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) {
+        return box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave);
     });
 }
 
-void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
-                       std::uint64_t required) {
+void ChildIndex::Grid::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
+                             std::uint64_t required) {
     const Hot& hot = hot_[slot];
     if (required != 0 && (hot.names & required) == 0) return;
     // The child's box is up to date here: a ray that misses it is not offered at all.
     float enter = 0.0f;
     float leave = 0.0f;
     // Offered in the order of the child's own box, so that the children visited are visited
-    // as they would be without the parts' test, which only leaves out children without a hit.
+    // as they would be without the visual boxes' test, which only leaves out children without a hit.
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
-        MeetsAPart(slot, origin, inverseDir)) {
+        MeetsAVisualBox(slot, origin, inverseDir)) {
         if (visitNow_ != nullptr) {
             stopped_ = (*visitNow_)(*entries_[slot].child);
             return;
@@ -200,8 +332,8 @@ void ChildIndex::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::v
     }
 }
 
-void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
-                           std::uint64_t required) {
+void ChildIndex::Grid::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin,
+                                 const glm::vec3& inverseDir, std::uint64_t required) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
     if (required != 0 && (it->second.names & required) == 0) return;
@@ -213,14 +345,14 @@ void ChildIndex::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& o
     }
 }
 
-void ChildIndex::OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required) {
+void ChildIndex::Grid::OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required) {
     for (const std::uint32_t slot : large_) {
         Offer(slot, origin, inverseDir, required);
         if (stopped_) return;
     }
 }
 
-std::uint32_t ChildIndex::NextStamp() {
+std::uint32_t ChildIndex::Grid::NextStamp() {
     if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
         std::fill(visited_.begin(), visited_.end(), 0u);
         stamp_ = 1;
@@ -228,30 +360,43 @@ std::uint32_t ChildIndex::NextStamp() {
     return stamp_;
 }
 
-void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                              const float& limit, const std::function<void(float)>& reached) {
+void ChildIndex::Grid::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                    const float& limit, const std::function<void(float)>& reached) {
     const std::uint32_t stamp = NextStamp();
     order_ = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
     OfferLarge(origin, inverseDir, required);
     if (stopped_ || smallBounds_.Empty()) return;
-    auto offerAll = [&] {
-        for (std::uint32_t slot = 0; slot < entries_.size() && !stopped_; ++slot) {
-            if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
-        }
-        reached(std::numeric_limits<float>::max());
-    };
     // From far out the walk over the cells cannot be sure to start in the right one.
     if (!WithinCells(origin.x) || !WithinCells(origin.z) || !std::isfinite(dir.x) || !std::isfinite(dir.z)) {
-        offerAll();
+        OfferAllInCells(origin, inverseDir, required, reached);
         return;
     }
-    // The stretch of the ray over the cells' extent in x and z (y does not matter).
     float tEnter = 0.0f;
     float tLeave = std::numeric_limits<float>::max();
+    if (!ClipToCells(origin, dir, tEnter, tLeave)) return;
+    // A walk over more cells than there are children costs more than testing every child.
+    const double cellsCrossed =
+        (double(tLeave) - double(tEnter)) * (std::abs(double(dir.x)) + std::abs(double(dir.z))) / kCellSize;
+    if (!(cellsCrossed <= 4.0 * double(entries_.size()) + 16.0)) {
+        OfferAllInCells(origin, inverseDir, required, reached);
+        return;
+    }
+    StepThroughCells(origin, dir, inverseDir, tEnter, tLeave, stamp, required, limit, reached);
+}
+
+void ChildIndex::Grid::OfferAllInCells(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
+                                       const std::function<void(float)>& reached) {
+    for (std::uint32_t slot = 0; slot < entries_.size() && !stopped_; ++slot) {
+        if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
+    }
+    reached(std::numeric_limits<float>::max());
+}
+
+bool ChildIndex::Grid::ClipToCells(const glm::vec3& origin, const glm::vec3& dir, float& tEnter, float& tLeave) const {
     for (const int axis : {0, 2}) {
         if (dir[axis] == 0.0f) {
-            if (origin[axis] < smallBounds_.min[axis] || origin[axis] > smallBounds_.max[axis]) return;
+            if (origin[axis] < smallBounds_.min[axis] || origin[axis] > smallBounds_.max[axis]) return false;
             continue;
         }
         float near = (smallBounds_.min[axis] - origin[axis]) / dir[axis];
@@ -260,15 +405,12 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
         tEnter = std::max(tEnter, near);
         tLeave = std::min(tLeave, far);
     }
-    if (tEnter > tLeave) return;
-    // A walk over more cells than there are children costs more than testing every child.
-    const double cellsCrossed =
-        (double(tLeave) - double(tEnter)) * (std::abs(double(dir.x)) + std::abs(double(dir.z))) / kCellSize;
-    if (!(cellsCrossed <= 4.0 * double(entries_.size()) + 16.0)) {
-        offerAll();
-        return;
-    }
-    // Walk the cells the ray's shadow on the x-z plane crosses, from tEnter to tLeave.
+    return tEnter <= tLeave;
+}
+
+void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir,
+                                        float tEnter, float tLeave, std::uint32_t stamp, std::uint64_t required,
+                                        const float& limit, const std::function<void(float)>& reached) {
     const float startX = origin.x + dir.x * tEnter;
     const float startZ = origin.z + dir.z * tEnter;
     int x = CellOf(startX);
@@ -286,7 +428,8 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
     const float tDeltaX = stepX != 0 ? kCellSize / std::abs(dir.x) : inf;
     const float tDeltaZ = stepZ != 0 ? kCellSize / std::abs(dir.z) : inf;
     const int maxSteps = 4 * (int((smallBounds_.max.x - smallBounds_.min.x) / kCellSize) +
-                              int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) + 8;
+                              int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) +
+                         8;
     for (int steps = 0; steps < maxSteps; ++steps) {
         VisitCell(x, z, stamp, origin, inverseDir, required);
         if (stopped_) return;
@@ -305,21 +448,39 @@ void ChildIndex::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std
     }
 }
 
-void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                            const float& limit, const std::function<bool(const Frame&)>& visit) {
+void ChildIndex::Grid::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                             const std::function<void(const Frame&)>& visit) {
+    Flush();
+    candidates_.clear();
+    // Every child whose box the ray enters before t is among the candidates once the ray has
+    // left the cells up to t, so those are visited then, from the heap, nearest first.
+    auto visitUpTo = [&](float t) {
+        while (!candidates_.empty() && candidates_.front().enter <= std::min(t, limit)) {
+            std::pop_heap(candidates_.begin(), candidates_.end());
+            const Frame* child = candidates_.back().child;
+            candidates_.pop_back();
+            visit(*child);
+        }
+    };
+    WalkAlongRay(origin, dir, required, limit, visitUpTo);
+    visitUpTo(limit);
+}
+
+void ChildIndex::Grid::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                  const float& limit, const std::function<bool(const Frame&)>& visit) {
     Flush();
     visitNow_ = &visit;
     stopped_ = false;
-    if (!UpdatePartTree()) {
+    if (!UpdateBoxTree()) {
         WalkAlongRay(origin, dir, required, limit, [](float) {});
     } else {
         const std::uint32_t stamp = NextStamp();
         const glm::vec3 inverseDir = 1.0f / dir;
         OfferLarge(origin, inverseDir, required);
-        // A child is visited once, at the first of its parts' boxes the ray meets: where the
+        // A child is visited once, at the first of its visual boxes the ray meets: where the
         // ray meets none, no face of the child can be hit.
         if (!stopped_) {
-            partTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
+            boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
                 if (visited_[slot] == stamp) return false;
                 visited_[slot] = stamp;
                 return visit(*entries_[slot].child);
@@ -330,17 +491,17 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
     stopped_ = false;
 }
 
-const std::vector<Box>& ChildIndex::TreeBoxes(std::uint32_t slot) {
-    if (partsStale_[slot]) {
-        CollectPartBoxes(*entries_[slot].child, parts_[slot]);
-        partsStale_[slot] = false;
+const std::vector<Box>& ChildIndex::Grid::TreeBoxes(std::uint32_t slot) {
+    if (visualBoxesStale_[slot]) {
+        CollectVisualBoxes(*entries_[slot].child, visualBoxes_[slot]);
+        visualBoxesStale_[slot] = false;
     }
-    if (!parts_[slot].empty()) return parts_[slot];
+    if (!visualBoxes_[slot].empty()) return visualBoxes_[slot];
     ownBox_.assign(1, hot_[slot].box);
     return ownBox_;
 }
 
-void ChildIndex::BuildPartTree() {
+void ChildIndex::Grid::BuildBoxTree() {
     std::vector<Box> boxes;
     std::vector<std::uint32_t> slots;
     std::vector<std::uint64_t> names(entries_.size(), 0);
@@ -353,34 +514,54 @@ void ChildIndex::BuildPartTree() {
             slots.push_back(slot);
         }
     }
-    partTree_.Build(std::move(boxes), slots, std::move(names));
-    partTreeStale_ = false;
+    boxTree_.Build(std::move(boxes), slots, std::move(names));
+    boxTreeStale_ = false;
     treeDirty_.clear();
 }
 
-bool ChildIndex::UpdatePartTree() {
+bool ChildIndex::Grid::UpdateBoxTree() {
     if (smallCount_ < kTreeChildren) {
-        if (!partTree_.Empty()) {  // the crowd has thinned out: the grid serves it again
-            partTree_.Clear();
+        if (!boxTree_.Empty()) {  // the crowd has thinned out: the grid serves it again
+            boxTree_.Clear();
             treeDirty_.clear();
-            partTreeStale_ = true;
+            boxTreeStale_ = true;
         }
         return false;
     }
     // Refitted four times as often as there are children, the tree is built again: moving
     // boxes leave its nodes ever larger.
-    if (partTreeStale_ || partTree_.Empty() || partTree_.Refits() > 4 * smallCount_) {
-        BuildPartTree();
+    if (boxTreeStale_ || boxTree_.Empty() || boxTree_.Refits() > 4 * smallCount_) {
+        BuildBoxTree();
         return true;
     }
     for (const std::uint32_t slot : treeDirty_) {
         const Entry& entry = entries_[slot];
         if (!InCells(entry)) continue;  // not in the tree, and was not
-        if (!partTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
-            BuildPartTree();
+        if (!boxTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
+            BuildBoxTree();
             return true;
         }
     }
     treeDirty_.clear();
     return true;
+}
+
+// ---- the index: its grid ---------------------------------------------------------------------
+
+ChildIndex::ChildIndex(const Frame& parent) : grid_(std::make_unique<Grid>(parent)) {}
+
+ChildIndex::~ChildIndex() = default;
+
+void ChildIndex::MarkDirty(const Frame* child) { grid_->MarkDirty(child); }
+
+const Box& ChildIndex::Bounds() { return grid_->Bounds(); }
+
+void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                       const std::function<void(const Frame&)>& visit) {
+    grid_->Query(origin, dir, required, limit, visit);
+}
+
+void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                            const std::function<bool(const Frame&)>& visit) {
+    grid_->QueryUntil(origin, dir, required, limit, visit);
 }

@@ -8,15 +8,17 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "render/model/model_cache.h"
+#include "render/model/xfile.h"
+#include "render/platform/case_insensitive_path.h"
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 #include "render/scene/child_index.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/frame_picker.h"
 #include "render/scene/frame_registry.h"
-#include "render/scene/root_context.h"
-#include "render/scene/model_cache.h"
 #include "render/scene/name_mask.h"
-#include "render/scene/xfile.h"
+#include "render/scene/root_context.h"
 
 namespace {
 
@@ -313,7 +315,10 @@ Frame::Extras& Frame::OwnExtras() {
 void Frame::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
     const auto data = context_->models.Load(path, "Frame.LoadFromFile");
     // A model that shows nothing is a broken file, not an empty place in the world.
-    if (data->FaceCount() == 0) throw PlatformError("Frame.LoadFromFile: " + path + ": the file holds no mesh with faces");
+    if (data->FaceCount() == 0) {
+        throw PlatformError("Frame.LoadFromFile: " + ShownPath(ResolveCaseInsensitive(path, "Frame.LoadFromFile")) +
+                            ": the file holds no mesh with faces");
+    }
     for (const auto& mesh : data->meshes) {
         auto builder = std::make_shared<MeshBuilder>(context_);
         builder->SetName(mesh.name);

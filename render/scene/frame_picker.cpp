@@ -1,6 +1,7 @@
 #include "render/scene/frame_picker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -9,6 +10,25 @@
 
 #include "render/scene/child_index.h"
 #include "render/scene/name_mask.h"
+
+namespace {
+
+// A box's entry and a face's hit are worked out with different arithmetic, in the coordinates
+// of each frame on the way down: each carries a rounding of a few float steps of the largest
+// coordinate in play, which in units of the ray parameter is that coordinate over the ray's
+// length. Near the coordinates the loader accepts (about 1e9) that is far more than a margin
+// relative to the limit, so a box is tested against the limit grown by this much in each frame
+// on its path, and a face hit nearer than the limit is never pruned with its box.
+constexpr float kRoundingPerMagnitude = 64.0f * std::numeric_limits<float>::epsilon();
+
+float LargestMagnitude(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+float RoundingSlack(const Box& box, const glm::vec3& origin, const glm::vec3& dir) {
+    const float magnitude = std::max({LargestMagnitude(origin), LargestMagnitude(box.min), LargestMagnitude(box.max)});
+    return kRoundingPerMagnitude * magnitude / LargestMagnitude(dir);
+}
+
+}  // namespace
 
 FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const NameMask& names,
                          const std::string* name)
@@ -64,7 +84,7 @@ bool FramePicker::HitBefore(const Frame& root, float limit, FramePtr* named) {
     if (!(limit > 0.0f) || !RayInRoot(root, origin, dir)) return false;
     firstOnly_ = true;
     Limit(limit);
-    Visit(root, origin, dir);
+    Visit(root, origin, dir, 0.0f);
     if (found_ && named != nullptr && namedFound_ != nullptr) {
         *named = const_cast<Frame*>(namedFound_)->shared_from_this();
     }
@@ -92,7 +112,7 @@ PickArrayPtr FramePicker::Pick(const Frame& root, float limit) {
     glm::vec3 origin;
     glm::vec3 dir;
     if (limit != std::numeric_limits<float>::max()) Limit(limit);
-    if (limit > 0.0f && RayInRoot(root, origin, dir)) Visit(root, origin, dir);
+    if (limit > 0.0f && RayInRoot(root, origin, dir)) Visit(root, origin, dir, 0.0f);
     // Nearest first; equally near hits keep the order in which they were found. A pick has a
     // handful of hits, which an insertion sort orders without the buffer stable_sort takes.
     auto nearer = [](const PickHit& a, const PickHit& b) { return a.t < b.t; };
@@ -108,41 +128,47 @@ PickArrayPtr FramePicker::Pick(const Frame& root, float limit) {
 
 // origin and dir are the ray in this frame's coordinates; the parameter t is the same in
 // every frame, so a child's ray is this one taken through the child's inverse local transform.
-void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir) {
+// slack: the rounding the frames above have added to a box test's t.
+void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir, float slack) {
     float enter = 0.0f;
     float leave = 0.0f;
-    if (!frame.SubtreeBounds().Intersect(origin, 1.0f / dir, 0.0f, bestT_, enter, leave)) return;
+    const Box& bounds = frame.SubtreeBounds();
+    if (bounds.Empty()) return;
+    slack += RoundingSlack(bounds, origin, dir);
+    if (!bounds.Intersect(origin, 1.0f / dir, 0.0f, Reach(slack), enter, leave)) return;
     path_.push_back(&frame);
     const bool named = name_ != nullptr && frame.GetName() == *name_;
     namedOnPath_ += named ? 1 : 0;
     // Searching for a name, a visual counts only with a frame of that name on its path.
     if (name_ == nullptr || namedOnPath_ > 0) {
         for (const auto& visual : frame.Visuals()) {
-            PickVisual(frame, visual, origin, dir);
+            PickVisual(frame, visual, origin, dir, slack);
             if (found_) break;
         }
     }
     auto visitChild = [&](const Frame& child) {
         const glm::mat4& inverse = child.InverseLocalMatrix();
-        Visit(child, glm::vec3(inverse * glm::vec4(origin, 1.0f)), glm::vec3(inverse * glm::vec4(dir, 0.0f)));
+        Visit(child, glm::vec3(inverse * glm::vec4(origin, 1.0f)), glm::vec3(inverse * glm::vec4(dir, 0.0f)), slack);
     };
     // Below a frame of the name every visual counts; above one, only subtrees holding it can.
     const std::uint64_t required = name_ != nullptr && namedOnPath_ == 0 ? nameBit_ : 0;
     if (found_) {
         // HitBefore has its answer: nothing more is looked at.
     } else if (frame.childIndex_ && firstOnly_) {
-        frame.childIndex_->QueryUntil(origin, dir, required, bestT_, [&](const Frame& child) {
+        frame.childIndex_->QueryUntil(origin, dir, required, Reach(slack), [&](const Frame& child) {
             visitChild(child);
             return found_;
         });
     } else if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
-        frame.childIndex_->Query(origin, dir, required, bestT_, visitChild);
+        // visitChild held by reference: the index's std::function then needs no allocation.
+        frame.childIndex_->Query(origin, dir, required, Reach(slack),
+                                 [&visitChild](const Frame& child) { visitChild(child); });
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;
         for (const auto& child : frame.children_) {
             if (required != 0 && (child->SubtreeNames() & required) == 0) continue;
-            if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, bestT_, enter, leave)) {
+            if (child->ParentSpaceBounds().Intersect(origin, inverseDir, 0.0f, Reach(slack), enter, leave)) {
                 visitChild(*child);
                 if (found_) break;
             }
@@ -153,11 +179,11 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
 }
 
 void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
-                             const glm::vec3& dir) {
+                             const glm::vec3& dir, float slack) {
     const MeshGeometry& geometry = visual->Geometry();
     float enter = 0.0f;
     float leave = 0.0f;
-    if (!geometry.box.Intersect(origin, 1.0f / dir, 0.0f, bestT_, enter, leave)) return;
+    if (!geometry.box.Intersect(origin, 1.0f / dir, 0.0f, Reach(slack), enter, leave)) return;
     if (flags_ & kPickBoundingBoxes) {
         // A ray that starts inside the box reports where it leaves it.
         const float t = enter >= 0.0f ? enter : leave;
@@ -208,9 +234,8 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
         return std::min(tMax, t);
     };
     if (!geometry.bvh.Empty()) {
-        geometry.bvh.Traverse(origin, dir, bestT_, [&](std::uint32_t index, float tMax) {
-            return found_ ? -1.0f : test(index, tMax);
-        });
+        geometry.bvh.Traverse(origin, dir, Reach(slack),
+                              [&](std::uint32_t index, float tMax) { return found_ ? -1.0f : test(index, tMax); });
     } else {
         for (std::uint32_t i = 0; i < geometry.triangles.size() && !found_; ++i) test(i, bestT_);
     }
@@ -218,6 +243,8 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
     if (nearestOnly && bestTriangle >= 0) AddHit(frame, visual, bestT, bestTriangle, bestB1, bestB2);
     for (const FaceHit& hit : faceHits_) AddHit(frame, visual, hit.t, hit.triangle, hit.b1, hit.b2);
 }
+
+float FramePicker::Reach(float slack) const { return std::min(bestT_ + slack, std::numeric_limits<float>::max()); }
 
 void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1,
                          float b2) {

@@ -37,9 +37,12 @@ private:
     bool RayInRoot(const Frame& root, glm::vec3& origin, glm::vec3& dir);
     // Only hits at a t below limit count.
     void Limit(float limit);
-    void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir);
-    void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin,
-                    const glm::vec3& dir);
+    void Visit(const Frame& frame, const glm::vec3& origin, const glm::vec3& dir, float slack);
+    void PickVisual(const Frame& frame, const MeshBuilderPtr& visual, const glm::vec3& origin, const glm::vec3& dir,
+                    float slack);
+    // How far along the ray a box may begin and still hold a hit that counts: bestT_ grown by
+    // slack, the rounding of the box tests in the frames down to this one.
+    float Reach(float slack) const;
     // HitBefore: whether a hit at t answers it (it then keeps the hit's frame of the name).
     bool Answers(float t);
     void AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1, float b2);

@@ -6,10 +6,12 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "render/model/xfile.h"
+#include "render/platform/case_insensitive_path.h"
+#include "render/platform/file_kind.h"
 #include "render/platform_error.h"
 #include "render/scene/frame.h"
 #include "render/scene/root_context.h"
-#include "render/scene/xfile.h"
 
 namespace {
 
@@ -57,7 +59,9 @@ MeshBuilder::~MeshBuilder() {
 void MeshBuilder::LoadFromFile(const std::string& path, int /*id*/, int /*flags*/) {
     const auto data = context_->models.Load(path, "MeshBuilder.LoadFromFile");
     if (data->FaceCount() == 0) {
-        throw PlatformError("MeshBuilder.LoadFromFile: " + path + ": the file holds no mesh with faces");
+        throw PlatformError(
+            "MeshBuilder.LoadFromFile: " + ShownPath(ResolveCaseInsensitive(path, "MeshBuilder.LoadFromFile")) +
+            ": the file holds no mesh with faces");
     }
     if (!faces_ && GetFaceCount() == 0) {
         // The usual case: a fresh builder takes the file's content as every other builder

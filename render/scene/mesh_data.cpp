@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "render/model/xfile_data.h"
 #include "render/scene/face.h"
-#include "render/scene/xfile_data.h"
 
 namespace {
 

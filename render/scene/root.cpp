@@ -55,7 +55,7 @@ std::shared_ptr<Device> Root::CreateDeviceFromSurface(const std::string& guid, c
     } else {
         throw PlatformError("CreateDeviceFromSurface: no 3D device has the GUID '" + guid + "'");
     }
-    return std::make_shared<Device>(kind, surface->Color(), surface);
+    return Device::AtScale(kind, surface->Color(), surface, surface->Scale());
 }
 
 std::shared_ptr<Viewport> Root::CreateViewport(const std::shared_ptr<Device>& device, const FramePtr& camera, int left,
@@ -69,6 +69,10 @@ MeshStore& Root::Meshes() { return context_->meshes; }
 
 void Root::Tick(float delta) {
     context_->rotating.MoveAll(delta);
+    Draw();
+}
+
+void Root::Draw() {
     if (!drawing_) return;
     std::erase_if(viewports_, [](const std::weak_ptr<Viewport>& weak) { return weak.expired(); });
     for (const auto& weak : viewports_) {

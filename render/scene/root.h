@@ -48,13 +48,17 @@ public:
     // PlatformError naming the GUID for any other, or when draw or surface is missing.
     std::shared_ptr<Device> CreateDeviceFromSurface(const std::string& guid, const std::shared_ptr<DisplayDraw>& draw,
                                                     const std::shared_ptr<Surface>& surface, int flags);
-    // A viewport of device's surface through camera; it takes part in every Tick from now on.
+    // A viewport of device's surface through camera (its rectangle in the surface's display
+    // pixels); it takes part in every Tick from now on.
     std::shared_ptr<Viewport> CreateViewport(const std::shared_ptr<Device>& device, const FramePtr& camera, int left,
                                              int top, int width, int height);
 
     // Turns every rotating frame by its angle times delta, then renders every viewport (unless
     // drawing is off).
     void Tick(float delta);
+    // Renders every viewport (unless drawing is off) and turns nothing: the picture of a
+    // world that stands still.
+    void Draw();
     // Off while nothing would show the pictures (a minimised or hidden window): Tick then only
     // moves the frames, and the surfaces keep their last picture. On at creation.
     void SetDrawing(bool drawing) { drawing_ = drawing; }

@@ -14,10 +14,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "render/model/model_cache.h"
 #include "render/scene/frame_registry.h"
 #include "render/scene/mesh_data.h"
 #include "render/scene/mesh_store.h"
-#include "render/scene/model_cache.h"
 #include "render/scene/name_mask.h"
 #include "render/scene/pick_changes.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/decode_bitmap.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // TriangleBvh: a bounding volume hierarchy over a triangle list, for ray picks against large
-// meshes (the terrain) and for skipping the parts of them that lie outside a view. It keeps only indices into the caller's triangle list; the caller
-// passes the same list to every query.
+// meshes (the terrain) and for skipping the leaves of them that lie outside a view. It keeps
+// only indices into the caller's triangle list; the caller passes the same list to every query.
 
 #include <cstdint>
 #include <vector>

@@ -1,23 +1,42 @@
+// The viewport's gather. The walk of the scene runs on the device's threads: the scene frame's
+// own visuals and lights in one slice, the subtrees of its children in slices of consecutive
+// children, each slice collecting the visuals whose box the view volume does not exclude (of a
+// large mesh, the triangles of the hierarchy leaves it does not exclude). The slices are read in
+// place, in order, never copied into one list: a crowd's visuals would be kept twice (the
+// frames' world transforms may be filled for separate subtrees at once).
+//
+// The gather is then the device's TriangleSource: the device's threads move ranges of the
+// scene's triangle order into camera space as they set them up, skipping faces that clearly turn
+// away from the camera (MeshSpaceCull), so no list of the whole frame's camera-space triangles
+// is ever made.
+
 #include "render/scene/viewport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
 
 #include "render/platform_error.h"
+#include "render/raster/camera_triangle.h"
 #include "render/raster/projection.h"
+#include "render/raster/triangle_source.h"
+#include "render/scene/mesh_space_cull.h"
 #include "render/scene/texture.h"
+#include "render/scene/view_volume.h"
 
 namespace {
 
 constexpr float kFront = 1.0f;
 
-// The walk of the scene is split into about this many parts per worker, by the scene's
-// children, for balance; no part walks fewer than kMinWalkPart of them.
-constexpr std::size_t kWalkPartsPerWorker = 4;
-constexpr std::size_t kMinWalkPart = 64;
+// The walk of the scene is split into about this many slices per worker, by the scene's
+// children, for balance; no slice walks fewer than kMinWalkSlice of them.
+constexpr std::size_t kWalkSlicesPerWorker = 4;
+constexpr std::size_t kMinWalkSlice = 64;
 
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
@@ -40,18 +59,73 @@ bool Checkable(const MeshTriangle& triangle, const glm::vec3& color, const Textu
 
 }  // namespace
 
+class Viewport::Gather : public TriangleSource {
+public:
+    // Walks the scene on workers, the subtrees of its children in slices of consecutive
+    // children; numbers the slices' triangles in order and sums their lights.
+    void Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume, ThreadPool& workers);
+
+    // The triangles of the scene's order in view: those of the slices' visuals.
+    std::size_t Count() const override { return triangleCount_; }
+    // Moves triangles [begin, end) of the scene's order into camera space, but for the faces
+    // MeshSpaceCull finds clearly turned away.
+    std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                     std::vector<std::size_t>& numbers) const override;
+
+private:
+    // A visual in view, with what moving its triangles needs.
+    struct VisibleMesh {
+        const MeshGeometry* geometry;
+        const TextureImage* texture;
+        glm::mat4 toCamera;
+        std::size_t firstTriangle;  // its first triangle's number within its slice
+        std::size_t count;          // how many of its triangles are moved
+        // Of a large mesh, only the triangles of the hierarchy leaves that may be seen: its moved
+        // triangles' indices are its slice's seen[firstSeen, firstSeen + count), in the mesh's
+        // order. -1: all.
+        std::ptrdiff_t firstSeen;
+    };
+    // What the walk of one slice of the scene found, in the walk's order: the visuals in view,
+    // their triangles numbered from 0 within the slice, the hierarchy leaves' triangles they show
+    // and the colours of the lights. On cache lines of its own: threads fill the slices at once.
+    struct alignas(64) WalkSlice {
+        std::vector<VisibleMesh> visible;
+        std::vector<std::uint32_t> seen;
+        std::vector<glm::vec3> lights;
+        std::size_t triangleCount = 0;
+    };
+    // The frame's own visuals in view and lights; with the subtrees below it as well.
+    static void CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice);
+    static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice);
+
+    glm::vec3 ambient_{0.0f};
+    std::size_t triangleCount_ = 0;
+    std::vector<WalkSlice> walkSlices_;    // these two reused from render to render
+    std::vector<std::size_t> sliceFirst_;  // per slice used, its first triangle's number
+    std::size_t sliceCount_ = 0;           // the slices the last walk used
+};
+
 Viewport::Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height)
-    : device_(std::move(device)), camera_(std::move(camera)), left_(left), top_(top), width_(width), height_(height) {
+    : device_(std::move(device)), camera_(std::move(camera)), gather_(std::make_unique<Gather>()) {
     if (!device_) throw PlatformError("CreateViewport: no device given");
     if (!camera_) throw PlatformError("CreateViewport: no camera frame given");
     const ColorBuffer& target = device_->Target();
-    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > target.Width() ||
-        top + height > target.Height()) {
+    const int scale = device_->Scale();
+    const int surfaceWidth = target.Width() / scale;
+    const int surfaceHeight = target.Height() / scale;
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left > surfaceWidth - width ||
+        top > surfaceHeight - height) {
         throw PlatformError("CreateViewport: the rectangle " + std::to_string(left) + ", " + std::to_string(top) + ", " +
                             std::to_string(width) + " x " + std::to_string(height) + " does not lie on the " +
-                            std::to_string(target.Width()) + " x " + std::to_string(target.Height()) + " surface");
+                            std::to_string(surfaceWidth) + " x " + std::to_string(surfaceHeight) + " surface");
     }
+    left_ = left * scale;
+    top_ = top * scale;
+    width_ = width * scale;
+    height_ = height * scale;
 }
+
+Viewport::~Viewport() = default;
 
 void Viewport::SetBack(float distance) {
     if (!(distance > kFront)) {
@@ -63,61 +137,62 @@ void Viewport::SetBack(float distance) {
 
 void Viewport::Render() {
     const Projection projection{left_, top_, width_, height_, kFront, back_, static_cast<float>(width_)};
-    Walk(TopOf(*camera_), camera_->InverseWorldMatrix(),
-         ViewVolume(projection.front, projection.back, width_, height_, projection.focal));
-
-    statistics_ = device_->Pipeline().Render(static_cast<const TriangleSource&>(*this), projection,
+    gather_->Walk(TopOf(*camera_), camera_->InverseWorldMatrix(),
+                  ViewVolume(projection.front, projection.back, width_, height_, projection.focal),
+                  device_->Pipeline().Workers());
+    statistics_ = device_->Pipeline().Render(static_cast<const TriangleSource&>(*gather_), projection,
                                              device_->Target(), device_->GetDither());
 }
 
-void Viewport::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume) {
-    // The scene's own transform first: the frames below read it from every thread. Part 0 is
+void Viewport::Gather::Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume, ThreadPool& workers) {
+    // The scene's own transform first: the frames below read it from every thread. Slice 0 is
     // the scene frame's own visuals and lights, the others the subtrees of its children.
     scene.WorldMatrix();
     const auto& children = scene.Children();
-    ThreadPool& workers = device_->Pipeline().Workers();
-    const std::size_t childParts = std::max<std::size_t>(
-        1, std::min(std::size_t(workers.WorkerCount()) * kWalkPartsPerWorker, children.size() / kMinWalkPart));
-    if (walkParts_.size() < childParts + 1) walkParts_.resize(childParts + 1);
-    const auto clear = [](WalkPart& part) {
-        part.visible.clear();
-        part.seen.clear();
-        part.lights.clear();
-        part.triangleCount = 0;
+    const std::size_t childSlices = std::max<std::size_t>(
+        1, std::min(std::size_t(workers.WorkerCount()) * kWalkSlicesPerWorker, children.size() / kMinWalkSlice));
+    if (walkSlices_.size() < childSlices + 1) walkSlices_.resize(childSlices + 1);
+    const auto clear = [](WalkSlice& slice) {
+        slice.visible.clear();
+        slice.seen.clear();
+        slice.lights.clear();
+        slice.triangleCount = 0;
     };
-    clear(walkParts_[0]);
-    CollectOwn(scene, view, volume, walkParts_[0]);
-    workers.Run(int(childParts), [&](int k) {
-        WalkPart& part = walkParts_[std::size_t(k) + 1];
-        clear(part);
-        const std::size_t end = children.size() * std::size_t(k + 1) / childParts;
-        for (std::size_t c = children.size() * std::size_t(k) / childParts; c < end; ++c) {
-            CollectVisible(*children[c], view, volume, part);
+    clear(walkSlices_[0]);
+    CollectOwn(scene, view, volume, walkSlices_[0]);
+    workers.Run(int(childSlices), [&](int k) {
+        WalkSlice& slice = walkSlices_[std::size_t(k) + 1];
+        clear(slice);
+        const std::size_t end = children.size() * std::size_t(k + 1) / childSlices;
+        for (std::size_t c = children.size() * std::size_t(k) / childSlices; c < end; ++c) {
+            CollectVisible(*children[c], view, volume, slice);
         }
     });
 
-    // Taken in order, the parts give what one walk of the whole scene would: part k's
-    // triangles follow those of the parts before it.
-    partCount_ = childParts + 1;
-    partFirst_.resize(partCount_);
+    // Taken in order, the slices give what one walk of the whole scene would: slice k's
+    // triangles follow those of the slices before it.
+    sliceCount_ = childSlices + 1;
+    sliceFirst_.resize(sliceCount_);
     triangleCount_ = 0;
     ambient_ = glm::vec3(0.0f);
-    for (std::size_t k = 0; k < partCount_; ++k) {
-        const WalkPart& part = walkParts_[k];
-        partFirst_[k] = triangleCount_;
-        triangleCount_ += part.triangleCount;
-        for (const glm::vec3& light : part.lights) ambient_ += light;
+    for (std::size_t k = 0; k < sliceCount_; ++k) {
+        const WalkSlice& slice = walkSlices_[k];
+        sliceFirst_[k] = triangleCount_;
+        triangleCount_ += slice.triangleCount;
+        for (const glm::vec3& light : slice.lights) ambient_ += light;
     }
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
 }
 
-void Viewport::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
-    CollectOwn(frame, view, volume, part);
-    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume, part);
+void Viewport::Gather::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume,
+                                      WalkSlice& slice) {
+    CollectOwn(frame, view, volume, slice);
+    for (const auto& child : frame.Children()) CollectVisible(*child, view, volume, slice);
 }
 
-void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part) {
-    for (const auto& light : frame.Lights()) part.lights.push_back(light->Color());
+void Viewport::Gather::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume,
+                                  WalkSlice& slice) {
+    for (const auto& light : frame.Lights()) slice.lights.push_back(light->Color());
     const glm::mat4 toCamera = view * frame.WorldMatrix();
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
@@ -125,48 +200,48 @@ void Viewport::CollectOwn(const Frame& frame, const glm::mat4& view, const ViewV
         if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
         if (geometry.bvh.Empty()) {
-            part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, geometry.triangles.size(), -1});
-            part.triangleCount += geometry.triangles.size();
+            slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, geometry.triangles.size(), -1});
+            slice.triangleCount += geometry.triangles.size();
             continue;
         }
-        // A large mesh (the terrain): only the parts whose hierarchy boxes may be seen, in the
+        // A large mesh (the terrain): only the hierarchy leaves whose boxes may be seen, in the
         // mesh's own order, so that the picture is the one all its triangles would give.
-        const std::size_t firstSeen = part.seen.size();
+        const std::size_t firstSeen = slice.seen.size();
         geometry.bvh.VisitWhere([&](const Box& box) { return !volume.Excludes(box.Transformed(toCamera)); },
-                                [&](std::uint32_t index) { part.seen.push_back(index); });
-        std::sort(part.seen.begin() + std::ptrdiff_t(firstSeen), part.seen.end());
-        const std::size_t count = part.seen.size() - firstSeen;
+                                [&](std::uint32_t index) { slice.seen.push_back(index); });
+        std::sort(slice.seen.begin() + std::ptrdiff_t(firstSeen), slice.seen.end());
+        const std::size_t count = slice.seen.size() - firstSeen;
         if (count == 0) continue;
-        part.visible.push_back({&geometry, texture, toCamera, part.triangleCount, count, std::ptrdiff_t(firstSeen)});
-        part.triangleCount += count;
+        slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, count, std::ptrdiff_t(firstSeen)});
+        slice.triangleCount += count;
     }
 }
 
-std::size_t Viewport::Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
-                           std::vector<std::size_t>& numbers) const {
+std::size_t Viewport::Gather::Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                                   std::vector<std::size_t>& numbers) const {
     std::size_t turnedAway = 0;
     if (begin == end) return turnedAway;
-    // The part, and its visible mesh, that hold triangle number `begin`: the last part that
-    // starts at or before it (an empty part starts where the next does, so it is never the one).
-    std::size_t k = std::size_t(std::upper_bound(partFirst_.begin(), partFirst_.begin() + std::ptrdiff_t(partCount_),
-                                                 begin) -
-                                partFirst_.begin()) -
-                    1;
+    // The slice, and its visible mesh, that hold triangle number `begin`: the last slice that
+    // starts at or before it (an empty slice starts where the next does, so it is never the one).
+    std::size_t k =
+        std::size_t(std::upper_bound(sliceFirst_.begin(), sliceFirst_.begin() + std::ptrdiff_t(sliceCount_), begin) -
+                    sliceFirst_.begin()) -
+        1;
     const auto byFirst = [](std::size_t number, const VisibleMesh& m) { return number < m.firstTriangle; };
-    const WalkPart* part = &walkParts_[k];
-    auto mesh = std::upper_bound(part->visible.begin(), part->visible.end(), begin - partFirst_[k], byFirst) - 1;
+    const WalkSlice* slice = &walkSlices_[k];
+    auto mesh = std::upper_bound(slice->visible.begin(), slice->visible.end(), begin - sliceFirst_[k], byFirst) - 1;
     for (std::size_t number = begin; number < end; ++mesh) {
-        while (mesh == part->visible.end()) {
-            part = &walkParts_[++k];
-            mesh = part->visible.begin();
+        while (mesh == slice->visible.end()) {
+            slice = &walkSlices_[++k];
+            mesh = slice->visible.begin();
         }
-        const std::size_t meshFirst = partFirst_[k] + mesh->firstTriangle;  // in the scene's order
+        const std::size_t meshFirst = sliceFirst_[k] + mesh->firstTriangle;  // in the scene's order
         const MeshGeometry& geometry = *mesh->geometry;
         const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
         const std::size_t first = number - meshFirst;
         const std::size_t last = std::min(mesh->count, end - meshFirst);
         for (std::size_t i = first; i < last; ++i) {
-            const std::size_t index = mesh->firstSeen < 0 ? i : part->seen[std::size_t(mesh->firstSeen) + i];
+            const std::size_t index = mesh->firstSeen < 0 ? i : slice->seen[std::size_t(mesh->firstSeen) + i];
             const MeshTriangle& source = geometry.triangles[index];
             const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
             if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {

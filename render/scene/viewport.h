@@ -1,90 +1,46 @@
 #pragma once
-// Viewport: a rectangle of a device's surface that shows the scene through a camera frame.
-// Each render gathers every visual of the camera's scene (the tree the camera frame belongs
-// to) that may lie in the view (of a large mesh, the parts whose hierarchy boxes may), lights
-// it with the scene's ambient lights, moves its triangles into the camera's coordinates and
-// hands them to the device's rasterizer. Front plane 1, back plane SetBack;
-// the field of view is the rasterizer's (half the width is 0.5 units wide at distance 1).
-// The gather walks the scene on the device's threads (the subtrees of the scene's children in
-// parts, taken in the walk's order) and skips visuals whose box lies outside the view. It is
-// the device's TriangleSource: the device's threads move ranges of the scene's triangle order
-// into camera space as they set them up, skipping faces that clearly turn away from the camera,
-// so no list of the whole frame's camera-space triangles is ever made. The image is the same
-// as with one walk and every triangle moved one by one.
+// Viewport: a rectangle of a device's surface that shows the scene through a camera frame (the
+// scene is the tree the camera frame belongs to). The rectangle is given in display pixels and
+// drawn on the device's render scale times as many pixels each way, with the same field of view:
+// the same picture, sharper. Each render gathers every visual that may lie in the view, lights it
+// with the scene's ambient lights, moves its triangles into the camera's coordinates and hands
+// them to the device's rasterizer. Front plane 1, back plane SetBack, both distances from the
+// camera in scene units; the field of view is the rasterizer's (half the width is 0.5 units wide
+// at distance 1). The image is that of one walk of the scene with every triangle moved one by
+// one; how the gather shares the work is told in viewport.cpp.
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include <glm/mat4x4.hpp>
-
-#include "render/raster/camera_triangle.h"
 #include "render/raster/render_statistics.h"
-#include "render/raster/triangle_source.h"
 #include "render/scene/device.h"
 #include "render/scene/frame.h"
-#include "render/scene/mesh_space_cull.h"
-#include "render/scene/view_volume.h"
 
-class Viewport : private TriangleSource {
+class Viewport {
 public:
-    // The rectangle must lie on the device's surface; throws PlatformError otherwise.
+    // The rectangle (display pixels) must lie on the device's surface; throws PlatformError otherwise.
     Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height);
+    ~Viewport();
 
     // Nothing farther than distance from the camera is drawn. Throws PlatformError unless
     // distance is larger than the front plane.
     void SetBack(float distance);
-    int GetHeight() const { return height_; }
+    // The height in display pixels.
+    int GetHeight() const { return height_ / device_->Scale(); }
 
-    // Draws the scene into the device's surface: the depth is cleared, the colour is not.
-    // The statistics count the faces skipped as turned away among the culled ones.
+    // Draws the scene into the device's surface: the depth is cleared, the colour is not. Throws
+    // PlatformError as the device's rasterizer does for a bad triangle. The statistics count the
+    // faces skipped as turned away among the culled ones.
     void Render();
     const RenderStatistics& LastStatistics() const { return statistics_; }
 
 private:
-    // A visual in view, with what moving its triangles needs.
-    struct VisibleMesh {
-        const MeshGeometry* geometry;
-        const TextureImage* texture;
-        glm::mat4 toCamera;
-        std::size_t firstTriangle;  // its first triangle's number within its part
-        std::size_t count;          // how many of its triangles are moved
-        // Of a large mesh, only the parts whose hierarchy boxes may be seen: its moved triangles'
-        // indices are its part's seen[firstSeen, firstSeen + count), in the mesh's order. -1: all.
-        std::ptrdiff_t firstSeen;
-    };
-    // What the walk of one part of the scene found, in the walk's order: the visuals in view,
-    // their triangles numbered from 0 within the part, the hierarchy parts they show and the
-    // colours of the lights. On cache lines of its own: threads fill the parts at once.
-    struct alignas(64) WalkPart {
-        std::vector<VisibleMesh> visible;
-        std::vector<std::uint32_t> seen;
-        std::vector<glm::vec3> lights;
-        std::size_t triangleCount = 0;
-    };
-    // Walks the scene on the device's threads, the subtrees of its children in parts of
-    // consecutive children; numbers the parts' triangles in order and sums their lights into
-    // ambient_. The parts are not copied into one list: a crowd's visuals would be kept twice.
-    void Walk(const Frame& scene, const glm::mat4& view, const ViewVolume& volume);
-    // The frame's own visuals in view and lights; with the subtrees below it as well.
-    static void CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
-    static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkPart& part);
-    // The triangles of the scene's order in view: those of the parts' visuals.
-    std::size_t Count() const override { return triangleCount_; }
-    // Moves triangles [begin, end) of the scene's order into camera space, but for the faces
-    // MeshSpaceCull finds clearly turned away.
-    std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
-                     std::vector<std::size_t>& numbers) const override;
+    class Gather;  // the scene's visuals in view, and the device's triangle source (viewport.cpp)
 
     DevicePtr device_;
     FramePtr camera_;
-    int left_, top_, width_, height_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // in the target's pixels
     float back_ = 3000.0f;
-    glm::vec3 ambient_{0.0f};
-    std::size_t triangleCount_ = 0;
-    std::vector<WalkPart> walkParts_;  // these two reused from render to render
-    std::vector<std::size_t> partFirst_;  // per part used, its first triangle's number
-    std::size_t partCount_ = 0;          // the parts the last walk used
+    std::unique_ptr<Gather> gather_;  // reused from render to render
     RenderStatistics statistics_;
 };
 

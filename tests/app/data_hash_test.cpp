@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/data_hash.h"
 
@@ -44,12 +47,18 @@ TEST(DataHashTest, EveryChangeToTheLoadedFilesChangesIt) {
         {"a model", [](const fs::path& f) { std::ofstream(f / "objects" / "tors.x", std::ios::app) << " "; }, true},
         {"a renamed texture",
          [](const fs::path& f) { fs::rename(f / "textures" / "papa.bmp", f / "textures" / "papb.bmp"); }, true},
-        {"a file added in a subfolder",
+        {"a file added in a subfolder, which the game does not load",
          [](const fs::path& f) {
              fs::create_directories(f / "objects" / "more");
              std::ofstream(f / "objects" / "more" / "a.x") << "";
          },
-         true},
+         false},
+        {"a large file beside the models, which the game does not load",
+         [](const fs::path& f) {
+             std::ofstream(f / "objects" / "unused.bin").close();
+             fs::resize_file(f / "objects" / "unused.bin", 1u << 30);  // sparse: no disk taken
+         },
+         false},
         {"a removed model", [](const fs::path& f) { fs::remove(f / "objects" / "tors.x"); }, true},
         {"a file the program does not load", [](const fs::path& f) { std::ofstream(f / "notes.txt") << "hello"; },
          false},
@@ -63,6 +72,22 @@ TEST(DataHashTest, EveryChangeToTheLoadedFilesChangesIt) {
         c.change(folder);
         EXPECT_EQ(DataHash(folder.string()) != before, c.counts);
     }
+}
+
+// The files hashed are those the program ships, which are those the game loads.
+TEST(DataHashTest, CoversEveryFileOfTheProgramsData) {
+    std::vector<std::string> shipped;
+    const fs::path data = WALKER_BINARY_DIR;
+    shipped.push_back("desk.txt");
+    for (const char* folder : {"objects", "textures"}) {
+        for (const auto& entry : fs::directory_iterator(data / folder)) {
+            shipped.push_back(std::string(folder) + "/" + entry.path().filename().string());
+        }
+    }
+    std::vector<std::string> hashed = DataHashFiles();
+    std::sort(shipped.begin(), shipped.end());
+    std::sort(hashed.begin(), hashed.end());
+    EXPECT_EQ(hashed, shipped);
 }
 
 }  // namespace

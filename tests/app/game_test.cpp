@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character_state.h"
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "characters/step_desk.h"
@@ -20,6 +21,7 @@
 #include "world/haus.h"
 #include "world/items.h"
 #include "world/shared_random.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ TEST(GameTest, ItsStatesAreTheCurrentOnesOnlyWhileItLives) {
         EXPECT_EQ(&RenderState::Current(), &game.Render());
         EXPECT_EQ(&WorldState::Current(), &game.World());
         EXPECT_EQ(&CharacterState::Current(), &game.Characters());
+        EXPECT_THROW(D3dRMm::SceneFrame(), std::logic_error) << "no scene before the set-up";
+        D3dRMm::InitSceneOnly(false);
         for (const Name& name : NamesOfTheGame()) EXPECT_NO_THROW(name.ask()) << name.what;
     }
     for (const Name& name : NamesOfTheGame()) EXPECT_THROW(name.ask(), std::logic_error) << name.what << " after";
@@ -65,8 +69,8 @@ TEST(GameTest, ItsStatesAreTheCurrentOnesOnlyWhileItLives) {
 TEST(GameTest, ItsSettingsReachTheStates) {
     const Game game(TestSettings(77));
     EXPECT_EQ(D3dRMm::ProgramFolder(), WALKER_BINARY_DIR);
-    EXPECT_EQ(RenderState::Current().driverGuid, "driver");
-    EXPECT_EQ(RenderState::Current().deviceGuid, "device");
+    EXPECT_EQ(RenderState::Current().Chosen().driverGuid, "driver");
+    EXPECT_EQ(RenderState::Current().Chosen().deviceGuid, "device");
     // The generator starts from the seed and re-seeds from the given clock.
     SharedRandom expected;
     expected.SetTimeOfDaySource([] { return 1000.0f; });

@@ -114,6 +114,29 @@ TEST(InputScriptTest, ACutOffRecordingKeepsItsWholePasses) {
     EXPECT_FALSE(InputScript::Parse(Recording("1 clock 0\nend"), "rec.txt").CutOff());
 }
 
+// A recording whose line ends were turned into CR LF or CR alone on the way reads as it was
+// written, not as one long comment: lines end in LF, CR LF or a CR alone.
+TEST(InputScriptTest, LinesEndInLineFeedCarriageReturnOrBoth) {
+    const std::string written = Recording("1 clock 0\n2 down 38\n2 cursor 330 240\n2 clock 16\nend\n");
+    for (const std::string lineEnd : {"\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd == "\r" ? "CR" : "CR LF");
+        std::string text;
+        for (const char c : written) text += c == '\n' ? lineEnd : std::string(1, c);
+        const auto script = InputScript::Parse(text, "rec.txt");
+        ASSERT_TRUE(script.Header().has_value());
+        EXPECT_EQ(script.ClockReadings(), (std::vector<std::int64_t>{0, 16}));
+        EXPECT_EQ(script.EventsOf(2).size(), 2u);
+        EXPECT_FALSE(script.CutOff());
+        try {
+            InputScript::Parse(text + "3 clock 4" + lineEnd + "x", "rec.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find("rec.txt:8: a line after the end line"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 // A plain script may carry clock lines too; without them it is today's script.
 TEST(InputScriptTest, APlainScriptMayCarryClockReadings) {
     const auto plain = InputScript::Parse("3 down 38\n1 down 40\n", "walk.txt");
@@ -208,6 +231,14 @@ TEST(InputScriptTest, BytesThatAreNotTextAreShownEscaped) {
         FAIL() << "no error";
     } catch (const PlatformError& error) {
         EXPECT_NE(std::string(error.what()).find("the key code '\\xFF\\xFE'"), std::string::npos) << error.what();
+    }
+    try {
+        InputScript::Parse("1 clock 1\x07" + std::string(100000, '9') + "\n", "walk.txt");
+        FAIL() << "no error";
+    } catch (const PlatformError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("the clock reading '1\\x0799"), std::string::npos) << message;
+        EXPECT_LT(message.size(), 300u) << "a long field is cut";
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "characters/body_frames.h"
 #include "character_scene.h"
+#include "characters/character_state.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/mesh_builder.h"
 #include "tests/support/expect_near.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "character_scene.h"
+#include "characters/character_state.h"
 #include "render/platform_error.h"
 #include "tests/support/expect_near.h"
 

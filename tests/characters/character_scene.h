@@ -70,7 +70,6 @@ protected:
         if (keepGait && states_) gait = states_->characters.gaitTable;
         states_.reset();
         states_.emplace();
-        states_->render.programFolder = WALKER_BINARY_DIR;
         D3dRMm::InitSceneOnly(withTextures);
         states_->world.random.SetTimeOfDaySource([] { return 43200.0f; });
         states_->world.random.Seed(20240601);
@@ -138,7 +137,7 @@ protected:
 private:
     // What the game holds of the folders below it, made in its order and dropped in reverse.
     struct States {
-        RenderState render;
+        RenderState render{RenderState::Choice{WALKER_BINARY_DIR, "", ""}};
         WorldState world;
         CharacterState characters;
     };

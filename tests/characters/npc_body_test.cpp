@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "character_scene.h"
+#include "characters/character_state.h"
 #include "spatial/functions.h"
+#include "world/world_state.h"
 
 namespace character_test {
 namespace {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "character_scene.h"
+#include "characters/character_state.h"
+#include "world/world_state.h"
 
 namespace character_test {
 namespace {

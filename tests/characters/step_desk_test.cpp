@@ -165,7 +165,7 @@ TEST_F(GaitFileTest, BadFilesStopWithTheFileLineColumnAndText) {
         {"infinity", "inf", {"\"inf\""}},
         {"not a number", "nan", {"\"nan\""}},
         {"a decimal comma", "1;5", {"\"1;5\""}},
-        {"bytes that are not text", std::string("1,\x01\xff", 4), {"desk.txt:1:3:", "\"\\x01\\xff\""}},
+        {"bytes that are not text", std::string("1,\x01\xff", 4), {"desk.txt:1:3:", "\"\\x01\\xFF\""}},
         {"an empty field", "1,,2", {"desk.txt:1:3:", "empty field"}},
         {"an empty field across a line end", "1,\r\n,2", {"desk.txt:2:1:", "empty field"}},
         {"a comma first", ",1", {"desk.txt:1:1:", "empty field"}},
@@ -179,6 +179,60 @@ TEST_F(GaitFileTest, BadFilesStopWithTheFileLineColumnAndText) {
         EXPECT_THAT(message, HasSubstr("StepDesk.ReadDesk")) << c.name;
         for (const auto& part : c.messageParts) EXPECT_THAT(message, HasSubstr(part)) << c.name;
     }
+}
+
+// A line with a number too many or too few would shift every pose after it: a table written in
+// lines holds as many numbers on each as on its first; only the last may hold fewer.
+TEST_F(GaitFileTest, EveryLineButTheLastHoldsAsManyNumbersAsTheFirst) {
+    // The table of 192 numbers, six to a line, with line 5 given count numbers instead.
+    const auto withLineFive = [](int count) {
+        std::string text;
+        for (int line = 1; line <= 32; ++line) {
+            const int numbers = line == 5 ? count : 6;
+            for (int i = 0; i < numbers; ++i) {
+                if (i > 0) text += ',';
+                text += std::to_string(line);
+            }
+            text += "\r\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string message;  // "" when it reads
+    };
+    const std::vector<Case> cases = {
+        {"seven on a line", withLineFive(7), "desk.txt:5: the line holds 7 numbers and line 1 holds 6"},
+        {"eight on a line", withLineFive(8), "desk.txt:5: the line holds 8 numbers and line 1 holds 6"},
+        {"five on a line", withLineFive(5), "desk.txt:5: the line holds 5 numbers and line 1 holds 6"},
+        {"six on every line", withLineFive(6), ""},
+        {"a longer first line", "1,2,3\n4,5\n6,7\n", "desk.txt:2: the line holds 2 numbers and line 1 holds 3"},
+        {"a shorter last line", Counting(191, "\r\n"), ""},
+        {"a longer last line", "1,2\n3,4\n5,6,7\n", "desk.txt:3: the line holds 3 numbers and line 1 holds 2"},
+        {"all on one line", Counting(192, "") + "\n", ""},
+        {"twelve to a line", "1,2,3,4,5,6,7,8,9,10,11,12\n\n1,2,3,4,5,6,7,8,9,10,11,12\n", ""},
+        {"a comma at a line's end carries it on", "1,2,\n3\n4,5,6\n", ""},
+        {"CR line ends", "1,2\r3,4\r5\r", ""},
+        {"CR line ends, a line too long", "1,2\r3,4,5\r", "desk.txt:2: the line holds 3 numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = ReadError(c.content);
+        if (c.message.empty()) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_THAT(error, HasSubstr(c.message));
+        }
+    }
+}
+
+TEST_F(GaitFileTest, AFileLargerThanAGaitTableMayBeIsRefusedUnread) {
+    std::string text = Counting(192, "\r\n");
+    text += std::string(StepDesk::kMaxFileBytes + 1 - text.size(), ' ');
+    EXPECT_THAT(ReadError(text), HasSubstr("desk.txt: the file is larger than the 4 MiB a gait table may have"));
+    text.pop_back();
+    EXPECT_EQ(ReadError(text), "");
 }
 
 TEST_F(GaitFileTest, ALongBadFieldIsShortenedInTheMessage) {

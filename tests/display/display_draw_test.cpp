@@ -8,11 +8,10 @@
 
 #include "render/display/display_draw.h"
 #include "render/platform/window.h"
-#include "tests/display/display_test_support.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
-using display_test::ErrorOf;
 
 constexpr SurfaceDesc kPrimaryRequest{33, 8728, 1, 0, 0};
 

@@ -1,17 +1,6 @@
 #include "tests/display/display_test_support.h"
 
-#include "render/platform_error.h"
-
 namespace display_test {
-
-std::string ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const PlatformError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 std::uint32_t ToRgb888(Rgb565 pixel) {
     const unsigned r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;

@@ -9,11 +9,10 @@
 #include "render/display/direct_draw.h"
 #include "render/display/driver_enumeration.h"
 #include "render/raster/device_guids.h"
-#include "tests/display/display_test_support.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
-using display_test::ErrorOf;
 
 TEST(DriverEnumerationTest, ThePrimaryComesFirstThenEachFurtherDisplay) {
     struct Case {

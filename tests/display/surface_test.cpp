@@ -16,11 +16,11 @@
 #include "render/display/surface.h"
 #include "render/display/text_font.h"
 #include "tests/display/display_test_support.h"
+#include "tests/support/error_of.h"
 #include "tests/support/golden_image.h"
 
 namespace {
 
-using display_test::ErrorOf;
 using display_test::ToRgb888;
 
 constexpr Rgb565 kMarker = 0x1234;  // what a fill must not touch
@@ -61,18 +61,38 @@ TEST(SurfaceFillTest, FillsAreClippedToTheSurface) {
         {"empty", {10, 10, 10, 20}, FillResult::NothingToFill, {}},
         {"inverted", {30, 30, 10, 10}, FillResult::NothingToFill, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Surface surface;
-        std::fill(surface.Color().Pixels().begin(), surface.Color().Pixels().end(), kMarker);
-        EXPECT_EQ(surface.BltColorFill(c.rect, 0x00FF8040), c.result);
-        int wrong = 0;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                const Rgb565 expected = c.filled.Contains(x, y) ? PackRgb565(0xFF, 0x80, 0x40) : kMarker;
-                if (surface.Color().At(x, y) != expected && wrong++ < 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+    // The rectangle is in display pixels at every render scale: each one fills scale x scale.
+    for (const int scale : {1, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+            Surface surface(scale);
+            std::fill(surface.Color().Pixels().begin(), surface.Color().Pixels().end(), kMarker);
+            EXPECT_EQ(surface.BltColorFill(c.rect, 0x00FF8040), c.result);
+            int wrong = 0;
+            for (int y = 0; y < 480 * scale; ++y) {
+                for (int x = 0; x < 640 * scale; ++x) {
+                    const Rgb565 expected =
+                        c.filled.Contains(x / scale, y / scale) ? PackRgb565(0xFF, 0x80, 0x40) : kMarker;
+                    if (surface.Color().At(x, y) != expected && wrong++ < 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+                }
             }
         }
+    }
+}
+
+TEST(SurfaceScaleTest, ASurfaceIsScaleTimesTheDisplayInPixelsAndTheDisplayToTheGame) {
+    for (const int scale : {1, 2, 4}) {
+        Surface surface(scale);
+        EXPECT_EQ(surface.Color().Width(), 640 * scale);
+        EXPECT_EQ(surface.Color().Height(), 480 * scale);
+        SurfaceDesc desc;
+        surface.GetSurfaceDesc(desc);
+        EXPECT_EQ(desc.width, 640);
+        EXPECT_EQ(desc.height, 480);
+    }
+    for (const int scale : {0, 5, -1}) {
+        EXPECT_NE(ErrorOf([&] { Surface surface(scale); }).find("the render scale " + std::to_string(scale)),
+                  std::string::npos);
     }
 }
 
@@ -140,6 +160,42 @@ TEST(SurfaceTextTest, RedZeroMatchesTheStoredPicture) {
     EXPECT_LE(ink.bottom, kTop + kSize);
     EXPECT_GT(ink.right - ink.left, 5);   // a glyph of a readable size
     EXPECT_GT(ink.bottom - ink.top, 8);
+}
+
+// At scale 2 the "0" lands at (40, 40) and is drawn from the font at twice the size: about
+// twice as large, with edges of its own rather than pixels doubled.
+TEST(SurfaceTextTest, AtScaleTwoTheTextIsDrawnFromTheFontAtTwiceTheSize) {
+    Surface single(1);
+    single.SetForeColor(0x0000FF);
+    single.DrawText(20, 20, "0", false);
+    Surface twice(2);
+    twice.SetForeColor(0x0000FF);
+    twice.DrawText(20, 20, "0", false);
+    const Box small = InkBox(single.Color(), 0);
+    const Box large = InkBox(twice.Color(), 0);
+    EXPECT_NEAR(large.left, 2 * small.left, 2);
+    EXPECT_NEAR(large.top, 2 * small.top, 2);
+    EXPECT_NEAR(large.bottom - large.top, 2 * (small.bottom - small.top), 2);
+    EXPECT_NEAR(large.right - large.left, 2 * (small.right - small.left), 2);
+    int blocksOfOneColour = 0, inkedBlocks = 0;
+    for (int y = large.top & ~1; y < large.bottom; y += 2) {
+        for (int x = large.left & ~1; x < large.right; x += 2) {
+            const Rgb565 p = twice.Color().At(x, y);
+            if (p == 0) continue;
+            ++inkedBlocks;
+            const bool same = twice.Color().At(x + 1, y) == p && twice.Color().At(x, y + 1) == p &&
+                              twice.Color().At(x + 1, y + 1) == p;
+            blocksOfOneColour += same ? 1 : 0;
+        }
+    }
+    EXPECT_LT(blocksOfOneColour, inkedBlocks * 3 / 4) << "the text looks blown up from the small size";
+
+    constexpr int kLeft = 32, kTop = 32, kSize = 48;
+    ColorBuffer crop(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) crop.At(x, y) = twice.Color().At(kLeft + x, kTop + y);
+    }
+    EXPECT_TRUE(GoldenImage::Matches("display/text_zero_red_at_scale_2", crop, 40, 4));
 }
 
 TEST(SurfaceTextTest, TheBackgroundShowsThroughAndEdgesAreBlended) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +68,18 @@ const Case kCases[] = {
          WriteText(folder / "objects" / "kub_house.x", text);
      },
      {"kub_house.x:", "the frame transforms put vertex"}},
+    {"ATorsoModelWithoutAMesh",  // the game names it "\\Objects\\tors.x": shown as the file on disk
+     [](const fs::path& folder) { WriteText(folder / "objects" / "tors.x", "xof 0303txt 0032\n"); },
+     {"/objects/tors.x: the file holds no mesh with faces"}},
+    {"AGaitLineOfEightNumbers",
+     [](const fs::path& folder) {
+         std::ifstream in(folder / "desk.txt", std::ios::binary);
+         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         const auto third = text.find('\n', text.find('\n') + 1) + 1;
+         text.insert(text.find('\r', third), ",0,0");
+         WriteText(folder / "desk.txt", text);
+     },
+     {"desk.txt:3: the line holds 8 numbers and line 1 holds 6"}},
     {"ATinyBitmapOf8192By8192",
      [](const fs::path& folder) {
          const auto bytes = EmptyRunLengthBitmap(8192, 8192);
@@ -76,5 +90,36 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadDataTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// What stands in the place of desk.txt, which marks the program's data folder, is named as
+// what it is, not taken for a folder without data.
+TEST(BadDataFolderTest, WhatStandsForTheGaitTableIsNamed) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& desk)> put;
+        std::string message;
+    } cases[] = {
+        {"a folder", [](const fs::path& desk) { fs::create_directory(desk); }, "desk.txt is a folder, not a file"},
+        {"a named pipe", [](const fs::path& desk) { ASSERT_EQ(::mkfifo(desk.c_str(), 0600), 0); },
+         "desk.txt is a named pipe (FIFO), not a file"},
+        {"a dangling link", [](const fs::path& desk) { fs::create_symlink("gone.txt", desk); },
+         "desk.txt is a symbolic link to 'gone.txt', which does not exist"},
+        {"a looped link", [](const fs::path& desk) { fs::create_symlink("desk.txt", desk); },
+         "desk.txt is a loop of symbolic links"},
+        {"a device", [](const fs::path& desk) { fs::create_symlink("/dev/zero", desk); },
+         "desk.txt is a character device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = CopyProgramFolder();
+        fs::remove(folder / "desk.txt");
+        c.put(folder / "desk.txt");
+        const auto run = RunWalker({{"--headless", "--passes", "5"}, "", folder / "walker", {}, 60, false});
+        EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find("the program's data: " + (folder / c.message).string()), std::string::npos)
+            << run.errorOutput;
+        fs::remove_all(folder);
+    }
+}
 
 }  // namespace

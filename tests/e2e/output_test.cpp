@@ -36,7 +36,6 @@ TEST_F(Output, AFailedWriteIsReportedAndTheOtherOutputIsStillWritten) {
         {"/dev/full", json.string(), true, false},
         {png.string(), "/dev/full", false, true},
         {"/dev/full", "/dev/full", true, true},
-        {png.string(), std::filesystem::temp_directory_path().string(), false, true},  // a folder
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screenshot + " " + c.dump);

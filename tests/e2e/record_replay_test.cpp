@@ -29,15 +29,6 @@ fs::path NewFolder() {
     return folder;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 nlohmann::json ReadJson(const fs::path& path) { return nlohmann::json::parse(ReadFile(path)); }
 
 // Walks, turns the world on, spawns two bodies, looks right, steps the camera and the arrow.
@@ -88,6 +79,44 @@ TEST(RecordReplayTest, AHeadlessRecordingReplaysToTheSameDumpWhateverTheStep) {
     const WalkerResult unrecorded =
         RunWalker({{"--headless", "--seed", "3", "--passes", "150", "--step-ms", "7"}, kPlay});
     EXPECT_EQ(unrecorded.dump, recorded.run.dump);
+}
+
+// A pause is recorded as the key that made it (the pause action's code, whatever key the
+// player pressed), and the replay pauses alike: the same dump.
+TEST(RecordReplayTest, APauseIsRecordedAndReplaysToTheSameDump) {
+    const fs::path recording = NewFolder() / "paused.txt";
+    const WalkerResult run = RunWalker({{"--headless", "--seed", "5", "--passes", "120", "--record", recording.string()},
+                                        std::string(kPlay) + "35 down 19\n36 cursor 600 20\n70 down 19\n"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_NE(ReadFile(recording).find("\n35 down 19\n"), std::string::npos);
+    const WalkerResult replay = Replay(recording);
+    ASSERT_EQ(replay.exitStatus, 0) << replay.errorOutput;
+    EXPECT_EQ(replay.dump, run.dump);
+    const WalkerResult unpaused = RunWalker({{"--headless", "--seed", "5", "--passes", "120"}, kPlay});
+    EXPECT_NE(unpaused.dump, run.dump) << "the pause changed nothing";
+}
+
+// A replay ends at its recording's last pass; a smaller --passes ends it earlier, and a larger
+// one does not run it on at a clock that has no more readings.
+TEST(RecordReplayTest, AReplayEndsAtItsLastPassOrAtASmallerPassLimit) {
+    const Recorded recorded = RecordHeadless({"--seed", "5", "--passes", "60"});
+    ASSERT_EQ(recorded.run.exitStatus, 0) << recorded.run.errorOutput;
+    const struct {
+        std::vector<std::string> passes;
+        int last;
+    } cases[] = {{{}, 60},
+                 {{"--passes", "500"}, 60},
+                 {{"--passes", "61"}, 60},
+                 {{"--passes", "60"}, 60},
+                 {{"--passes", "25"}, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passes.empty() ? "no --passes" : c.passes[1]);
+        const WalkerResult replay = Replay(recorded.recording, c.passes);
+        ASSERT_EQ(replay.exitStatus, 0) << replay.errorOutput;
+        EXPECT_EQ(replay.dump["pass"], c.last);
+        const WalkerResult live = RunWalker({{"--headless", "--seed", "5", "--passes", std::to_string(c.last)}, kPlay});
+        EXPECT_EQ(replay.dump, live.dump);
+    }
 }
 
 TEST(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunNamingIt) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "render/scene/xfile.h"
+#include "render/model/xfile.h"
 #include "tests/support/walker_run.h"
 
 namespace {

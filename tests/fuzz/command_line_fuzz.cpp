@@ -1,6 +1,8 @@
 // Fuzzes the command line: the input is the arguments after the program name, separated by NUL
 // bytes. Any arguments either give options whose values are all in their ranges, or a
 // PlatformError that starts "command line:", names no raw control byte and points to --help.
+// The file options are looked at (what stands there, whether two lead to one file), never
+// opened or written.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!options) return 0;  // --help
         if (options->passes && (*options->passes < 1 || *options->passes > 2147483647)) __builtin_trap();
         if (options->stepMs < 1 || options->stepMs > 1000) __builtin_trap();
+        if (options->crowdLimit && (*options->crowdLimit < 0 || *options->crowdLimit > 1000000)) __builtin_trap();
         if (!options->device.empty() && options->device != "reference" && options->device != "threaded") __builtin_trap();
         if ((options->headless || !options->device.empty()) && !options->noDialog) __builtin_trap();
     } catch (const PlatformError& error) {

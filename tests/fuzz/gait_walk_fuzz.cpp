@@ -45,7 +45,7 @@ void AddGround() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // A fresh game for every input.
-    RenderState render;
+    const RenderState render(RenderState::Choice{WALKER_BINARY_DIR, "", ""});
     const WorldState world;
     const CharacterState characters;
     try {
@@ -56,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    render.programFolder = WALKER_BINARY_DIR;
     D3dRMm::InitSceneOnly(false);
     AddGround();
     Man& man = PlayerBody();

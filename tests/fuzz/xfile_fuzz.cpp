@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/model/xfile.h"
 #include "render/platform_error.h"
-#include "render/scene/xfile.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ FAKES = {
 RUN = ["build-essential", "cmake", "pkg-config", "libsdl2-dev", "libsdl2-image-dev", "libsdl2-ttf-dev",
        "libfontconfig-dev", "fonts-dejavu-core", "libglm-dev", "libgtk-3-dev", "libcli11-dev", "nlohmann-json3-dev"]
 TEST = RUN + ["libgtest-dev", "libgmock-dev", "libbenchmark-dev", "xvfb", "xauth", "xdotool", "imagemagick",
-              "x11-utils", "python3", "desktop-file-utils", "man-db"]
+              "x11-utils", "openbox", "python3", "desktop-file-utils", "man-db"]
 FUZZ = TEST + ["clang", "libclang-rt-dev"]
 PACKAGE = RUN + ["file", "dpkg-dev"]
 FRESH = ["debootstrap"]

@@ -37,6 +37,34 @@ void PushQuit() {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+void PushButton(Uint8 button, bool down, SDL_JoystickID pad = 7) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.type = event.type;
+    event.cbutton.which = pad;
+    event.cbutton.button = button;
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushAxis(Uint8 axis, Sint16 value, SDL_JoystickID pad = 7) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.type = event.type;
+    event.caxis.which = pad;
+    event.caxis.axis = axis;
+    event.caxis.value = value;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushUnplugged(SDL_JoystickID pad) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERDEVICEREMOVED;
+    event.cdevice.type = event.type;
+    event.cdevice.which = pad;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
 class EventQueueTest : public ::testing::Test {
 protected:
     VirtualCursor cursor;
@@ -55,6 +83,63 @@ TEST_F(EventQueueTest, KeyEventsArriveTranslatedInOrderWithRepeats) {
     EXPECT_EQ(queue.Drain(), expected);
     EXPECT_TRUE(queue.Drain().empty());  // drained means empty
     EXPECT_FALSE(queue.QuitRequested());
+}
+
+// Live keys are delivered as their action's code: walk bound to W, the arrow then has none; P
+// gives the pause action. Injected events are codes already and stay as they are.
+TEST_F(EventQueueTest, LiveKeysAreDeliveredByTheBindings) {
+    KeyBindings bindings;
+    bindings.Bind(38, {'W'});
+    queue.SetBindings(bindings);
+    PushKey(SDL_KEYDOWN, 'w', SDL_SCANCODE_W);
+    PushKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
+    PushKey(SDL_KEYUP, 'w', SDL_SCANCODE_W);
+    PushKey(SDL_KEYDOWN, 'p', SDL_SCANCODE_P);
+    queue.Inject(InputEvent::KeyDown(87));
+    const std::vector<InputEvent> expected{InputEvent::KeyDown(87), InputEvent::KeyDown(38),
+                                           InputEvent::KeyDown(KeyBindings::kNoAction), InputEvent::KeyUp(38),
+                                           InputEvent::KeyDown(19)};
+    EXPECT_EQ(queue.Drain(), expected);
+}
+
+// A gamepad's controls are the keys of their actions, pressed once and released once: the d-pad
+// and the left stick walk and turn (the stick past half way, let go below a third), A spawns,
+// the right trigger lifts the camera, Start is Escape; a pad unplugged lets go of what it held.
+TEST_F(EventQueueTest, GamepadControlsArriveAsTheKeysOfTheirActions) {
+    PushButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    PushButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true);  // no repeat: still held
+    PushButton(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    PushButton(SDL_CONTROLLER_BUTTON_A, true);
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTX, -12000);  // a third of the way: nothing yet
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTX, -20000);  // past half way: turn left
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTX, -12000);  // between: still held
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTX, 20000);   // across to the right
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000);  // up: walk
+    PushAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    PushButton(SDL_CONTROLLER_BUTTON_START, true);
+    PushButton(SDL_CONTROLLER_BUTTON_A, true, 8);  // another pad
+    PushUnplugged(7);
+    using E = InputEvent;
+    const std::vector<InputEvent> expected{
+        E::KeyDown(38), E::KeyUp(38), E::KeyDown(85), E::KeyDown(37), E::KeyUp(37), E::KeyDown(39), E::KeyDown(38),
+        E::KeyDown('R'), E::KeyDown(27), E::KeyDown(85),
+        // pad 7 unplugged: A, Start, the right trigger, the stick's right and up, in the controls' order
+        E::KeyUp(85), E::KeyUp(27), E::KeyUp('R'), E::KeyUp(38), E::KeyUp(39)};
+    EXPECT_EQ(queue.Drain(), expected);
+}
+
+// The right stick moves the cursor as the mouse does, a little every pump while it is tilted.
+TEST_F(EventQueueTest, TheRightStickMovesTheCursorEveryPump) {
+    cursor.SetCursorPos(320, 240);
+    PushAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    PushAxis(SDL_CONTROLLER_AXIS_RIGHTY, 4000);  // inside the dead zone
+    EXPECT_EQ(queue.Drain(), std::vector<InputEvent>{InputEvent::CursorTo(340, 240)});
+    EXPECT_EQ(queue.Drain(), std::vector<InputEvent>{InputEvent::CursorTo(360, 240)});
+    PushAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    PushAxis(SDL_CONTROLLER_AXIS_RIGHTY, -32767);
+    EXPECT_EQ(queue.Drain(), std::vector<InputEvent>{InputEvent::CursorTo(360, 220)});
+    PushAxis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    EXPECT_TRUE(queue.Drain().empty());
 }
 
 TEST_F(EventQueueTest, InjectedEventsKeepTheirPlaceAmongRealOnes) {

@@ -69,7 +69,7 @@ TEST(ProgramFolderTest, TheDataBesideTheExecutableComesFirstThenTheInstalledFold
 
 TEST(ProgramFolderTest, WithoutDataTheErrorNamesEveryPlaceTried) {
     const Prefix prefix;
-    std::filesystem::create_directories(prefix.Path("share/walker/desk.txt"));  // a folder is not the file
+    std::filesystem::create_directories(prefix.Path("share/walker"));
     std::filesystem::create_directories(prefix.Path("lib/walker"));
     std::ofstream(prefix.Path("lib/walker/desk.txt")) << "1\n";  // nor is data elsewhere
     try {
@@ -81,6 +81,23 @@ TEST(ProgramFolderTest, WithoutDataTheErrorNamesEveryPlaceTried) {
         EXPECT_NE(message.find(prefix.Path("bin") + ","), std::string::npos) << message;
         EXPECT_NE(message.find(prefix.Path("share/walker")), std::string::npos) << message;
         EXPECT_NE(message.find(prefix.Path("share/games/walker")), std::string::npos) << message;
+    }
+}
+
+// A folder where desk.txt belongs is named as what it is, not taken for a place without data.
+TEST(ProgramFolderTest, SomethingElseWhereTheDataBelongsIsNamed) {
+    for (const char* place : {"bin", "share/walker", "share/games/walker"}) {
+        SCOPED_TRACE(place);
+        const Prefix prefix;
+        std::filesystem::create_directories(prefix.Path(place) + "/desk.txt");
+        std::filesystem::create_directories(prefix.Path("bin"));
+        try {
+            ProgramFolderOf(prefix.Path("bin"));
+            FAIL() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the program's data: " + prefix.Path(place) + "/desk.txt is a folder, not a file");
+        }
     }
 }
 

@@ -62,8 +62,15 @@ TEST(VirtualKeyTest, GameKeysOnSeveralLayouts) {
         {"Russian em on the V place", 0x043C, SDL_SCANCODE_V, 86},
         {"Russian ha on the [ place", 0x0445, SDL_SCANCODE_LEFTBRACKET, 219},
         // Others: a code of their own, none of the game's.
-        {"F1", SDLK_F1, SDL_SCANCODE_F1, 0x10000 + SDL_SCANCODE_F1},
         {"F12, the screenshot key", SDLK_F12, SDL_SCANCODE_F12, 123},
+        // The keys around the game: help, pause, full screen.
+        {"F1, help", SDLK_F1, SDL_SCANCODE_F1, 112},
+        {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 19},
+        {"F11, full screen", SDLK_F11, SDL_SCANCODE_F11, 122},
+        {"Return", SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+        {"Left Alt", SDLK_LALT, SDL_SCANCODE_LALT, 164},
+        {"Right Alt (AltGr)", SDLK_RALT, SDL_SCANCODE_RALT, 165},
+        {"Keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0x10000 + SDL_SCANCODE_KP_ENTER},
         {"Space", ' ', SDL_SCANCODE_SPACE, 0x10000 + SDL_SCANCODE_SPACE},
         {"AZERTY comma on the M place", ',', SDL_SCANCODE_M, 0x10000 + SDL_SCANCODE_M},
         {"Keypad 8", SDLK_KP_8, SDL_SCANCODE_KP_8, 0x10000 + SDL_SCANCODE_KP_8},
@@ -75,7 +82,7 @@ TEST(VirtualKeyTest, GameKeysOnSeveralLayouts) {
 }
 
 // With SDL's own (US) keymap, no two keys share a code, and the codes below kOtherKey (the
-// game's and F12's) come only from the keys that are meant to give them.
+// game's, and those of F12 and the keys around the game) come only from the keys that are meant to give them.
 TEST(VirtualKeyTest, EveryKeyOfTheDefaultKeymapHasADistinctCode) {
     const VideoSubsystem video(VideoDriver::Dummy);
     std::map<int, int> scancodeOfCode;
@@ -90,6 +97,9 @@ TEST(VirtualKeyTest, EveryKeyOfTheDefaultKeymapHasADistinctCode) {
         const bool named = scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_MINUS ||
                            scancode == SDL_SCANCODE_LEFTBRACKET || scancode == SDL_SCANCODE_RIGHTBRACKET ||
                            scancode == SDL_SCANCODE_BACKSLASH || scancode == SDL_SCANCODE_F12 ||
+                           scancode == SDL_SCANCODE_F1 || scancode == SDL_SCANCODE_F11 ||
+                           scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_RETURN ||
+                           scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT ||
                            (scancode >= SDL_SCANCODE_RIGHT && scancode <= SDL_SCANCODE_UP);
         EXPECT_EQ(gameCode, letterOrDigit || named) << "scancode " << scancode << " gives " << code;
     }

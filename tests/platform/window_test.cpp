@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "render/platform/frame_presenter.h"
 #include "render/platform/window.h"
-#include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ ColorBuffer PatternFrame() {
     frame.At(0, 0) = 0xFFFF;
     frame.At(1, 0) = 0x0000;
     return frame;
-}
-
-std::string ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const PlatformError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(WindowTest, HeadlessWindowKeepsCaptionAndScreenSize) {
@@ -126,6 +118,89 @@ TEST(WindowTest, WindowedSizeIsTheLargestMultipleThatFits) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Window::WindowedScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    }
+}
+
+// The automatic filter is nearest where the picture is shown at a whole multiple of its size,
+// and, where the processor scales it, also where it grows by less than 1.5 times; linear
+// elsewhere. A filter that is set is kept.
+TEST(WindowTest, TheAutomaticFilterIsNearestAtWholeMultiplesAndSlightGrowthOnTheProcessor) {
+    using Scaler = FramePresenter::Scaler;
+    constexpr auto kNearest = PresentFilter::Nearest;
+    constexpr auto kLinear = PresentFilter::Linear;
+    struct Case {
+        int frameWidth, frameHeight, areaWidth, areaHeight;
+        PresentFilter byGpu, byProcessor;
+    };
+    const Case cases[] = {
+        {640, 480, 1280, 960, kNearest, kNearest},    {1280, 960, 1280, 960, kNearest, kNearest},
+        {640, 480, 1920, 1080, kLinear, kLinear},     // 2.25 times
+        {1280, 960, 1920, 1080, kLinear, kNearest},   // 1.125 times
+        {1280, 960, 1920, 1440, kLinear, kLinear},    // 1.5 times
+        {640, 480, 1920, 1440, kNearest, kNearest},   {640, 480, 2000, 1440, kNearest, kNearest},  // bars beside
+        {1920, 1440, 1920, 1080, kLinear, kLinear},   // made smaller
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight) + " in " +
+                     std::to_string(c.areaWidth) + " x " + std::to_string(c.areaHeight));
+        EXPECT_EQ(FramePresenter::FilterFor(PresentFilter::Auto, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight,
+                                            Scaler::Gpu),
+                  c.byGpu);
+        EXPECT_EQ(FramePresenter::FilterFor(PresentFilter::Auto, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight,
+                                            Scaler::Processor),
+                  c.byProcessor);
+        for (const PresentFilter set : {kNearest, kLinear}) {
+            for (const Scaler scaler : {Scaler::Gpu, Scaler::Processor}) {
+                EXPECT_EQ(FramePresenter::FilterFor(set, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight, scaler),
+                          set);
+            }
+        }
+    }
+    EXPECT_EQ(PresentWayNamed("surface"), PresentWay::Surface);
+    EXPECT_EQ(PresentWayNamed("vulkan"), std::nullopt);
+    EXPECT_EQ(NameOf(PresentFilter::Linear), "linear");
+}
+
+TEST(WindowTest, TheRenderScaleThatFitsIsTheLargestFromOneToFour) {
+    struct Case {
+        int width;
+        int height;
+        int scale;
+    };
+    const Case cases[] = {
+        {640, 480, 1},   {1279, 960, 1}, {1280, 960, 2}, {1920, 1080, 2},  // 1920 x 1440 is too high
+        {1920, 1440, 3}, {2560, 1440, 3}, {3840, 2160, 4}, {7680, 4320, 4},  // never above 4
+        {320, 200, 1},   {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::ScaleThatFits(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    }
+    EXPECT_EQ(Window(WindowMode::Headless).FittingScale(), 1);  // the headless window is 640 x 480
+}
+
+// A frame at a render scale is presented and kept at its own size, screenshots too; a size
+// that is no scale of 640 x 480 is refused.
+TEST(WindowTest, FramesAtARenderScaleArePresentedAndKeptAtTheirSize) {
+    Window window(WindowMode::Headless);
+    for (const int scale : {2, 1, 3}) {
+        ColorBuffer frame(640 * scale, 480 * scale);
+        frame.At(640 * scale - 1, 480 * scale - 1) = Rgb565(0xF800 + scale);
+        window.Present(frame);
+        EXPECT_EQ(window.LastFrame().Width(), 640 * scale);
+        EXPECT_EQ(window.LastFrame().Pixels(), frame.Pixels());
+    }
+    const std::string path = TempPath("scaled.png");
+    window.SaveScreenshot(path);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 1920);
+    EXPECT_EQ(loaded->h, 1440);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+    for (const auto& [width, height] : {std::pair{1280, 480}, std::pair{3200, 2400}, std::pair{641, 481}}) {
+        EXPECT_NE(ErrorOf([&] { window.Present(ColorBuffer(width, height)); })
+                      .find("a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels"),
+                  std::string::npos);
     }
 }
 

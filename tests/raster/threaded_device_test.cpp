@@ -242,9 +242,9 @@ TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
     }
 }
 
-TEST(ThreadedDeviceTest, AFrameOfSeveralPartsDrawsAsOne) {
-    // Two and a half parts: the last smaller, each drawn while the next is set up.
-    const int count = int(ThreadedRasterizer::kPartTriangles * 5 / 2 + 123);
+TEST(ThreadedDeviceTest, AFrameOfSeveralChunksDrawsAsOne) {
+    // Two and a half chunks: the last smaller, each drawn while the next is set up.
+    const int count = int(ThreadedRasterizer::kChunkTriangles * 5 / 2 + 123);
     RandomScene scene = MakeScene(31, count);
     ListSource source(scene.triangles);
     const std::span<const CameraTriangle> all(scene.triangles);
@@ -274,7 +274,7 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralPartsDrawsAsOne) {
             EXPECT_EQ(image.Pixels(), fromLists.image.Pixels()) << workers << " workers";
         }
     }
-    // An error in the last part names its triangle by its number in the frame.
+    // An error in the last chunk names its triangle by its number in the frame.
     const std::size_t bad = all.size() - 7;
     scene.triangles[bad].corner[2].position.x = std::nanf("");
     RenderPipeline threaded(RasterDevice::Threaded, 3);
@@ -290,11 +290,11 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralPartsDrawsAsOne) {
 }
 
 // The threaded device passes over a triangle equal in corners and depth to one a tile has drawn
-// in the part, as no pixel of it could pass the depth test. Copies that differ only a little
+// in the chunk, as no pixel of it could pass the depth test. Copies that differ only a little
 // must still be drawn: nearer (the same corners on screen at half the distance), or with one
 // corner moved on the screen at the same depth (a triangle facing the eye, whose depth is the
 // same at every corner). Each comes after its original, in another colour, in a frame of
-// several parts, and the image is the reference device's.
+// several chunks, and the image is the reference device's.
 TEST(ThreadedDeviceTest, OnlyExactCopiesOfADrawnTriangleArePassedOver) {
     std::vector<CameraTriangle> triangles;
     auto facing = [](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
@@ -302,7 +302,7 @@ TEST(ThreadedDeviceTest, OnlyExactCopiesOfADrawnTriangleArePassedOver) {
         return raster_test::Triangle(a, b, c, color);
     };
     const float pixel = 0.2f;  // about a pixel at depth 20 in this view
-    while (triangles.size() < ThreadedRasterizer::kPartTriangles * 2 + 500) {
+    while (triangles.size() < ThreadedRasterizer::kChunkTriangles * 2 + 500) {
         const std::size_t i = triangles.size();
         const glm::vec3 at(float(int(i % 13)) * 2.5f - 15.0f, float(int(i / 13 % 9)) * 2.5f - 10.0f, 20.0f);
         const CameraTriangle original = facing(at, at + glm::vec3(2, 0, 0), at + glm::vec3(0, 2, 0), {1, 0, 0});

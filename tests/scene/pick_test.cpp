@@ -654,3 +654,63 @@ TEST(NamedPickStamp, AnUnchangedStampMeansAnUnchangedPick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Near the coordinate limit the loader accepts (a frame scaled by up to 1e8 with corners at up
+// to 9, so that the scene holds coordinates near 9e8), the question whether a named hit lies
+// nearer than a limit agrees with the named pick: false at the hit's own t, true just beyond
+// it. Seeded scenes of nested scaled frames, rays through and along their boxes.
+TEST(PickAcceleration, ANamedPickBeforeALimitAgreesWithTheNamedPickNearTheCoordinateLimit) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int compared = 0;
+    for (int round = 0; round < 60; ++round) {
+        Root root;
+        auto scene = root.CreateFrame(nullptr);
+        auto holder = root.CreateFrame(scene);
+        auto model = root.CreateFrame(holder);
+        model->SetName("Model");
+        const float scale = std::pow(10.0f, float(4 + random() % 5));  // 1e4 to 1e8
+        model->AddScale(Combine::Replace, scale, scale, scale);
+        const float half = 1.0f + 8.0f * (0.5f + 0.5f * unit(random));
+        model->SetPosition(holder, unit(random) * 1e3f, unit(random) * 1e3f, unit(random) * 1e3f);
+        model->AddVisual(CubeMesh(root, half));
+        if (random() % 2 == 0) {
+            auto inner = root.CreateFrame(model);
+            inner->SetPosition(model, unit(random), unit(random), unit(random));
+            inner->AddVisual(CubeMesh(root, half * 0.5f));
+        }
+        const Box& box = holder->ParentSpaceBounds();
+        const glm::vec3 centre = 0.5f * (box.min + box.max);
+        const glm::vec3 size = box.max - box.min;
+        const float reach = std::max({size.x, size.y, size.z, 1.0f});
+        const Ray rays[] = {
+            {{0, -1, 0}, {centre.x, box.max.y + 1, centre.z}},
+            {{0, -1, 0}, {box.min.x, box.max.y + 1, box.min.z}},
+            {{1, 0, 0}, {box.min.x - reach, centre.y, centre.z}},
+            {{0.3f, -1, 0.2f}, {centre.x, box.max.y + reach, centre.z}},
+            {{unit(random), unit(random), unit(random)},
+             centre + 0.4f * size * glm::vec3(unit(random), unit(random), unit(random))},
+        };
+        for (const Ray& ray : rays) {
+            for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
+                const auto named = scene->RayPickNamed(scene, ray, flags, "Model");
+                if (named->GetSize() == 0) continue;
+                const float t = named->Hits().front().t;
+                if (!std::isfinite(t) || !(t > 0.0f)) continue;
+                ++compared;
+                const std::string where = "round " + std::to_string(round) + " scale " + std::to_string(scale) +
+                                          " flags " + std::to_string(flags) + " t " + std::to_string(t);
+                EXPECT_FALSE(scene->RayPickNamedBefore(scene, ray, flags, "Model", t)) << where;
+                EXPECT_TRUE(scene->RayPickNamedBefore(scene, ray, flags, "Model", std::nextafter(t, INFINITY)))
+                    << where;
+                EXPECT_EQ(scene->RayPickNamed(scene, ray, flags, "Model", std::nextafter(t, INFINITY))->GetSize(), 1)
+                    << where;
+            }
+        }
+    }
+    EXPECT_GT(compared, 200);
+}
+
+}  // namespace

@@ -24,6 +24,24 @@ namespace {
 
 constexpr int kSize = 64;
 
+// A frame under scene with a 6 x 2 bar facing -z, red on the left half, blue on the right.
+FramePtr AddBarTo(Root& root, const FramePtr& scene) {
+    auto frame = root.CreateFrame(scene);
+    auto mesh = root.CreateMeshBuilder();
+    const float halves[2][2] = {{-3, 0}, {0, 3}};
+    for (int i = 0; i < 2; ++i) {
+        auto face = root.CreateFace();
+        face->AddVertex(halves[i][0], 1, 0);
+        face->AddVertex(halves[i][1], 1, 0);
+        face->AddVertex(halves[i][1], -1, 0);
+        face->AddVertex(halves[i][0], -1, 0);
+        face->SetColorRGB(i == 0 ? 1.0f : 0.0f, 0.0f, i == 0 ? 0.0f : 1.0f);
+        mesh->AddFace(face);
+    }
+    frame->AddVisual(mesh);
+    return frame;
+}
+
 // A scene seen by a camera 10 units in front of the origin, looking at it along +z, drawn by
 // the reference device into a 64 x 64 buffer.
 struct SmallScene : CameraScene {
@@ -33,23 +51,7 @@ struct SmallScene : CameraScene {
         scene->AddLight(root.CreateLight(0, 0xFF000000u | (level << 16) | (level << 8) | level));
     }
 
-    // A frame with a 6 x 2 bar facing the camera, red on the left half, blue on the right.
-    FramePtr AddBar() {
-        auto frame = root.CreateFrame(scene);
-        auto mesh = root.CreateMeshBuilder();
-        const float halves[2][2] = {{-3, 0}, {0, 3}};
-        for (int i = 0; i < 2; ++i) {
-            auto face = root.CreateFace();
-            face->AddVertex(halves[i][0], 1, 0);
-            face->AddVertex(halves[i][1], 1, 0);
-            face->AddVertex(halves[i][1], -1, 0);
-            face->AddVertex(halves[i][0], -1, 0);
-            face->SetColorRGB(i == 0 ? 1.0f : 0.0f, 0.0f, i == 0 ? 0.0f : 1.0f);
-            mesh->AddFace(face);
-        }
-        frame->AddVisual(mesh);
-        return frame;
-    }
+    FramePtr AddBar() { return AddBarTo(root, scene); }
 };
 
 TEST(SceneRender, AFrameRotatedByTickIsDrawnTurned) {
@@ -80,7 +82,7 @@ TEST(SceneRender, WithDrawingOffTickTurnsTheFramesButDrawsNothing) {
     EXPECT_NE(small.pixels->Pixels(), ColorBuffer(kSize, kSize).Pixels());
 }
 
-// A large mesh is gathered by its hierarchy boxes: the parts outside the view are skipped, and
+// A large mesh is gathered by its hierarchy boxes: the leaves outside the view are skipped, and
 // the picture is the one its whole triangle list gives when handed to the rasterizer as it is.
 TEST(SceneRender, ALargeMeshOutsideTheViewIsSkippedWithoutChangingThePicture) {
     struct Case {
@@ -153,6 +155,48 @@ TEST(SceneRender, TheAmbientLightScalesTheFaceColour) {
     EXPECT_GE(red5, 14u);  // half of 31, give or take the dither
     EXPECT_LE(red5, 16u);
     EXPECT_EQ(red & 0x7FF, 0u);
+}
+
+// Drawn without a Tick (a paused game), the scene is drawn as it stands: nothing turns.
+TEST(SceneRender, DrawRendersTheSceneWithoutTurningAFrame) {
+    SmallScene small;
+    auto bar = small.AddBar();
+    bar->SetRotation(bar, 0, 0, 1, 0.4f);
+    small.root.Tick(1.0f);
+    const std::vector<Rgb565> afterTick = small.pixels->Pixels();
+    for (int i = 0; i < 3; ++i) {
+        for (auto& pixel : small.pixels->Pixels()) pixel = 0;
+        small.root.Draw();
+        EXPECT_EQ(small.pixels->Pixels(), afterTick) << "draw " << i;
+    }
+}
+
+// The bar turned by two Ticks, on a 64 x 64 viewport drawn at render scale 2: the same field of
+// view on 128 x 128 pixels, the same on both devices, and the committed reference image.
+TEST(SceneRender, AtRenderScaleTwoBothDevicesDrawTheSameSharperPicture) {
+    std::vector<Rgb565> first;
+    for (const auto& [kind, workers] : {std::pair{RasterDevice::Reference, 1}, std::pair{RasterDevice::Threaded, 3}}) {
+        Root root;
+        FramePtr scene = root.CreateFrame(nullptr);
+        FramePtr camera = root.CreateFrame(scene);
+        camera->SetPosition(scene, 0, 0, -10);
+        scene->AddLight(root.CreateLight(0, 0xFFFFFFFFu));
+        auto pixels = std::make_shared<ColorBuffer>(2 * kSize, 2 * kSize);
+        auto device = Device::AtScale(kind, *pixels, pixels, 2, workers);
+        EXPECT_THROW(root.CreateViewport(device, camera, 0, 0, kSize, kSize + 1), PlatformError);
+        auto viewport = root.CreateViewport(device, camera, 0, 0, kSize, kSize);
+        EXPECT_EQ(viewport->GetHeight(), kSize);
+        auto bar = AddBarTo(root, scene);
+        bar->SetRotation(bar, 0, 0, 1, 0.4f);
+        root.Tick(1.0f);
+        root.Tick(1.0f);
+        EXPECT_TRUE(GoldenImage::Matches("scene/frame_rotated_by_tick_at_scale_2", *pixels, 0, 0));
+        if (first.empty()) {
+            first = pixels->Pixels();
+        } else {
+            EXPECT_EQ(pixels->Pixels(), first) << "the threaded device";
+        }
+    }
 }
 
 TEST(SceneRender, AViewportOffTheSurfaceIsRefused) {

@@ -23,8 +23,7 @@ protected:
     // Drops the states this test has made and makes fresh ones, as at its start.
     virtual void FreshScene() {
         DropStates();
-        render_.emplace();
-        render_->programFolder = WALKER_BINARY_DIR;
+        render_.emplace(RenderState::Choice{WALKER_BINARY_DIR, "", ""});
         D3dRMm::InitSceneOnly(false);
     }
     // The states a derived fixture makes on top of the scene go first.

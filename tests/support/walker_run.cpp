@@ -28,6 +28,8 @@ std::filesystem::path NewFolder() {
     return folder;
 }
 
+}  // namespace
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -35,7 +37,9 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-}  // namespace
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 WalkerResult RunWalker(const WalkerRunOptions& options) {
     const auto folder = NewFolder();
@@ -68,6 +72,17 @@ WalkerResult RunWalker(const WalkerRunOptions& options) {
         if (!replaced) environment.push_back(entry);
     }
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    // No run reads the settings file of whoever runs the tests: the default place is the run's
+    // own empty folder unless the options name one.
+    bool configNamed = false;
+    for (const auto& extra : options.environment) configNamed = configNamed || nameOf(extra) == "XDG_CONFIG_HOME";
+    for (auto& entry : environment) {
+        if (!configNamed && nameOf(entry) == "XDG_CONFIG_HOME") entry = "XDG_CONFIG_HOME=" + (folder / "config").string();
+    }
+    if (!configNamed && std::none_of(environment.begin(), environment.end(),
+                                     [&](const std::string& e) { return nameOf(e) == "XDG_CONFIG_HOME"; })) {
+        environment.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+    }
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);

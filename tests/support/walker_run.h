@@ -21,12 +21,17 @@ struct WalkerRunOptions {
     std::vector<std::string> arguments{};  // besides --dump and --screenshot, which the run adds
     std::string script{};                // the text of a --script file, if not empty
     std::filesystem::path binary{};      // default: the build's walker
-    std::vector<std::string> environment{};  // extra NAME=VALUE pairs
+    std::vector<std::string> environment{};  // extra NAME=VALUE pairs (XDG_CONFIG_HOME: the run's own folder unless given)
     int timeoutSeconds = 120;
     bool dumpAndScreenshot = true;
 };
 
 WalkerResult RunWalker(const WalkerRunOptions& options);
+
+// The bytes of a file ("" when it cannot be read), and a file made of text, for the files the
+// runs read and write.
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 // A copy of the program folder (binary, desk.txt, objects/, textures/) in a new temporary
 // folder, for runs that change the program's files.

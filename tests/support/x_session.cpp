@@ -8,7 +8,7 @@ namespace {
 constexpr auto kCommandTimeout = std::chrono::seconds(10);
 }
 
-std::unique_ptr<XSession> XSession::Start(std::string& whyNot) {
+std::unique_ptr<XSession> XSession::Start(std::string& whyNot, const std::string& screenSize) {
     if (!IsOnPath("xdotool")) {
         whyNot = "xdotool is not installed";
         return nullptr;
@@ -17,9 +17,31 @@ std::unique_ptr<XSession> XSession::Start(std::string& whyNot) {
         whyNot = "ImageMagick's import is not installed";
         return nullptr;
     }
-    auto server = XvfbServer::Start(whyNot);
+    auto server = XvfbServer::Start(whyNot, screenSize);
     if (!server) return nullptr;
     return std::unique_ptr<XSession>(new XSession(std::move(server)));
+}
+
+bool XSession::StartWindowManager(std::string& whyNot) {
+    if (!IsOnPath("openbox")) {
+        whyNot = "openbox is not installed";
+        return false;
+    }
+    if (!IsOnPath("xprop")) {
+        whyNot = "xprop is not installed";
+        return false;
+    }
+    windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Exec({"openbox"}, Environment()));
+    // A window manager that runs marks the root window with _NET_SUPPORTING_WM_CHECK.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ChildProcess check = ChildProcess::Exec({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment());
+        check.Wait(kCommandTimeout);
+        if (check.Output().find("window id") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    whyNot = "openbox did not come up: " + windowManager_->Errors();
+    return false;
 }
 
 std::vector<std::string> XSession::Environment() const {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/xvfb_server.h"
 
 class XSession {
 public:
     // A session, or nullptr with the reason in whyNot when Xvfb, xdotool or import is missing.
-    static std::unique_ptr<XSession> Start(std::string& whyNot);
+    static std::unique_ptr<XSession> Start(std::string& whyNot, const std::string& screenSize = "640x480");
 
     // The environment a program started on this server needs (DISPLAY and friends).
     std::vector<std::string> Environment() const;
@@ -39,8 +40,12 @@ public:
     const std::string& Display() const { return server_->Display(); }
     // A screenshot of the whole screen as PNG at path; false when it could not be taken.
     bool Screenshot(const std::string& path) const;
+    // Starts a window manager (openbox) on the server, as a desktop has one, and waits until it
+    // manages windows; false with the reason in whyNot when it is not installed or does not come up.
+    bool StartWindowManager(std::string& whyNot);
 
 private:
     explicit XSession(std::unique_ptr<XvfbServer> server) : server_(std::move(server)) {}
     std::unique_ptr<XvfbServer> server_;
+    std::unique_ptr<ChildProcess> windowManager_;  // stopped before the server
 };

@@ -32,7 +32,7 @@ bool IsOnPath(const std::string& program) {
     return false;
 }
 
-std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot) {
+std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot, const std::string& screenSize) {
     if (!IsOnPath("Xvfb")) {
         whyNot = "Xvfb is not installed";
         return nullptr;
@@ -47,7 +47,7 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot) {
         std::string name = ":";
         name += std::to_string(display);
         ChildProcess server = ChildProcess::Exec(
-            {"Xvfb", name, "-nolisten", "tcp", "-screen", "0", "640x480x24", "-displayfd", "1", "-noreset"});
+            {"Xvfb", name, "-nolisten", "tcp", "-screen", "0", screenSize + "x24", "-displayfd", "1", "-noreset"});
         if (server.PumpUntil([&] { return server.Output().find('\n') != std::string::npos; }, kStartTimeout)) {
             return std::unique_ptr<XvfbServer>(new XvfbServer(std::move(server), name));
         }

@@ -11,9 +11,9 @@
 
 class XvfbServer {
 public:
-    // Starts a server with a 640 x 480 screen; nullptr with the reason in whyNot when Xvfb is
-    // not installed or no server came up within the time allowed.
-    static std::unique_ptr<XvfbServer> Start(std::string& whyNot);
+    // Starts a server with a screen of screenSize ("640x480" by default); nullptr with the reason
+    // in whyNot when Xvfb is not installed or no server came up within the time allowed.
+    static std::unique_ptr<XvfbServer> Start(std::string& whyNot, const std::string& screenSize = "640x480");
 
     const std::string& Display() const { return display_; }  // ":87" and so on
 

@@ -21,6 +21,7 @@
 #include "world/items.h"
 #include "world/kub.h"
 #include "world/wood_tree.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -34,16 +35,16 @@ protected:
 };
 
 TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
-    // The tree spots that the draws must give: x then z for each tree, no re-seeding between.
-    SharedRandom& random = WorldRandom();
-    random.Seed(kSeed);
-    std::vector<std::pair<float, float>> spots;
-    for (int i = 0; i < Gora::kTreeCount; ++i) {
-        const float r1 = random.Rnd();
-        const float r2 = random.Rnd();
-        spots.emplace_back(std::floor(double(r1) * 1000), std::floor(double(r2) * 1000));
-    }
-    random.Seed(kSeed);
+    // The tree spots the seed must give, worked out apart from the game: splitmix64 from kSeed,
+    // each draw's top 24 bits as a fraction, x then z for each tree with no re-seeding between,
+    // times 1000 rounded down.
+    const std::pair<float, float> spots[Gora::kTreeCount] = {
+        {654, 79},  {64, 434},  {336, 392}, {670, 232}, {239, 231}, {531, 985}, {400, 187}, {683, 867},
+        {103, 592}, {622, 94},  {638, 143}, {548, 339}, {444, 22},  {697, 234}, {615, 426}, {347, 214},
+        {714, 107}, {770, 908}, {16, 370},  {49, 678},  {822, 598}, {394, 952}, {821, 53},  {486, 514},
+        {461, 815}, {246, 255}, {301, 719}, {143, 406}, {417, 249}, {921, 277},
+    };
+    WorldRandom().Seed(kSeed);
 
     Gora terrain;
     terrain.GEG(0, 0, 200);
@@ -65,7 +66,7 @@ TEST_F(RealWorldTest, TerrainWithThirtyTreesOnItAndTheHouse) {
     for (int i = 1; i <= Gora::kTreeCount; ++i) {
         ASSERT_NE(trees[i], nullptr) << "tree " << i;
         const auto& tree = *trees[i];
-        const auto [x, z] = spots[static_cast<std::size_t>(i - 1)];
+        const auto [x, z] = spots[i - 1];
         const Vector p = tree.GetFrame()->GetPosition(D3dRMm::SceneFrame());
         SCOPED_TRACE("tree " + std::to_string(i));
         EXPECT_EQ(p.x, x);

@@ -5,6 +5,7 @@
 
 #include "tests/world/world_fixture.h"
 #include "world/haus.h"
+#include "world/world_state.h"
 
 namespace {
 

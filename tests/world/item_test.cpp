@@ -9,6 +9,7 @@
 #include "render/scene/pick_array.h"
 #include "tests/world/world_fixture.h"
 #include "world/item.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -43,22 +44,18 @@ TEST_F(ItemTest, DrawsTheKindThenItsValueAfterReseeding) {
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4})) << "the seeds should cover every kind";
 }
 
-TEST_F(ItemTest, CubeCornersAndColoursByKind) {
+TEST_F(ItemTest, CubeShownFromOutsideAndColouredByKind) {
     std::set<int> kinds;
     for (int i = 0; i < 60; ++i) {
         Item item;
         kinds.insert(item.Was);
         const auto mesh = OnlyVisual(item.GetFrame());
         ASSERT_NE(mesh, nullptr);
-        ASSERT_EQ(mesh->GetFaceCount(), 6);
-        for (int f = 0; f < 6; ++f) {
-            const auto& face = mesh->GetFace(f);
-            const auto& expected = kExpectedCubeFaces[f];
-            ASSERT_EQ(face->GetVertexCount(), 4);
-            for (int v = 0; v < 4; ++v) EXPECT_EQ(face->GetVertex(v), expected.corner[v]) << "face " << f;
-            const Vector color = item.Was == 2 ? Vector(0, 1, 1) : item.Was == 3 ? Vector(0, 1, 0) : expected.color;
-            EXPECT_EQ(face->GetColor(), color) << "kind " << int(item.Was) << ", face " << f;
-        }
+        SCOPED_TRACE("kind " + std::to_string(int(item.Was)));
+        // Food is cyan and damage green all round; the other kinds show each side's colour.
+        ExpectColouredCube(mesh, [&item](const Vector& side) {
+            return item.Was == 2 ? Vector(0, 1, 1) : item.Was == 3 ? Vector(0, 1, 0) : SideColor(side);
+        });
     }
     EXPECT_EQ(kinds.size(), 5u);
 }

@@ -8,6 +8,7 @@
 
 #include "tests/world/world_fixture.h"
 #include "world/items.h"
+#include "world/world_state.h"
 
 namespace {
 

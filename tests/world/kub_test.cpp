@@ -13,18 +13,12 @@ namespace {
 
 class KubTest : public WorldFixture {};
 
-TEST_F(KubTest, SixFacesInOrderAllGreen) {
+TEST_F(KubTest, SixFacesShownFromOutsideAllGreen) {
     Kub kub;
     EXPECT_EQ(kub.GetFrame()->GetParent(), D3dRMm::SceneFrame());
     const auto mesh = OnlyVisual(kub.GetFrame());
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->GetFaceCount(), 6);
-    for (int f = 0; f < 6; ++f) {
-        const auto& face = mesh->GetFace(f);
-        ASSERT_EQ(face->GetVertexCount(), 4);
-        for (int v = 0; v < 4; ++v) EXPECT_EQ(face->GetVertex(v), kExpectedCubeFaces[f].corner[v]) << "face " << f;
-        EXPECT_EQ(face->GetColor(), Vector(0, 1, 0)) << "face " << f;
-    }
+    ExpectColouredCube(mesh, [](const Vector&) { return Vector(0, 1, 0); });
 }
 
 TEST_F(KubTest, SinksOntoTheGroundAndNeverClimbs) {

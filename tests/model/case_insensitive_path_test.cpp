@@ -13,9 +13,9 @@
 
 #include <sys/stat.h>
 
+#include "render/model/model_cache.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
-#include "render/scene/model_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +24,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::string kTriangle =
-    "xof 0302txt 0032\nMesh Tri { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n";
+const std::string kTriangle = "xof 0302txt 0032\nMesh Tri { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n";
 
 void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -120,8 +119,8 @@ TEST_F(CaseInsensitivePathTest, NamesTheCallThePathAndWhatIsThereWhenNothingFits
         const std::string message = ResolveError(c.path);
         EXPECT_THAT(message, StartsWith("Root.LoadTexture: " + c.shown + ": "));
         EXPECT_THAT(message, HasSubstr(c.reason));
-        EXPECT_EQ(message.find('\\'), c.name == std::string("a name with a control byte") ? message.find("\\x1B")
-                                                                                           : std::string::npos);
+        EXPECT_EQ(message.find('\\'),
+                  c.name == std::string("a name with a control byte") ? message.find("\\x1B") : std::string::npos);
     }
 }
 

@@ -1,13 +1,13 @@
-#include "render/scene/model_cache.h"
+#include "render/model/model_cache.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "render/model/xfile.h"
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/scene/case_insensitive_path.h"
-#include "render/scene/xfile.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,8 @@ std::shared_ptr<const XFileData> ModelCache::Load(const std::string& gamePath, s
     std::error_code error;
     const fs::path canonical = fs::canonical(resolved, error);
     if (error) {
-        throw PlatformError(std::string(call) + ": " + ShownPath(resolved) + ": cannot resolve (" + error.message() + ")");
+        throw PlatformError(std::string(call) + ": " + ShownPath(resolved) + ": cannot resolve (" + error.message() +
+                            ")");
     }
     const std::string key = canonical.string();
     if (const auto cached = models_.find(key); cached != models_.end()) {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/model/model_cache.h"
+#include "render/model/xfile.h"
 #include "render/platform_error.h"
-#include "render/scene/model_cache.h"
-#include "render/scene/xfile.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ using Corners = std::vector<std::uint32_t>;
 
 const std::string kHeader = "xof 0302txt 0032\n";
 
-std::string FixturePath(const std::string& name) {
-    return std::string(WALKER_FIXTURES_DIR) + "/xfile/" + name;
-}
+std::string FixturePath(const std::string& name) { return std::string(WALKER_FIXTURES_DIR) + "/xfile/" + name; }
 
 // The message of the PlatformError that parsing text throws ("" when it does not throw).
 std::string ParseError(const std::string& text) {
@@ -97,8 +95,8 @@ TEST(XFileTest, KeepsCornersMaterialsTexcoordsAndNestedFramesOfTheFixture) {
 }
 
 TEST(XFileTest, MatrixKeepsTheFileOrderOfItsSixteenValues) {
-    const auto data = ParseXFile(kHeader + "Frame { FrameTransformMatrix { 1,2,3,0, 5,6,7,0, 9,10,11,0, 13,14,15,1;; } }",
-                                 "m.x");
+    const auto data =
+        ParseXFile(kHeader + "Frame { FrameTransformMatrix { 1,2,3,0, 5,6,7,0, 9,10,11,0, 13,14,15,1;; } }", "m.x");
     const float* values = glm::value_ptr(data.frames.at(0).transform);
     const float expected[16] = {1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 1};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(values[i], expected[i]) << "element " << i;
@@ -123,7 +121,8 @@ TEST(XFileTest, AcceptsTheCommonSeparatorCommentAndHeaderVariants) {
          " 1; 3;0,1,2;; }\r\n"},
         {"version 0303, double precision, exponents, plus signs",
          "xof 0303txt 0064\nMesh T { 3; 0.0e0;0;-0.0;, +1.0;0;0;, 0;15e-1;-2.000000000000000;; 1; 3;0,1,2;; }"},
-        {"class GUID after the brace", kHeader + "Mesh T { <3D82AB44-62DA-11CF-AB39-0020AF71E433> 3; 0;0;0;, 1;0;0;, 0;1.5;-2;; 1; 3;0,1,2;; }"},
+        {"class GUID after the brace",
+         kHeader + "Mesh T { <3D82AB44-62DA-11CF-AB39-0020AF71E433> 3; 0;0;0;, 1;0;0;, 0;1.5;-2;; 1; 3;0,1,2;; }"},
     };
     for (const auto& variant : variants) {
         SCOPED_TRACE(variant.name);
@@ -202,8 +201,7 @@ Mesh {
     EXPECT_EQ(mesh.materials[0].name, "Blue");
     EXPECT_EQ(mesh.materials[0].faceColor, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
     // Vertices 0 and 2 have no colour in the file: opaque white.
-    EXPECT_EQ(mesh.vertexColors,
-              (std::vector<glm::vec4>{{1, 1, 1, 1}, {0, 1, 0, 0.5f}, {1, 1, 1, 1}, {1, 0, 0, 1}}));
+    EXPECT_EQ(mesh.vertexColors, (std::vector<glm::vec4>{{1, 1, 1, 1}, {0, 1, 0, 0.5f}, {1, 1, 1, 1}, {1, 0, 0, 1}}));
 }
 
 TEST(XFileTest, AFileWithoutAMeshIsNotAnErrorOfTheReader) {
@@ -240,7 +238,8 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
         {"unknown version", "xof 0201txt 0032\n", 1, "unsupported X file version '0201'"},
         {"bad float size", "xof 0302txt 0016\n", 1, "unsupported float size '0016'"},
         {"header cut short", "xof 0302tx", 1, "is cut short"},
-        {"truncated inside a mesh", kHeader + "Mesh Box {\n 3;\n 0;0;0;,\n", 5, "unexpected end of file inside Mesh 'Box'"},
+        {"truncated inside a mesh", kHeader + "Mesh Box {\n 3;\n 0;0;0;,\n", 5,
+         "unexpected end of file inside Mesh 'Box'"},
         {"truncated inside a frame", kHeader + "Frame A {\n Frame B {\n", 4, "unexpected end of file inside Frame 'B'"},
         {"unclosed unknown object", kHeader + "AnimationSet Walk {\n Animation { }\n", 4,
          "unexpected end of file inside AnimationSet 'Walk'"},
@@ -248,8 +247,9 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
          "vertex count 2000000000 is larger than the data"},
         {"face count larger than the data", kHeader + "Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 100000; 3;0,1,2;; }", 4,
          "face count 100000 is larger than the data"},
-        {"corner count larger than the data", kHeader + "Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 4000000000; 0,1,2;; }",
-         5, "face 0 corner count 4000000000 is larger than the data"},
+        {"corner count larger than the data",
+         kHeader + "Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 4000000000; 0,1,2;; }", 5,
+         "face 0 corner count 4000000000 is larger than the data"},
         {"count out of range", kHeader + "Mesh {\n 99999999999; }", 3, "number '99999999999' is out of range"},
         {"negative count", kHeader + "Mesh {\n -3; }", 3, "expected a vertex count, found '-3'"},
         {"face index out of range", kHeader + "Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 2; 3;0,1,2;,\n 3;0,17,2;; }", 5,
@@ -258,16 +258,16 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
          "face 0 has 2 corners, at least 3 are needed"},
         {"a word where a number belongs", kHeader + "Mesh {\n 3;\n 0;abc;0;, 1;0;0;, 0;1;0;; }", 4,
          "expected a number, found 'abc'"},
-        {"a number with trailing garbage", kHeader + "Mesh {\n 1;\n 0;1.5x;0;; }", 4, "expected a number, found '1.5x'"},
+        {"a number with trailing garbage", kHeader + "Mesh {\n 1;\n 0;1.5x;0;; }", 4,
+         "expected a number, found '1.5x'"},
         {"not finite", kHeader + "Mesh {\n 1;\n 0;nan;0;; }", 4, "number 'nan' is not finite"},
         {"too large for a float", kHeader + "Mesh {\n 1;\n 0;1e39;0;; }", 4, "number '1e39' is out of range"},
         {"missing separators", kHeader + "Mesh {\n 1;\n 0 0 0;; }", 4, "expected ';' or ',', found '0'"},
         {"a missing value", kHeader + "Mesh {\n 1;\n 0;;0;; 0;; }", 4, "expected a number, found ';'"},
         {"more data than the count", kHeader + "Mesh {\n 1; 0;0;0;;\n 1; 3;0,0,0;, 3;0,0,0;;\n }", 4,
          "expected a template name or '}', found '3'"},
-        {"texture coordinates for too few vertices",
-         kHeader + triangle + " MeshTextureCoords {\n 2; 0;0;, 1;1;; } }", 6,
-         "MeshTextureCoords has 2 coordinates for 3 vertices"},
+        {"texture coordinates for too few vertices", kHeader + triangle + " MeshTextureCoords {\n 2; 0;0;, 1;1;; } }",
+         6, "MeshTextureCoords has 2 coordinates for 3 vertices"},
         {"material index out of range", kHeader + triangle + " MeshMaterialList {\n 1; 2;\n 0,\n 1;; } }", 8,
          "face 1 uses material 1 of 1"},
         {"material indices for fewer faces", kHeader + triangle + " MeshMaterialList {\n 1;\n 3; 0,0,0;; } }", 7,
@@ -275,32 +275,39 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
         {"undeclared material reference", kHeader + triangle + " MeshMaterialList { 1; 1; 0;;\n { Blue }\n } }", 6,
          "material 'Blue' is not declared before this point"},
         {"material declared after its use",
-         kHeader + triangle + " MeshMaterialList { 1; 1; 0;;\n {Late} } }\nMaterial Late { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }",
+         kHeader + triangle +
+             " MeshMaterialList { 1; 1; 0;;\n {Late} } }\nMaterial Late { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }",
          6, "material 'Late' is not declared before this point"},
         {"fewer materials than declared",
          kHeader + triangle + " MeshMaterialList { 2; 1; 0;;\n Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }\n }\n}", 7,
          "MeshMaterialList declares 2 materials, found 1"},
-        {"a material without its colours", kHeader + triangle + " MeshMaterialList { 1; 1; 0;;\n Material { 1;1;1;1;; }\n } }",
-         6, "expected a number, found '}'"},
+        {"a material without its colours",
+         kHeader + triangle + " MeshMaterialList { 1; 1; 0;;\n Material { 1;1;1;1;; }\n } }", 6,
+         "expected a number, found '}'"},
         {"normals for fewer faces", kHeader + triangle + " MeshNormals { 1; 0;1;0;;\n 1; 3;0,0,0;; } }", 6,
          "MeshNormals has 1 faces for the mesh's 2"},
-        {"normal index out of range", kHeader + triangle + " MeshNormals { 1; 0;1;0;;\n 2; 3;0,0,0;,\n 3;0,1,0;; } }", 7,
-         "normal face 1 uses normal 1 of 1"},
+        {"normal index out of range", kHeader + triangle + " MeshNormals { 1; 0;1;0;;\n 2; 3;0,0,0;,\n 3;0,1,0;; } }",
+         7, "normal face 1 uses normal 1 of 1"},
         {"vertex colour for a missing vertex", kHeader + triangle + " MeshVertexColors { 1;\n 5; 1;1;1;1;;; } }", 6,
          "vertex colour 0 is for vertex 5 of 3"},
-        {"second texture coordinates", kHeader + triangle +
-         " MeshTextureCoords { 3; 0;0;, 0;0;, 0;0;; }\n MeshTextureCoords { 3; 0;0;, 0;0;, 0;0;; } }", 6,
-         "a second MeshTextureCoords in Mesh"},
-        {"second matrix", kHeader + "Frame F {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
-         " FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } }", 4, "a second FrameTransformMatrix in Frame 'F'"},
-        {"projective matrix", kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0.5, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } }", 3,
-         "FrameTransformMatrix is not affine"},
-        {"a matrix with 15 values", kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,1 } }", 3,
-         "expected a number, found '}'"},
-        {"a reference inside a frame", kHeader + "Frame {\n { Box } }", 3, "a reference inside a Frame is not supported"},
-        {"unterminated string", kHeader + "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;;\n TextureFilename { \"a.bmp; } }", 3,
-         "unterminated string"},
-        {"texture name without quotes", kHeader + "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;;\n TextureFilename { a.bmp; } }", 3,
+        {"second texture coordinates",
+         kHeader + triangle +
+             " MeshTextureCoords { 3; 0;0;, 0;0;, 0;0;; }\n MeshTextureCoords { 3; 0;0;, 0;0;, 0;0;; } }",
+         6, "a second MeshTextureCoords in Mesh"},
+        {"second matrix",
+         kHeader + "Frame F {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+                   " FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } }",
+         4, "a second FrameTransformMatrix in Frame 'F'"},
+        {"projective matrix", kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0.5, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } }",
+         3, "FrameTransformMatrix is not affine"},
+        {"a matrix with 15 values", kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,1 } }",
+         3, "expected a number, found '}'"},
+        {"a reference inside a frame", kHeader + "Frame {\n { Box } }", 3,
+         "a reference inside a Frame is not supported"},
+        {"unterminated string", kHeader + "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;;\n TextureFilename { \"a.bmp; } }",
+         3, "unterminated string"},
+        {"texture name without quotes",
+         kHeader + "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;;\n TextureFilename { a.bmp; } }", 3,
          "expected a quoted file name, found 'a.bmp'"},
         {"stray separator at the top", kHeader + "\n;", 3, "expected a template name, found ';'"},
         {"an object without braces", kHeader + "Frame Tors\nMesh", 3, "expected '{' after Frame 'Tors', found 'Mesh'"},
@@ -308,12 +315,16 @@ TEST(XFileTest, RejectsBadFilesNamingLineAndReason) {
          "the vertex coordinate '1e9' is too large: coordinates must be smaller than 1e+09 in magnitude"},
         {"a vertex coordinate of -2e9", kHeader + "Mesh {\n 3; 0;0;0;, 1;0;0;,\n -2e9;1;0;;\n 1; 3;0,1,2;; }", 4,
          "the vertex coordinate '-2e9' is too large"},
-        {"frames that scale a mesh past 1e9", kHeader + "Frame {\n FrameTransformMatrix { 1e5,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
-         " Frame {\n FrameTransformMatrix { 1e5,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n Mesh Wall {\n"
-         " 3; 0;0;0;, 0.1;0;0;, 0;1;0;;\n 1; 3;0,1,2;; } } }", 6,
+        {"frames that scale a mesh past 1e9",
+         kHeader + "Frame {\n FrameTransformMatrix { 1e5,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+                   " Frame {\n FrameTransformMatrix { 1e5,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n Mesh Wall {\n"
+                   " 3; 0;0;0;, 0.1;0;0;, 0;1;0;;\n 1; 3;0,1,2;; } } }",
+         6,
          "the frame transforms put vertex 1 of mesh 'Wall' at (1e+09, 0, 0): coordinates must be smaller than 1e+09"},
-        {"a frame that moves a mesh past 1e9", kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,-1e9,1;; }\n"
-         " Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1; 3;0,1,2;; } }", 4, "the frame transforms put vertex 0 of an unnamed mesh at"},
+        {"a frame that moves a mesh past 1e9",
+         kHeader + "Frame {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,-1e9,1;; }\n"
+                   " Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1; 3;0,1,2;; } }",
+         4, "the frame transforms put vertex 0 of an unnamed mesh at"},
         {"deep nesting of frames", deepFrames, 66, "nesting deeper than 64 levels"},
         {"deep nesting of skipped braces", deepSkipped, 3, "nesting deeper than 64 levels"},
     };

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "render/scene/xfile_data.h"
+#include "render/model/xfile_data.h"
 
 class ModelCache {
 public:
@@ -24,6 +24,6 @@ public:
     std::shared_ptr<const XFileData> Load(const std::string& gamePath, std::string_view call);
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const XFileData>> models_;  // by canonical path
+    std::unordered_map<std::string, std::shared_ptr<const XFileData>> models_;      // by canonical path
     std::unordered_map<std::string, std::shared_ptr<const XFileData>> byPathText_;  // by the caller's path text
 };

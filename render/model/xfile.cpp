@@ -1,4 +1,4 @@
-#include "render/scene/xfile.h"
+#include "render/model/xfile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,9 +40,7 @@ struct Token {
     int line = 1;
 };
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Quotes text for a message: printable ASCII as it is, other bytes as \xNN, long texts cut.
 std::string Quoted(std::string_view text) { return "'" + PrintableText(text, 40) + "'"; }
@@ -72,9 +70,7 @@ bool IsTemplateName(const Token& token) {
     return true;
 }
 
-bool IsSeparator(const Token& token) {
-    return token.kind == TokenKind::Semicolon || token.kind == TokenKind::Comma;
-}
+bool IsSeparator(const Token& token) { return token.kind == TokenKind::Semicolon || token.kind == TokenKind::Comma; }
 
 class XParser {
 public:
@@ -128,8 +124,8 @@ private:
             std::ostringstream where;
             where << "(" << p.x << ", " << p.y << ", " << p.z << ")";
             const std::string which = mesh.name.empty() ? "an unnamed mesh" : "mesh " + Quoted(mesh.name);
-            Fail(mesh.line, "the frame transforms put vertex " + std::to_string(i) + " of " + which + " at " + where.str() + ": coordinates must be smaller than " +
-                                FormatLimit() + " in magnitude");
+            Fail(mesh.line, "the frame transforms put vertex " + std::to_string(i) + " of " + which + " at " +
+                                where.str() + ": coordinates must be smaller than " + FormatLimit() + " in magnitude");
         }
     }
 
@@ -250,9 +246,7 @@ private:
     // ---- objects and braces --------------------------------------------------------------------
 
     // The optional name after a template's kind.
-    std::string OptionalName() {
-        return Peek().kind == TokenKind::Word ? std::string(Next().text) : std::string();
-    }
+    std::string OptionalName() { return Peek().kind == TokenKind::Word ? std::string(Next().text) : std::string(); }
 
     // Consumes the '{' that opens an object of this kind (and the class GUID some writers put
     // right after it).
@@ -365,7 +359,8 @@ private:
         std::uint32_t value = 0;
         const char* last = token.text.data() + token.text.size();
         const auto [end, error] = std::from_chars(token.text.data(), last, value);
-        if (error == std::errc::result_out_of_range) Fail(token.line, "number " + Quoted(token.text) + " is out of range");
+        if (error == std::errc::result_out_of_range)
+            Fail(token.line, "number " + Quoted(token.text) + " is out of range");
         if (error != std::errc() || end != last) FailExpected(std::string(what), token);
         EndValue();
         return value;
@@ -391,8 +386,8 @@ private:
             const std::string text(token.text);
             position[axis] = Number();
             if (!(std::abs(position[axis]) < kMaxCoordinate)) {
-                Fail(line, "the vertex coordinate " + Quoted(text) + " is too large: coordinates must be smaller than " +
-                               FormatLimit() + " in magnitude");
+                Fail(line, "the vertex coordinate " + Quoted(text) +
+                               " is too large: coordinates must be smaller than " + FormatLimit() + " in magnitude");
             }
         }
         EndElement();
@@ -471,7 +466,7 @@ private:
             mesh.faces.push_back(IndexList("face " + std::to_string(f), "vertex", vertexCount));
             if (mesh.faces.back().size() < 3) {
                 Fail(faceLine, "face " + std::to_string(f) + " has " + std::to_string(mesh.faces.back().size()) +
-                                         " corners, at least 3 are needed");
+                                   " corners, at least 3 are needed");
             }
         }
         if (faceCount == 0) EndElement();
@@ -515,7 +510,7 @@ private:
             const std::uint32_t index = Integer("an index");
             if (index >= limit) {
                 Fail(line, of + " uses " + std::string(indexName) + " " + std::to_string(index) + " of " +
-                                         std::to_string(limit));
+                               std::to_string(limit));
             }
             indices.push_back(index);
         }
@@ -583,8 +578,8 @@ private:
             const int indexLine = Peek().line;
             const std::uint32_t index = Integer("a vertex index");
             if (index >= vertexCount) {
-                Fail(indexLine, "vertex colour " + std::to_string(i) + " is for vertex " + std::to_string(index) + " of " +
-                                    std::to_string(vertexCount));
+                Fail(indexLine, "vertex colour " + std::to_string(i) + " is for vertex " + std::to_string(index) +
+                                    " of " + std::to_string(vertexCount));
             }
             if (given[index]) Fail(indexLine, "vertex " + std::to_string(index) + " has a second colour");
             given[index] = true;
@@ -637,7 +632,8 @@ private:
                 FailExpected("a Material, a '{ Name }' reference or '}'", token);
             }
             if (materials.size() > materialCount) {
-                Fail(token.line, "MeshMaterialList declares " + std::to_string(materialCount) + " materials, found more");
+                Fail(token.line,
+                     "MeshMaterialList declares " + std::to_string(materialCount) + " materials, found more");
             }
         }
         if (materials.size() != materialCount) {

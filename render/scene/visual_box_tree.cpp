@@ -1,4 +1,4 @@
-#include "render/scene/part_tree.h"
+#include "render/scene/visual_box_tree.h"
 
 #include <algorithm>
 #include <functional>
@@ -8,7 +8,7 @@ namespace {
 glm::vec3 Centre(const Box& box) { return (box.min + box.max) * 0.5f; }
 }  // namespace
 
-void PartTree::Clear() {
+void VisualBoxTree::Clear() {
     boxes_.clear();
     slots_.clear();
     leafOf_.clear();
@@ -19,8 +19,8 @@ void PartTree::Clear() {
     refits_ = 0;
 }
 
-void PartTree::Build(std::vector<Box> boxes, const std::vector<std::uint32_t>& slots,
-                     std::vector<std::uint64_t> names) {
+void VisualBoxTree::Build(std::vector<Box> boxes, const std::vector<std::uint32_t>& slots,
+                          std::vector<std::uint64_t> names) {
     Clear();
     names_ = std::move(names);
     if (boxes.empty()) return;
@@ -77,13 +77,14 @@ void PartTree::Build(std::vector<Box> boxes, const std::vector<std::uint32_t>& s
     for (std::size_t n = nodes_.size(); n-- > 0;) {
         Node& node = nodes_[n];
         if (node.count > 0) {
-            for (std::uint32_t i = node.first; i < node.first + node.count; ++i) leafOf_[i] = static_cast<std::uint32_t>(n);
+            for (std::uint32_t i = node.first; i < node.first + node.count; ++i)
+                leafOf_[i] = static_cast<std::uint32_t>(n);
         }
         Refit(static_cast<std::uint32_t>(n));
     }
 }
 
-void PartTree::Refit(std::uint32_t index) {
+void VisualBoxTree::Refit(std::uint32_t index) {
     Node& node = nodes_[index];
     Box box;
     std::uint64_t names = 0;
@@ -102,7 +103,7 @@ void PartTree::Refit(std::uint32_t index) {
     node.names = names;
 }
 
-bool PartTree::Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names) {
+bool VisualBoxTree::Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names) {
     if (slot + 1 >= placeStart_.size() || placeStart_[slot + 1] - placeStart_[slot] != boxes.size()) return false;
     names_[slot] = names;
     for (std::size_t k = 0; k < boxes.size(); ++k) boxes_[places_[placeStart_[slot] + k]] = boxes[k];

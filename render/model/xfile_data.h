@@ -15,7 +15,7 @@
 #include <glm/vec4.hpp>
 
 struct XMaterial {
-    std::string name;  // empty for an unnamed inline material
+    std::string name;           // empty for an unnamed inline material
     glm::vec4 faceColor{1.0f};  // red, green, blue, alpha
     float power = 0.0f;
     glm::vec3 specular{0.0f};

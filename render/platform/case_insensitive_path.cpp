@@ -1,4 +1,4 @@
-#include "render/scene/case_insensitive_path.h"
+#include "render/platform/case_insensitive_path.h"
 
 #include <algorithm>
 #include <system_error>
@@ -12,9 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -50,7 +48,8 @@ fs::path ResolveCaseInsensitive(const std::string& path, std::string_view call) 
     const auto fail = [&](const std::string& reason) -> PlatformError {
         fs::path shown = current;
         for (std::size_t i = resolved; i < components.size(); ++i) shown /= components[i];
-        return PlatformError(std::string(call) + ": " + ShownPath(shown.empty() ? fs::path(path) : shown) + ": " + reason);
+        return PlatformError(std::string(call) + ": " + ShownPath(shown.empty() ? fs::path(path) : shown) + ": " +
+                             reason);
     };
     if (components.empty()) throw fail("no such file");
 

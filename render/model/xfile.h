@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "render/scene/xfile_data.h"
+#include "render/model/xfile_data.h"
 
 // Parses the whole of text. Throws PlatformError "<call>: <pathForMessages>:<line>: <reason>"
 // (line 1-based) on anything it cannot read; a file without a mesh is not an error here
 // (see XFileData::HasMesh).
-XFileData ParseXFile(std::string_view text, const std::string& pathForMessages,
-                     std::string_view call = "LoadFromFile");
+XFileData ParseXFile(std::string_view text, const std::string& pathForMessages, std::string_view call = "LoadFromFile");

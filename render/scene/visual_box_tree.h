@@ -1,12 +1,10 @@
 #pragma once
-// PartTree: a bounding volume hierarchy over the part boxes of the children of a ChildIndex
-// (a body's head, torso, arms and legs, each in the parent's coordinates), for a search for
-// any hit. A ray through a pile of bodies meets the boxes of hundreds of them while it passes
-// between their parts; the tree lets it test only the parts near it. It owns a copy of each
-// box and the names (NameMask bits) of each child. A child that moves keeps its boxes' places
-// in the tree and only the nodes above them are grown or shrunk again (refitted), so a world
-// tick in which some bodies step costs little; the owner builds it afresh when the children or
-// their number of parts change, or once it has been refitted about as often as it has children.
+// VisualBoxTree: a bounding volume hierarchy over the visual boxes of a ChildIndex's children
+// (of a body: its head, torso, arms and legs), for a search for any hit; boxes and rays in the
+// parent's coordinates. It owns a copy of each box and each child's names (NameMask bits). Why:
+// a ray through a pile of bodies meets hundreds of their boxes while it passes between their
+// parts, and the tree lets it test only the boxes near it. A child that moves keeps its boxes'
+// places and only the nodes above them are refitted; the owner builds it afresh when that fails.
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +13,7 @@
 
 #include "render/scene/box.h"
 
-class PartTree {
+class VisualBoxTree {
 public:
     static constexpr std::uint32_t kLeafSize = 4;  // boxes in a leaf at most
 
@@ -64,8 +62,8 @@ private:
 };
 
 template <typename Visit>
-void PartTree::Query(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
-                     const float& limit, Visit&& visit) const {
+void VisualBoxTree::Query(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
+                          const float& limit, Visit&& visit) const {
     if (nodes_.empty()) return;
     std::uint32_t stack[64];
     int top = 0;
