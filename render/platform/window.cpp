@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kFrameAllowance = 64;  // room left for the window frame and the desktop's panels
-
 [[noreturn]] void ThrowSdl(const std::string& call) { throw PlatformError(call + ": " + SDL_GetError()); }
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
@@ -52,7 +50,8 @@ struct MemoryOutput {
         MemoryOutput& out = Of(stream);
         const std::size_t total = size * count;
         if (out.bytes.size() < out.position + total) out.bytes.resize(out.position + total);
-        std::copy_n(static_cast<const char*>(data), total, out.bytes.begin() + static_cast<std::ptrdiff_t>(out.position));
+        std::copy_n(static_cast<const char*>(data), total,
+                    out.bytes.begin() + static_cast<std::ptrdiff_t>(out.position));
         out.position += total;
         return count;
     }
@@ -78,7 +77,8 @@ struct Window::Impl {
     bool hasFrame = false;
     bool fullScreen = false;
 
-    explicit Impl(WindowMode m) : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
+    explicit Impl(WindowMode m)
+        : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
 
     ~Impl() {
         presenter.reset();
@@ -135,7 +135,8 @@ void Window::SetFullScreen(bool fullScreen) {
     if (fullScreen == s.fullScreen) return;
     if (s.mode != WindowMode::Headless) {
         if (fullScreen) {
-            if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+            if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                ThrowSdl("SDL_SetWindowFullscreen");
         } else {
             if (SDL_SetWindowFullscreen(s.window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
             SDL_SetWindowBordered(s.window, SDL_TRUE);
@@ -261,22 +262,4 @@ void Window::SaveScreenshot(const std::string& path) const {
 
 void Window::ShowCursor(bool show) {
     if (SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) < 0) ThrowSdl("SDL_ShowCursor");
-}
-
-int Window::WindowedScale(int usableWidth, int usableHeight) {
-    const int byWidth = usableWidth / kDisplayWidth;
-    const int byHeight = (usableHeight - kFrameAllowance) / kDisplayHeight;
-    return std::max(1, std::min(byWidth, byHeight));
-}
-
-int Window::ScaleThatFits(int width, int height) {
-    const int fits = std::min(width / kDisplayWidth, height / kDisplayHeight);
-    return std::clamp(fits, kMinRenderScale, kMaxRenderScale);
-}
-
-int Window::ScaleOfFrame(int width, int height) {
-    for (int scale = kMinRenderScale; scale <= kMaxRenderScale; ++scale) {
-        if (width == kDisplayWidth * scale && height == kDisplayHeight * scale) return scale;
-    }
-    return 0;
 }
