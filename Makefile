@@ -124,17 +124,22 @@ $(WEB_BUILD)/tools/make_glyphs: tools/make_glyphs.cpp render/display/text_font.c
 	mkdir -p $(WEB_BUILD)/tools
 	g++ -std=c++20 -O2 -Wall -Wextra -I. -o $@ tools/make_glyphs.cpp render/display/text_font.cpp \
 	  $$(pkg-config --cflags --libs sdl2 SDL2_ttf fontconfig)
+$(WEB_BUILD)/tools/make_key_names: tools/make_key_names.cpp render/platform/key_place.h
+	mkdir -p $(WEB_BUILD)/tools
+	g++ -std=c++20 -O2 -Wall -Wextra -I. -o $@ tools/make_key_names.cpp $$(pkg-config --cflags --libs sdl2)
 
-# The table is replaced only when it changes, so that the programs are linked again only then.
-web: deps-web $(WEB_BUILD)/tools/make_glyphs
+# A table is replaced only when it changes, so that the programs are linked again only then.
+web: deps-web $(WEB_BUILD)/tools/make_glyphs $(WEB_BUILD)/tools/make_key_names
 	mkdir -p $(WEB_BUILD)/headers
-	$(WEB_BUILD)/tools/make_glyphs $(WEB_BUILD)/tools/overlay_glyphs.new.cpp
-	cmp -s $(WEB_BUILD)/tools/overlay_glyphs.new.cpp $(WEB_BUILD)/tools/overlay_glyphs.cpp || \
-	  mv $(WEB_BUILD)/tools/overlay_glyphs.new.cpp $(WEB_BUILD)/tools/overlay_glyphs.cpp
+	for table in glyphs:overlay_glyphs key_names:key_place_names; do \
+	  new=$(WEB_BUILD)/tools/$${table##*:}.new.cpp; old=$(WEB_BUILD)/tools/$${table##*:}.cpp; \
+	  $(WEB_BUILD)/tools/make_$${table%%:*} $$new || exit 1; cmp -s $$new $$old || mv $$new $$old; \
+	done
 	for library in glm nlohmann CLI; do ln -sfn /usr/include/$$library $(WEB_BUILD)/headers/$$library; done
 	for kind in single:OFF threaded:ON; do \
 	  NODE_PATH=$(NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/$${kind%%:*} -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
 	    $(GAME_ONLY) -DWALKER_WEB_THREADS=$${kind##*:} -DWALKER_GLYPHS=$(CURDIR)/$(WEB_BUILD)/tools/overlay_glyphs.cpp \
+	    -DWALKER_KEY_NAMES=$(CURDIR)/$(WEB_BUILD)/tools/key_place_names.cpp \
 	    -DWALKER_HEADERS=$(CURDIR)/$(WEB_BUILD)/headers >/dev/null && \
 	  NODE_PATH=$(NODE_PATH) cmake --build $(WEB_BUILD)/$${kind%%:*} -j $(JOBS) || exit 1; \
 	done

@@ -3,15 +3,17 @@
 # the same name under render/web/, which stand on the page instead. The platform libraries are
 # empty targets here, so that the library lines of CMakeLists.txt read the same for both.
 #
-# WALKER_GLYPHS names the overlay's glyph table (a .cpp), which tools/make_glyphs.cpp writes
-# natively from the font the native game draws with; WALKER_HEADERS a folder holding only the
+# WALKER_GLYPHS names the overlay's glyph tables (a .cpp), which tools/make_glyphs.cpp writes
+# natively from the font the native game draws with; WALKER_KEY_NAMES the table of key place
+# names (a .cpp), which tools/make_key_names.cpp writes natively from SDL's; WALKER_HEADERS a folder holding only the
 # header-only libraries (glm, nlohmann, CLI), so that no other header of /usr/include is seen.
 
 set(WALKER_GLYPHS "" CACHE FILEPATH "The overlay's glyph table, as tools/make_glyphs.cpp writes it")
+set(WALKER_KEY_NAMES "" CACHE FILEPATH "The key place names, as tools/make_key_names.cpp writes them")
 set(WALKER_HEADERS "" CACHE PATH "A folder of the header-only libraries glm, nlohmann and CLI")
-if(NOT EXISTS "${WALKER_GLYPHS}" OR NOT IS_DIRECTORY "${WALKER_HEADERS}")
-  message(FATAL_ERROR "The web build needs -DWALKER_GLYPHS=<glyph table> and -DWALKER_HEADERS=<folder>: "
-                      "build it with `make web`")
+if(NOT EXISTS "${WALKER_GLYPHS}" OR NOT EXISTS "${WALKER_KEY_NAMES}" OR NOT IS_DIRECTORY "${WALKER_HEADERS}")
+  message(FATAL_ERROR "The web build needs -DWALKER_GLYPHS=<glyph table>, -DWALKER_KEY_NAMES=<name table> "
+                      "and -DWALKER_HEADERS=<folder>: build it with `make web`")
 endif()
 if(WALKER_TESTS OR WALKER_BENCH OR WALKER_FUZZ)
   message(FATAL_ERROR "The web build has no tests of its own: `make web-test` tests it in a browser")
@@ -48,9 +50,11 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # Files of render/ that the web build leaves out, with nothing in their place: what they do
-# is SDL's own bookkeeping or GTK's window, which the page has no need of.
+# is SDL's own bookkeeping, SDL's ways of presenting a frame (the page's Window draws on its
+# canvas) or GTK's window, which the page has no need of.
 set(walker_web_dropped
   render/platform/sdl_library.cpp
+  render/platform/frame_presenter.cpp
   render/dialog/driver_dialog_view.cpp)
 
 # walker_platform_sources(SOURCES-VARIABLE FOLDER): the folder's sources for the browser.
@@ -72,6 +76,7 @@ function(walker_platform_sources variable folder)
     # stb_image, from Debian's emscripten, decodes the textures.
     set_source_files_properties(${CMAKE_SOURCE_DIR}/render/web/platform/decode_bitmap.cpp
                                 PROPERTIES INCLUDE_DIRECTORIES ${EMSCRIPTEN_ROOT_PATH}/third_party)
+    list(APPEND sources ${WALKER_KEY_NAMES})
   endif()
   if(folder STREQUAL "render/display")
     list(APPEND sources ${WALKER_GLYPHS})

@@ -1,6 +1,7 @@
-// make_glyphs: writes the overlay's glyph table for the browser build, a C++ source file,
+// make_glyphs: writes the overlay's glyph tables for the browser build, a C++ source file,
 // from the font the native game draws its overlay with (the font TextFont finds through
-// fontconfig, at TextFont's size and hinting). Each printable ASCII character is rendered by
+// fontconfig, with TextFont's hinting), one table for each render scale (TextFont's size times
+// the scale). Each printable ASCII character is rendered by
 // SDL2_ttf as the native game renders a text of that one character, so that a one-character
 // text is the same pixels on both platforms; the table also holds each character's advance
 // and the kerning of the pairs that have one.
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "render/display/text_font.h"
+#include "render/platform/display_size.h"
 #include "render/platform_error.h"
 
 namespace {
@@ -28,6 +30,58 @@ constexpr char kLast = '~';
 int Fail(const std::string& message) {
     std::fprintf(stderr, "make_glyphs: %s\n", message.c_str());
     return 1;
+}
+
+// Appends to out the table of font, its names ending in index; false
+// (after saying why) when SDL2_ttf fails.
+bool WriteFont(std::ostringstream& out, TTF_Font* font, int index) {
+    const std::string suffix = std::to_string(index);
+    std::ostringstream glyphs;
+    for (char c = kFirst; c <= kLast; ++c) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance) != 0) {
+            {
+                Fail(std::string("TTF_GlyphMetrics32: ") + TTF_GetError());
+                return false;
+            }
+        }
+        const char text[2] = {c, '\0'};
+        int width = 0, height = TTF_FontHeight(font);
+        std::string alpha;
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        if (rendered != nullptr) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(rendered);
+            if (argb == nullptr) {
+                Fail(std::string("SDL_ConvertSurfaceFormat: ") + SDL_GetError());
+                return false;
+            }
+            width = argb->w;
+            height = argb->h;
+            for (int y = 0; y < argb->h; ++y) {
+                const auto* row =
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+                for (int x = 0; x < argb->w; ++x) alpha += std::to_string(row[x] >> 24) + ",";
+            }
+            SDL_FreeSurface(argb);
+        }
+        const std::string name = "kAlpha" + suffix + "_" + std::to_string(c - kFirst);
+        out << "const unsigned char " << name << "[] = {" << (alpha.empty() ? "0" : alpha) << "};\n";
+        glyphs << "    {" << width << ", " << height << ", " << advance << ", " << name << "},\n";
+    }
+    out << "\nconst OverlayGlyph kGlyphs" << suffix << "[] = {\n"
+        << glyphs.str() << "};\n\nconst OverlayKerning kKerning" << suffix << "[] = {\n";
+    for (char left = kFirst; left <= kLast; ++left) {
+        for (char right = kFirst; right <= kLast; ++right) {
+            const int kerning =
+                TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+            if (kerning != 0)
+                out << "    {'" << (left == '\'' || left == '\\' ? "\\" : "") << left << "', '"
+                    << (right == '\'' || right == '\\' ? "\\" : "") << right << "', " << kerning << "},\n";
+        }
+    }
+    out << "    {0, 0, 0},\n};\n\n";
+    return true;
 }
 
 }  // namespace
@@ -41,54 +95,25 @@ int main(int argc, char** argv) {
         return Fail(error.what());
     }
     if (TTF_Init() != 0) return Fail(std::string("TTF_Init: ") + TTF_GetError());
-    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), TextFont::kPixelSize);
-    if (font == nullptr) return Fail("TTF_OpenFont " + fontFile + ": " + TTF_GetError());
-    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
 
     std::ostringstream out;
     out << "// Written by tools/make_glyphs.cpp from " << fontFile << " at " << TextFont::kPixelSize
-        << " pixels per em: do not edit.\n\n#include \"render/web/display/overlay_font.h\"\n\nnamespace {\n\n";
-    std::ostringstream glyphs;
-    for (char c = kFirst; c <= kLast; ++c) {
-        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance) != 0) {
-            return Fail(std::string("TTF_GlyphMetrics32: ") + TTF_GetError());
-        }
-        const char text[2] = {c, '\0'};
-        int width = 0, height = TTF_FontHeight(font);
-        std::string alpha;
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-        if (rendered != nullptr) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(rendered);
-            if (argb == nullptr) return Fail(std::string("SDL_ConvertSurfaceFormat: ") + SDL_GetError());
-            width = argb->w;
-            height = argb->h;
-            for (int y = 0; y < argb->h; ++y) {
-                const auto* row =
-                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-                for (int x = 0; x < argb->w; ++x) alpha += std::to_string(row[x] >> 24) + ",";
-            }
-            SDL_FreeSurface(argb);
-        }
-        const int index = c - kFirst;
-        out << "const unsigned char kAlpha" << index << "[] = {" << (alpha.empty() ? "0" : alpha) << "};\n";
-        glyphs << "    {" << width << ", " << height << ", " << advance << ", kAlpha" << index << "},\n";
+        << " pixels per em times each render scale: do not edit.\n\n"
+        << "#include \"render/web/display/overlay_font.h\"\n\nnamespace {\n\n";
+    std::ostringstream fonts;
+    for (int scale = kMinRenderScale; scale <= kMaxRenderScale; ++scale) {
+        const int pixelSize = TextFont::kPixelSize * scale;
+        TTF_Font* font = TTF_OpenFont(fontFile.c_str(), pixelSize);
+        if (font == nullptr) return Fail("TTF_OpenFont " + fontFile + ": " + TTF_GetError());
+        TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+        const bool written = WriteFont(out, font, scale);
+        fonts << "    {\"" << fontFile << "\", " << pixelSize << ", " << TTF_FontHeight(font) << ", '" << kFirst
+              << "', '" << kLast << "', kGlyphs" << scale << ", kKerning" << scale << "},\n";
+        TTF_CloseFont(font);
+        if (!written) return 1;
     }
-    out << "\nconst OverlayGlyph kGlyphs[] = {\n" << glyphs.str() << "};\n\nconst OverlayKerning kKerning[] = {\n";
-    for (char left = kFirst; left <= kLast; ++left) {
-        for (char right = kFirst; right <= kLast; ++right) {
-            const int kerning =
-                TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
-            if (kerning != 0)
-                out << "    {'" << (left == '\'' || left == '\\' ? "\\" : "") << left << "', '"
-                    << (right == '\'' || right == '\\' ? "\\" : "") << right << "', " << kerning << "},\n";
-        }
-    }
-    out << "    {0, 0, 0},\n};\n\n}  // namespace\n\n"
-        << "const OverlayFont kOverlayFont{\"" << fontFile << "\", " << TextFont::kPixelSize << ", "
-        << TTF_FontHeight(font) << ", '" << kFirst << "', '" << kLast << "', kGlyphs, kKerning};\n";
-    TTF_CloseFont(font);
+    out << "}  // namespace\n\nconst OverlayFont kOverlayFonts[] = {\n"
+        << fonts.str() << "    {nullptr, 0, 0, 0, 0, nullptr, nullptr},\n};\n";
     TTF_Quit();
 
     std::ofstream file(argv[1], std::ios::binary);

@@ -1,9 +1,9 @@
 #pragma once
 // OverlayFont: the overlay's font for the browser, made at build time (tools/make_glyphs.cpp)
-// from the font the native game finds through fontconfig. A glyph is the coverage (alpha,
-// 0..255, top row first) of a text of that one character as the native renderer draws it, in a
-// box of the line's height; a text is its characters' boxes side by side, each one advance on
-// from the last (plus the pair's kerning).
+// from the font the native game finds through fontconfig, at the size of each render scale. A glyph is the coverage
+// (alpha, 0..255, top row first) of a text of that one character as the native renderer draws it, in a box of the
+// line's height; a text is its characters' boxes side by side, each one advance on from the last (plus the pair's
+// kerning).
 
 struct OverlayGlyph {
     int width;
@@ -29,4 +29,5 @@ struct OverlayFont {
     const OverlayKerning* kerning;
 };
 
-extern const OverlayFont kOverlayFont;
+// One font for each render scale, smallest first; the list ends with a font of pixelSize 0.
+extern const OverlayFont kOverlayFonts[];

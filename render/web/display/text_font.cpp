@@ -1,5 +1,6 @@
 // TextFont in the browser: the glyphs made at build time from the native overlay's font
-// (render/web/display/overlay_font.h), blended as the native font's are.
+// (render/web/display/overlay_font.h), one for each render scale's size, blended as the native
+// font's are.
 
 #include "render/display/text_font.h"
 
@@ -20,16 +21,16 @@ unsigned Blend(unsigned source, unsigned destination, unsigned alpha) {
     return (source * alpha + destination * (255 - alpha) + 127) / 255;
 }
 
-const OverlayGlyph& GlyphOf(char c) {
-    if (c < kOverlayFont.first || c > kOverlayFont.last) {
+const OverlayGlyph& GlyphOf(const OverlayFont& font, char c) {
+    if (c < font.first || c > font.last) {
         throw PlatformError("DrawText: the character " + std::to_string(static_cast<unsigned char>(c)) +
                             " has no glyph in the browser's overlay font (printable ASCII only)");
     }
-    return kOverlayFont.glyphs[c - kOverlayFont.first];
+    return font.glyphs[c - font.first];
 }
 
-int KerningOf(char left, char right) {
-    for (const OverlayKerning* pair = kOverlayFont.kerning; pair->left != 0; ++pair) {
+int KerningOf(const OverlayFont& font, char left, char right) {
+    for (const OverlayKerning* pair = font.kerning; pair->left != 0; ++pair) {
         if (pair->left == left && pair->right == right) return pair->pixels;
     }
     return 0;
@@ -38,17 +39,18 @@ int KerningOf(char left, char right) {
 // The coverage of a whole text: its glyphs' boxes side by side, overlaps kept at the larger.
 struct Coverage {
     int width = 0;
-    int height = kOverlayFont.lineHeight;
+    int height = 0;
     std::vector<std::uint8_t> alpha;
 };
 
-Coverage CoverageOf(std::string_view text) {
+Coverage CoverageOf(const OverlayFont& font, std::string_view text) {
     std::vector<int> pens;
     Coverage coverage;
+    coverage.height = font.lineHeight;
     int pen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i > 0) pen += KerningOf(text[i - 1], text[i]);
-        const OverlayGlyph& glyph = GlyphOf(text[i]);
+        if (i > 0) pen += KerningOf(font, text[i - 1], text[i]);
+        const OverlayGlyph& glyph = GlyphOf(font, text[i]);
         pens.push_back(pen);
         coverage.width = std::max(coverage.width, pen + glyph.width);
         coverage.height = std::max(coverage.height, glyph.height);
@@ -56,7 +58,7 @@ Coverage CoverageOf(std::string_view text) {
     }
     coverage.alpha.assign(std::size_t(coverage.width) * std::size_t(coverage.height), 0);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const OverlayGlyph& glyph = GlyphOf(text[i]);
+        const OverlayGlyph& glyph = GlyphOf(font, text[i]);
         for (int y = 0; y < glyph.height; ++y) {
             for (int x = 0; x < glyph.width; ++x) {
                 std::uint8_t& out = coverage.alpha[std::size_t(y) * coverage.width + std::size_t(pens[i] + x)];
@@ -67,22 +69,44 @@ Coverage CoverageOf(std::string_view text) {
     return coverage;
 }
 
+const OverlayFont* FontOfSize(int pixelSize) {
+    for (const OverlayFont* font = kOverlayFonts; font->pixelSize != 0; ++font) {
+        if (font->pixelSize == pixelSize) return font;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-struct TextFont::Impl {};
+struct TextFont::Impl {
+    const OverlayFont* font;
+};
 
-std::string TextFont::FindFontFile() { return kOverlayFont.fontFile; }
+std::string TextFont::FindFontFile() { return kOverlayFonts[0].fontFile; }
 
-std::unique_ptr<TextFont> TextFont::Open() { return std::unique_ptr<TextFont>(new TextFont(FindFontFile())); }
+std::unique_ptr<TextFont> TextFont::Open(int pixelSize) {
+    return std::unique_ptr<TextFont>(new TextFont(FindFontFile(), pixelSize));
+}
 
-TextFont::TextFont(std::string path) : path_(std::move(path)) {}
+TextFont::TextFont(std::string path, int pixelSize) : path_(std::move(path)) {
+    const OverlayFont* font = FontOfSize(pixelSize);
+    if (font == nullptr) {
+        std::string sizes;
+        for (const OverlayFont* f = kOverlayFonts; f->pixelSize != 0; ++f) {
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(f->pixelSize);
+        }
+        throw PlatformError("DrawText: the browser's overlay font has no glyphs at " + std::to_string(pixelSize) +
+                            " pixels per em (only at " + sizes + ")");
+    }
+    impl_ = std::make_unique<Impl>(Impl{font});
+}
 
 TextFont::~TextFont() = default;
 
 void TextFont::Draw(ColorBuffer& target, int x, int y, std::string_view text, std::uint8_t red, std::uint8_t green,
                     std::uint8_t blue) const {
     if (text.empty()) return;
-    const Coverage coverage = CoverageOf(text);
+    const Coverage coverage = CoverageOf(*impl_->font, text);
     const std::int64_t left = x, top = y;
     const std::int64_t x0 = std::max<std::int64_t>(0, -left);
     const std::int64_t y0 = std::max<std::int64_t>(0, -top);

@@ -9,7 +9,8 @@ const WalkerPage = (() => {
   const canvas = document.getElementById('walker-canvas');
   const context = canvas.getContext('2d');
   const bar = document.getElementById('walker-bar');
-  const image = context.createImageData(canvas.width, canvas.height);
+  let image = context.createImageData(canvas.width, canvas.height);
+  let filter = 2;  // 0 nearest, 1 linear, 2 nearest at a whole multiple and linear otherwise
   const events = [];
   const held = new Map();  // KeyboardEvent.code -> the place and keycode it went down with
   let liveInput = true;
@@ -79,11 +80,16 @@ const WalkerPage = (() => {
     if (liveInput && document.pointerLockElement === canvas) events.push([3, event.movementX, event.movementY]);
   });
 
-  // The canvas letterboxed in the window: the largest scale that fits, pixels kept square.
+  // The canvas letterboxed in the window, in device pixels: the largest whole scale that fits
+  // (the largest that fits where none does), pixels kept square; nearest or linear as the
+  // filter says.
   function place() {
-    const scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.min(window.innerWidth * ratio / canvas.width, window.innerHeight * ratio / canvas.height);
     const whole = scale >= 1 ? Math.floor(scale) : scale;
-    const width = canvas.width * whole, height = canvas.height * whole;
+    const width = canvas.width * whole / ratio, height = canvas.height * whole / ratio;
+    const linear = filter === 1 || (filter === 2 && whole !== Math.floor(whole));
+    canvas.style.imageRendering = linear ? 'auto' : 'pixelated';
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.left = Math.floor((window.innerWidth - width) / 2) + 'px';
@@ -225,6 +231,8 @@ const WalkerPage = (() => {
     number('passes');
     number('fps');
     number('step-ms');
+    const scale = address.get('scale');
+    if (scale !== null) args.push('--scale', scale);  // auto, or 1 to 4: the program checks it
     if (address.get('headless') === '1') args.push('--headless');
     if (address.get('dialog') === '0') args.push('--no-dialog');
     if (address.get('stats') === '1') args.push('--stats');
@@ -366,11 +374,30 @@ const WalkerPage = (() => {
     },
     dialog,
     present(rgba, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        image = context.createImageData(width, height);
+        place();
+      }
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
       if (result.firstFrameMs === null) result.firstFrameMs = performance.now();  // from the page's navigation
     },
     setTitle(text) { document.title = text; },
+    setFilter(linear) {
+      filter = linear;
+      place();
+    },
+    // The whole page full screen, so that the canvas keeps its letterboxing; the browser refuses
+    // it unless a key press or a click came shortly before, and then the page stays as it is.
+    setFullScreen(on) {
+      if (on && !document.fullscreenElement) {
+        document.documentElement.requestFullscreen().catch(() => {});
+      } else if (!on && document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      }
+    },
     showCursor(show) { canvas.style.cursor = show ? 'default' : 'none'; },
     takeEvents(records, capacity) {
       const count = Math.min(capacity, events.length);

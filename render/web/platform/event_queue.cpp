@@ -1,7 +1,7 @@
 // EventQueue in the browser: the page (WalkerPage) collects the keyboard's and the locked
 // pointer's events, as numbers: a key as its place (the USB usage of KeyboardEvent.code, as SDL
-// numbers scancodes) and what it types on the layout, then the same virtual-key table as
-// natively; the pointer's motion in counts, one per display pixel. A lost focus releases the
+// numbers scancodes) and what it types on the layout, then the same virtual-key table and key
+// bindings as natively; the pointer's motion in counts, one per display pixel. A lost focus releases the
 // keys held, as natively.
 
 #include "render/platform/event_queue.h"
@@ -37,7 +37,7 @@ void EventQueue::Pump() {
         for (int i = 0; i < count; ++i) {
             const int kind = records[3 * i], a = records[3 * i + 1], b = records[3 * i + 2];
             const bool key = kind == kKeyDown || kind == kKeyUp;
-            const int virtualKey = key ? VirtualKey::FromSdl(a, b) : 0;
+            const int virtualKey = key ? bindings_.Deliver(VirtualKey::FromSdl(a, b)) : 0;
             if (live_ == LiveInput::QuitOnly) {
                 if (kind == kKeyDown && virtualKey == VirtualKey::kEscape) quitRequested_ = true;
                 if (kind != kQuit) continue;

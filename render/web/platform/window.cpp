@@ -1,8 +1,9 @@
-// Window in the browser: the page's canvas (#walker-canvas, 640 x 480), scaled by the page to
-// fit its window with nearest-neighbour pixels and black bars, drawn at most once per frame the
-// browser shows, and with the last frame at the end; the caption is the page's
-// title. The page's script is WalkerPage
-// (render/web/page/walker_page.js).
+// Window in the browser: the page's canvas (#walker-canvas, the frame's size: 640 x 480 times the
+// render scale), scaled by the page to fit its window with black bars, nearest-neighbour or
+// linear as the filter says, drawn at most once per frame the browser shows, and with the last
+// frame at the end; the caption is the page's title, and full screen is the browser's. The
+// canvas is the only way of presenting (PresentWay::Surface: the page's own surface; Auto means
+// it). The page's script is WalkerPage (render/web/page/walker_page.js).
 
 #include "render/platform/window.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kFrameAllowance = 64;  // room left for the window frame and the desktop's panels
 // Screenshots written into this folder are offered to the user as downloads.
 constexpr std::string_view kDownloadFolder = "/downloads/";
 
@@ -36,6 +36,12 @@ EM_JS(int, PageTakeFrameDue, (), { return WalkerPage.takeFrameDue() ? 1 : 0; });
 EM_JS(void, PageSetTitle, (const char* text), { WalkerPage.setTitle(UTF8ToString(text)); });
 EM_JS(int, PageIsHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, PageShowCursor, (int show), { WalkerPage.showCursor(show != 0); });
+EM_JS(void, PageSetFilter, (int linear), { WalkerPage.setFilter(linear); });
+EM_JS(void, PageSetFullScreen, (int on), { WalkerPage.setFullScreen(on != 0); });
+EM_JS(int, PageIsFullScreen, (), { return document.fullscreenElement ? 1 : 0; });
+// The page's window in device pixels, the area a full-screen picture or a fitting scale has.
+EM_JS(int, PageAreaWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, PageAreaHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
 EM_JS(void, PageOfferDownload, (const char* path), { WalkerPage.offerDownload(UTF8ToString(path), "image/png"); });
 
 void CheckDisplayIndex(int displayIndex, const char* call) {
@@ -45,17 +51,30 @@ void CheckDisplayIndex(int displayIndex, const char* call) {
     }
 }
 
+// What the page says of the canvas's filter: 0 nearest, 1 linear, 2 nearest only at a whole multiple.
+int PageFilterOf(PresentFilter filter) {
+    switch (filter) {
+        case PresentFilter::Nearest: return 0;
+        case PresentFilter::Linear: return 1;
+        case PresentFilter::Auto: break;
+    }
+    return 2;
+}
+
 }  // namespace
 
 struct Window::Impl {
     WindowMode mode;
+    bool fullScreen = false;  // headless: what the game last asked for
     std::string caption = "Form1";
+    std::string driver = "canvas 2d";
     ColorBuffer lastFrame{kDisplayWidth, kDisplayHeight};
     bool hasFrame = false;
     bool drawn = false;  // whether the canvas shows lastFrame
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(std::size_t(kDisplayWidth) * kDisplayHeight * 4, 255);
+    std::vector<std::uint8_t> rgba;
 
     void Draw() {
+        rgba.resize(lastFrame.Pixels().size() * 4, 255);
         std::uint8_t* out = rgba.data();
         for (const Rgb565 p : lastFrame.Pixels()) {
             out[0] = Expand5(p >> 11);
@@ -63,14 +82,21 @@ struct Window::Impl {
             out[2] = Expand5(p & 0x1F);
             out += 4;  // alpha stays 255
         }
-        PagePresent(rgba.data(), kDisplayWidth, kDisplayHeight);
+        PagePresent(rgba.data(), lastFrame.Width(), lastFrame.Height());
         drawn = true;
     }
 };
 
-Window::Window(WindowMode mode, int displayIndex) : impl_(std::make_unique<Impl>()) {
+Window::Window(WindowMode mode, int displayIndex, PresentWay way, PresentFilter filter)
+    : impl_(std::make_unique<Impl>()) {
     CheckDisplayIndex(displayIndex, "Window");
+    if (way != PresentWay::Auto && way != PresentWay::Surface) {
+        throw PlatformError("Window: frames cannot be presented through " + std::string(NameOf(way)) +
+                            " in the browser: the page's canvas is its one way (auto or surface)");
+    }
     impl_->mode = mode;
+    impl_->fullScreen = mode == WindowMode::FullScreen;
+    if (mode != WindowMode::Headless) PageSetFilter(PageFilterOf(filter));
 }
 
 // The canvas is left showing the last frame.
@@ -79,6 +105,15 @@ Window::~Window() {
 }
 
 WindowMode Window::Mode() const { return impl_->mode; }
+
+// The browser goes full screen only soon after a key press or a click (the one that asked for
+// it); a request it refuses leaves the page as it was, as a window manager may.
+void Window::SetFullScreen(bool fullScreen) {
+    impl_->fullScreen = fullScreen;
+    if (HasRealDisplay()) PageSetFullScreen(fullScreen ? 1 : 0);
+}
+
+bool Window::IsFullScreen() const { return HasRealDisplay() ? PageIsFullScreen() != 0 : impl_->fullScreen; }
 
 bool Window::HasRealDisplay() const { return impl_->mode != WindowMode::Headless; }
 
@@ -97,12 +132,25 @@ int Window::DisplayIndex() const { return 0; }
 
 void Window::MoveToDisplay(int displayIndex) { CheckDisplayIndex(displayIndex, "Window.MoveToDisplay"); }
 
+int Window::FittingScale() const {
+    if (!HasRealDisplay()) return ScaleThatFits(kDisplayWidth, kDisplayHeight);
+    return ScaleThatFits(PageAreaWidth(), PageAreaHeight());
+}
+
+PresentWay Window::PresentWayInUse() const { return PresentWay::Surface; }
+
+const std::string& Window::PresentDriver() const { return impl_->driver; }
+
 void Window::Present(const ColorBuffer& frame) {
-    if (frame.Width() != kDisplayWidth || frame.Height() != kDisplayHeight) {
+    if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
         throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
-                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight));
+                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight) + " times 1 to " +
+                            std::to_string(kMaxRenderScale));
     }
     Impl& s = *impl_;
+    if (s.lastFrame.Width() != frame.Width() || s.lastFrame.Height() != frame.Height()) {
+        s.lastFrame = ColorBuffer(frame.Width(), frame.Height());
+    }
     s.lastFrame.Pixels() = frame.Pixels();
     s.drawn = false;
     const bool first = !s.hasFrame;
@@ -121,10 +169,3 @@ void Window::SaveScreenshot(const std::string& path) const {
 }
 
 void Window::ShowCursor(bool show) { PageShowCursor(show ? 1 : 0); }
-
-int Window::WindowedScale(int usableWidth, int usableHeight) {
-    const int byWidth = usableWidth / kDisplayWidth;
-    const int byHeight = (usableHeight - kFrameAllowance) / kDisplayHeight;
-    const int scale = byWidth < byHeight ? byWidth : byHeight;
-    return scale < 1 ? 1 : scale;
-}
