@@ -101,8 +101,9 @@ def compare_pixels(native, web, width):
 
 def run_native(binary, work, case):
     dump, shot = work / f"{case['name']}-native.json", work / f"{case['name']}-native.png"
-    arguments = [str(binary), "--headless", "--seed", str(case["seed"]), "--passes", str(case["passes"]),
-                 "--device", case["native_device"], "--dump", str(dump), "--screenshot", str(shot)]
+    arguments = [str(binary), "--headless", "--no-config", "--seed", str(case["seed"]), "--passes",
+                 str(case["passes"]), "--device", case["native_device"], "--dump", str(dump), "--screenshot", str(shot),
+                 "--scale", str(case.get("scale", 1))]
     if case.get("script"):
         arguments += ["--script", str(work / case["script"])]
     run = subprocess.run(arguments, capture_output=True, text=True, timeout=RUN_SECONDS)
@@ -129,7 +130,8 @@ def wait_for_end(browser, timeout=RUN_SECONDS):
 
 
 def run_web(browser, server, case):
-    query = (f"headless=1&dump=1&seed={case['seed']}&passes={case['passes']}&device={case['web_device']}")
+    query = (f"headless=1&dump=1&seed={case['seed']}&passes={case['passes']}&device={case['web_device']}"
+             f"&scale={case.get('scale', 1)}")
     if case.get("script"):
         query += f"&script=web-test/{case['script']}"
     browser.navigate(f"{server.base}/walker.html?{query}")
@@ -150,6 +152,9 @@ CASES = [
      "native_device": "threaded", "web_device": "threaded"},
     {"name": "another-seed", "isolation": True, "seed": 12345, "passes": 90, "script": None,
      "native_device": "threaded", "web_device": "threaded"},
+    # Rendered at twice the size: the frame, its overlay text among it, is 1280 x 960 on both.
+    {"name": "scale-2", "isolation": True, "seed": 7, "passes": 120, "script": "walk_script.txt",
+     "native_device": "threaded", "web_device": "threaded", "scale": 2},
     # Not isolated: no threads; the threaded device asked for falls back to the reference one.
     {"name": "no-isolation", "isolation": False, "seed": 7, "passes": 240, "script": "walk_script.txt",
      "native_device": "reference", "web_device": "threaded", "note": "not cross-origin isolated"},
@@ -238,17 +243,29 @@ def dialog_case(browser, servers, native, work):
 REFERENCE_GUID = None  # the reference device's, read from render/raster/device_guids.h at start
 
 
-KEYS = {"Down": ("ArrowDown", 40), "Up": ("ArrowUp", 38), "Escape": ("Escape", 27), "F12": ("F12", 123)}
+# A key by name: its KeyboardEvent.key, KeyboardEvent.code and Windows key code.
+KEYS = {"Down": ("ArrowDown", "ArrowDown", 40), "Up": ("ArrowUp", "ArrowUp", 38), "Escape": ("Escape", "Escape", 27),
+        "F12": ("F12", "F12", 123), "F1": ("F1", "F1", 112), "Pause": ("Pause", "Pause", 19),
+        "Alt": ("Alt", "AltLeft", 18), "Return": ("Enter", "Enter", 13)}
 
 
 def press(browser, name, kind):
-    code, number = KEYS[name]
-    browser.key(kind, name if name != "Down" and name != "Up" else "Arrow" + name, code, number)
+    key, code, number = KEYS[name]
+    browser.key(kind, key, code, number)
+
+
+def tap(browser, *names):
+    """Presses and lets go of each key in turn."""
+    for name in names:
+        press(browser, name, "rawKeyDown")
+        press(browser, name, "keyUp")
+        time.sleep(0.1)
 
 
 def live_input_case(browser, servers, native, work):
     """Keys and the mouse through the browser's own input (DevTools): Down, Up held until the
-    page loses the focus, a mouse move with the pointer locked, F12, Escape. The run's recording replays natively to its dump, and
+    page loses the focus, a mouse move with the pointer locked, F12, the help (F1) on and off,
+    a pause (Pause) and its end, Alt+Return (the full-screen switch), Escape. The run's recording replays natively to its dump, and
     holds the events the browser was sent; F12's screenshot is offered as a download."""
     problems = []
     downloads = work / "downloads"
@@ -274,6 +291,13 @@ def live_input_case(browser, servers, native, work):
     press(browser, "F12", "rawKeyDown")
     press(browser, "F12", "keyUp")
     time.sleep(0.5)
+    tap(browser, "F1", "F1", "Pause")
+    time.sleep(0.3)
+    tap(browser, "Pause")
+    press(browser, "Alt", "rawKeyDown")
+    tap(browser, "Return")
+    press(browser, "Alt", "keyUp")
+    time.sleep(0.3)
     # The browser keeps the first Escape under a pointer lock for itself: it lets the pointer go.
     press(browser, "Escape", "rawKeyDown")
     press(browser, "Escape", "keyUp")
@@ -285,6 +309,7 @@ def live_input_case(browser, servers, native, work):
         return [f"the live run ended with status {result['status']}: {result['stderr'].strip()}"]
     recording = result["recording"]
     for line, what in (("down 40", "Down"), ("down 38", "Up held"), ("up 38", "Up let go by the lost focus"), ("cursor ", "the mouse"),
+                       ("down 112", "F1"), ("down 19", "Pause"), ("down 164", "the left Alt"), ("down 13", "Return"),
                        ("down 27", "Escape")):
         if not any(entry.split(" ", 1)[-1].startswith(line) for entry in recording.splitlines()):
             problems.append(f"the recording has no '{line}' line for {what}")
