@@ -9,6 +9,7 @@
 #include "render/platform/file_kind.h"
 #include "render/platform/frame_presenter.h"
 #include "render/platform/output_file.h"
+#include "render/platform/presented_frame.h"
 #include "render/platform/video_subsystem.h"
 #include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
@@ -16,8 +17,6 @@
 namespace {
 
 [[noreturn]] void ThrowSdl(const std::string& call) { throw PlatformError(call + ": " + SDL_GetError()); }
-
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 void CheckDisplayIndex(int displayIndex, const char* call) {
     const int count = SDL_GetNumVideoDisplays();
@@ -203,16 +202,8 @@ PresentWay Window::PresentWayInUse() const { return impl_->presenter->Way(); }
 const std::string& Window::PresentDriver() const { return impl_->presenter->Driver(); }
 
 void Window::Present(const ColorBuffer& frame) {
-    if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
-        throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
-                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight) + " times 1 to " +
-                            std::to_string(kMaxRenderScale));
-    }
     Impl& s = *impl_;
-    if (s.lastFrame.Width() != frame.Width() || s.lastFrame.Height() != frame.Height()) {
-        s.lastFrame = ColorBuffer(frame.Width(), frame.Height());
-    }
-    s.lastFrame.Pixels() = frame.Pixels();
+    KeepPresentedFrame(frame, s.lastFrame);
     s.hasFrame = true;
     // A minimised or hidden window shows nothing: presenting would only cost the time of the
     // scaling (and no display paces it), so the frame is just kept until the window is back.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/platform/output_file.h"
+#include "render/platform/presented_frame.h"
 #include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
 #include "render/web/platform/png_image.h"
@@ -22,8 +23,6 @@ namespace {
 
 // Screenshots written into this folder are offered to the user as downloads.
 constexpr std::string_view kDownloadFolder = "/downloads/";
-
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 std::uint8_t Expand6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
@@ -142,16 +141,8 @@ PresentWay Window::PresentWayInUse() const { return PresentWay::Surface; }
 const std::string& Window::PresentDriver() const { return impl_->driver; }
 
 void Window::Present(const ColorBuffer& frame) {
-    if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
-        throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
-                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight) + " times 1 to " +
-                            std::to_string(kMaxRenderScale));
-    }
     Impl& s = *impl_;
-    if (s.lastFrame.Width() != frame.Width() || s.lastFrame.Height() != frame.Height()) {
-        s.lastFrame = ColorBuffer(frame.Width(), frame.Height());
-    }
-    s.lastFrame.Pixels() = frame.Pixels();
+    KeepPresentedFrame(frame, s.lastFrame);
     s.drawn = false;
     const bool first = !s.hasFrame;
     s.hasFrame = true;
