@@ -246,7 +246,7 @@ REFERENCE_GUID = None  # the reference device's, read from render/raster/device_
 # A key by name: its KeyboardEvent.key, KeyboardEvent.code and Windows key code.
 KEYS = {"Down": ("ArrowDown", "ArrowDown", 40), "Up": ("ArrowUp", "ArrowUp", 38), "Escape": ("Escape", "Escape", 27),
         "F12": ("F12", "F12", 123), "F1": ("F1", "F1", 112), "Pause": ("Pause", "Pause", 19),
-        "Alt": ("Alt", "AltLeft", 18), "Return": ("Enter", "Enter", 13)}
+        "F11": ("F11", "F11", 122), "Alt": ("Alt", "AltLeft", 18), "Return": ("Enter", "Enter", 13)}
 
 
 def press(browser, name, kind):
@@ -265,7 +265,7 @@ def tap(browser, *names):
 def live_input_case(browser, servers, native, work):
     """Keys and the mouse through the browser's own input (DevTools): Down, Up held until the
     page loses the focus, a mouse move with the pointer locked, F12, the help (F1) on and off,
-    a pause (Pause) and its end, Alt+Return (the full-screen switch), Escape. The run's recording replays natively to its dump, and
+    a pause (Pause) and its end, full screen by F11 and out of it by Alt+Return, Escape. The run's recording replays natively to its dump, and
     holds the events the browser was sent; F12's screenshot is offered as a download."""
     problems = []
     downloads = work / "downloads"
@@ -293,11 +293,12 @@ def live_input_case(browser, servers, native, work):
     time.sleep(0.5)
     tap(browser, "F1", "F1", "Pause")
     time.sleep(0.3)
-    tap(browser, "Pause")
+    tap(browser, "Pause", "F11")
+    browser.wait_for("document.fullscreenElement !== null", 10, "the page in full screen after F11")
     press(browser, "Alt", "rawKeyDown")
     tap(browser, "Return")
     press(browser, "Alt", "keyUp")
-    time.sleep(0.3)
+    browser.wait_for("document.fullscreenElement === null", 10, "the page out of full screen after Alt+Return")
     # The browser keeps the first Escape under a pointer lock for itself: it lets the pointer go.
     press(browser, "Escape", "rawKeyDown")
     press(browser, "Escape", "keyUp")
@@ -309,7 +310,7 @@ def live_input_case(browser, servers, native, work):
         return [f"the live run ended with status {result['status']}: {result['stderr'].strip()}"]
     recording = result["recording"]
     for line, what in (("down 40", "Down"), ("down 38", "Up held"), ("up 38", "Up let go by the lost focus"), ("cursor ", "the mouse"),
-                       ("down 112", "F1"), ("down 19", "Pause"), ("down 164", "the left Alt"), ("down 13", "Return"),
+                       ("down 112", "F1"), ("down 19", "Pause"), ("down 122", "F11"), ("down 164", "the left Alt"), ("down 13", "Return"),
                        ("down 27", "Escape")):
         if not any(entry.split(" ", 1)[-1].startswith(line) for entry in recording.splitlines()):
             problems.append(f"the recording has no '{line}' line for {what}")
@@ -385,6 +386,7 @@ def native_recording_case(browser, servers, native, work):
 BAD_ADDRESSES = [
     ("seed=abc", "seed=abc is not a whole number"),
     ("device=fast", "device=fast is neither reference nor threaded"),
+    ("headless=1&scale=9", "--scale must be auto or a whole number from 1 to 4 (not '9')"),
     ("headless=1&script=web-test/no-such-script.txt", "could not be read (HTTP 404)"),
     ("script=web-test/bad_script.txt", "/input/script.txt"),
     ("headless=1&script=web-test/bad_script.txt", "/input/script.txt"),
