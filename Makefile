@@ -11,10 +11,10 @@ FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
-.PHONY: deps deps-run deps-package deps-test deps-fuzz deps-fresh build run test bench asan fuzz soak tsan install \
-        uninstall package fresh-check format format-check clean
+.PHONY: deps deps-run deps-package deps-test deps-fuzz deps-fresh deps-format deps-web web web-test web-bench serve-web \
+        web-package build run test bench asan fuzz soak tsan install uninstall package fresh-check format format-check clean
 
-deps-run deps-package deps-test deps-fuzz deps-fresh deps-format:
+deps-run deps-package deps-test deps-fuzz deps-fresh deps-format deps-web:
 	@bash scripts/deps.sh $(@:deps-%=%)
 
 deps: deps-test
@@ -118,5 +118,68 @@ tsan: deps-fuzz
 	  ./tests/test_raster --gtest_brief=1 && ./tests/test_scene --gtest_brief=1 && \
 	  ./walker --headless --device threaded --passes 1000 --seed 1
 
+# The browser build, in $(WEB_BUILD)/: walker.html and walker_page.js, the program without threads
+# (walker.js, .wasm and .data, the data packed for the browser's file system) and with them
+# (walker-mt.*, for a cross-origin isolated page). Debian's emscripten; emcc finds the acorn
+# module through NODE_PATH. The overlay's glyphs are made first, natively, from the font the
+# native game draws with; the header-only libraries are seen through a folder of their own.
+WEB_BUILD  ?= build-web
+NODE_PATH  ?= /usr/share/nodejs
+WEB_PORT   ?= 8026
+WEB_FILES   = walker.js walker.wasm walker.data walker-mt.js walker-mt.wasm walker-mt.data walker-mt.worker.js
+$(WEB_BUILD)/tools/make_glyphs: tools/make_glyphs.cpp render/display/text_font.cpp render/display/text_font.h
+	mkdir -p $(WEB_BUILD)/tools
+	g++ -std=c++20 -O2 -Wall -Wextra -I. -o $@ tools/make_glyphs.cpp render/display/text_font.cpp \
+	  $$(pkg-config --cflags --libs sdl2 SDL2_ttf fontconfig)
+$(WEB_BUILD)/tools/make_key_names: tools/make_key_names.cpp render/platform/key_place.h
+	mkdir -p $(WEB_BUILD)/tools
+	g++ -std=c++20 -O2 -Wall -Wextra -I. -o $@ tools/make_key_names.cpp $$(pkg-config --cflags --libs sdl2)
+
+# A table is replaced only when it changes, so that the programs are linked again only then.
+web: deps-web $(WEB_BUILD)/tools/make_glyphs $(WEB_BUILD)/tools/make_key_names
+	mkdir -p $(WEB_BUILD)/headers
+	for table in glyphs:overlay_glyphs key_names:key_place_names; do \
+	  new=$(WEB_BUILD)/tools/$${table##*:}.new.cpp; old=$(WEB_BUILD)/tools/$${table##*:}.cpp; \
+	  $(WEB_BUILD)/tools/make_$${table%%:*} $$new || exit 1; cmp -s $$new $$old || mv $$new $$old; \
+	done
+	for library in glm nlohmann CLI; do ln -sfn /usr/include/$$library $(WEB_BUILD)/headers/$$library; done
+	for kind in single:OFF threaded:ON; do \
+	  NODE_PATH=$(NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/$${kind%%:*} -DWALKER_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
+	    $(GAME_ONLY) -DWALKER_WEB_THREADS=$${kind##*:} -DWALKER_GLYPHS=$(CURDIR)/$(WEB_BUILD)/tools/overlay_glyphs.cpp \
+	    -DWALKER_KEY_NAMES=$(CURDIR)/$(WEB_BUILD)/tools/key_place_names.cpp \
+	    -DWALKER_HEADERS=$(CURDIR)/$(WEB_BUILD)/headers >/dev/null && \
+	  NODE_PATH=$(NODE_PATH) cmake --build $(WEB_BUILD)/$${kind%%:*} -j $(JOBS) || exit 1; \
+	done
+	cp $(WEB_BUILD)/single/walker.js $(WEB_BUILD)/single/walker.wasm $(WEB_BUILD)/single/walker.data $(WEB_BUILD)/
+	cp $(WEB_BUILD)/threaded/walker-mt.js $(WEB_BUILD)/threaded/walker-mt.wasm $(WEB_BUILD)/threaded/walker-mt.data \
+	  $(WEB_BUILD)/threaded/walker-mt.worker.js $(WEB_BUILD)/
+	cp render/web/page/walker.html render/web/page/walker_page.js $(WEB_BUILD)/
+
+# Debian's python3, which has the modules deps.sh installed (python3-websocket).
+WEB_PYTHON ?= /usr/bin/python3
+
+# The page in headless Chromium against the native game headless (built in $(WEB_BUILD)/native):
+# the same seed, script and passes give the same dump and the same last frame, byte for byte.
+web-test: web
+	$(call configure-and-build,$(WEB_BUILD)/native,-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY))
+	$(WEB_PYTHON) tools/web/web_test.py --web $(WEB_BUILD) --native $(WEB_BUILD)/native/walker
+
+# Passes per second in the browser against native (the landed view, 1,000 bodies; the reference
+# device and the threaded one at 2 and 8 workers), the file sizes and the time to the first frame.
+web-bench: web
+	$(call configure-and-build,$(WEB_BUILD)/native,-DCMAKE_BUILD_TYPE=Release $(GAME_ONLY))
+	$(WEB_PYTHON) tools/web/web_bench.py --web $(WEB_BUILD) --native $(WEB_BUILD)/native/walker
+
+# Serves $(WEB_BUILD)/ on 127.0.0.1 (only) with the headers of cross-origin isolation (threads).
+serve-web: web
+	$(WEB_PYTHON) tools/web/serve_web.py $(WEB_BUILD) --port $(WEB_PORT)
+
+# A zip of the page for any static host, in $(WEB_BUILD)/walker-web.zip. Served without the
+# isolation headers the page runs without threads; _headers gives them on hosts that read it.
+web-package: web
+	printf '/*\n  Cross-Origin-Opener-Policy: same-origin\n  Cross-Origin-Embedder-Policy: require-corp\n' > $(WEB_BUILD)/_headers
+	cd $(WEB_BUILD) && rm -f walker-web.zip && zip -q -X walker-web.zip walker.html walker_page.js _headers $(WEB_FILES)
+	@echo "$(WEB_BUILD)/walker-web.zip: $$(du -k $(WEB_BUILD)/walker-web.zip | cut -f1) KiB"
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(WEB_BUILD)

@@ -6,6 +6,8 @@
 #   fuzz     test, plus clang and its runtime for the libFuzzer targets;
 #   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap);
 #   format   the clang-format the code's style is checked with (Debian 12's, pinned).
+#   web      test, plus emscripten and what emcc needs (node-acorn), headless Chromium and
+#            the DevTools client for `make web-test`, zip for `make web-package`.
 # Quick when everything is already there: each package is checked with dpkg -s first, and
 # apt-get update runs only when something is missing. Without root, sudo installs them;
 # without either, the script prints the apt-get line to run and stops with status 1.
@@ -42,8 +44,14 @@ format_packages=(
   clang-format-14
 )
 
+web_packages=(
+  "${test_packages[@]}"
+  emscripten node-acorn
+  chromium python3-websocket zip
+)
+
 usage() {
-  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh|format]" >&2
+  echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh|format|web]" >&2
   exit 2
 }
 
@@ -55,6 +63,7 @@ case "${1:-run}" in
   fuzz) packages=("${fuzz_packages[@]}") ;;
   fresh) packages=("${fresh_packages[@]}") ;;
   format) packages=("${format_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
   *) echo "deps.sh: unknown set '$1'" >&2; usage ;;
 esac
 

@@ -10,6 +10,8 @@ other), then the root objects (render/*.h); render/platform_error.h, the error t
 render/printable_text.h, how messages show outside text, may be included from anywhere. app,
 characters, world and spatial include no SDL, GTK (or GLib, GDK) or X11 header, and with a
 compilation database their compile commands have no include path of those either.
+The browser's files of a part (render/web/platform/ for render/platform/) count as that part;
+the game folders include no emscripten header either.
 
 Each include is judged by the file it reaches, found as the compiler finds it: a quoted name
 beside the including file first, then from the source root (every library's include path);
@@ -42,7 +44,7 @@ RENDER_PARTS = {
 }
 ANYWHERE = {"render/platform_error.h", "render/printable_text.h"}
 
-WINDOW_SYSTEM = re.compile(r"^(SDL2?/|SDL[_.]|gtk/|gdk/|gio/|glib[-./]|X11/)")
+WINDOW_SYSTEM = re.compile(r"^(SDL2?/|SDL[_.]|gtk/|gdk/|gio/|glib[-./]|X11/|emscripten[/.])")
 WINDOW_SYSTEM_PATH = re.compile(r"(SDL2|gtk-3\.0|gdk-pixbuf|glib-2\.0|/X11)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".cpp", ".h"}
@@ -57,6 +59,8 @@ def folder_of(relative):
 def render_part(relative):
     """The part of render/ a file belongs to ("render/scene", or "render" for the root objects)."""
     parts = relative.split("/")
+    if len(parts) > 3 and parts[1] == "web" and parts[2] != "compat":
+        parts = parts[:1] + parts[2:]  # render/web/platform/ is the browser's render/platform/
     return "/".join(parts[:2]) if len(parts) > 2 else "render"
 
 
@@ -99,7 +103,7 @@ def include_fault(relative, bracket, included, reached):
     shown = f"<{included}>" if bracket == "<" else f'"{included}"'
     if reached is None:
         if folder in GAME_FOLDERS and WINDOW_SYSTEM.match(included):
-            return f"includes {shown}: only render/ includes SDL, GTK or X11 headers"
+            return f"includes {shown}: only render/ includes SDL, GTK, X11 or emscripten headers"
         return None
     if reached != included:
         shown += f" ({reached})"

@@ -4,9 +4,25 @@
 
 #include <string>
 
+#include "render/platform/cursor_moves.h"
+#include "render/platform/key_place.h"
 #include "render/platform/sdl_library.h"
 #include "render/platform/virtual_key.h"
 #include "render/platform_error.h"
+
+// The key places VirtualKey::FromSdl reads are SDL's scancodes.
+static_assert(KeyPlace::kA == SDL_SCANCODE_A && KeyPlace::kZ == SDL_SCANCODE_Z && KeyPlace::k1 == SDL_SCANCODE_1 &&
+              KeyPlace::k9 == SDL_SCANCODE_9 && KeyPlace::k0 == SDL_SCANCODE_0 &&
+              KeyPlace::kEscape == SDL_SCANCODE_ESCAPE && KeyPlace::kMinus == SDL_SCANCODE_MINUS &&
+              KeyPlace::kLeftBracket == SDL_SCANCODE_LEFTBRACKET &&
+              KeyPlace::kRightBracket == SDL_SCANCODE_RIGHTBRACKET && KeyPlace::kBackslash == SDL_SCANCODE_BACKSLASH &&
+              KeyPlace::kF12 == SDL_SCANCODE_F12 && KeyPlace::kRight == SDL_SCANCODE_RIGHT &&
+              KeyPlace::kLeft == SDL_SCANCODE_LEFT && KeyPlace::kDown == SDL_SCANCODE_DOWN &&
+              KeyPlace::kUp == SDL_SCANCODE_UP && KeyPlace::kReturn == SDL_SCANCODE_RETURN &&
+              KeyPlace::kF1 == SDL_SCANCODE_F1 && KeyPlace::kF11 == SDL_SCANCODE_F11 &&
+              KeyPlace::kPause == SDL_SCANCODE_PAUSE && KeyPlace::kLeftAlt == SDL_SCANCODE_LALT &&
+              KeyPlace::kRightAlt == SDL_SCANCODE_RALT && KeyPlace::kUnknown == SDL_SCANCODE_UNKNOWN &&
+              KeyPlace::kCount == SDL_NUM_SCANCODES && KeyPlace::kNoCharacterMark == SDLK_SCANCODE_MASK);
 
 EventQueue::EventQueue(VirtualCursor& cursor, LiveInput live) : cursor_(cursor), live_(live) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
@@ -64,17 +80,5 @@ void EventQueue::Pump() {
 
 std::vector<InputEvent> EventQueue::Drain() {
     Pump();
-    std::vector<InputEvent> drained;
-    for (const InputEvent& event : pending_) {
-        switch (event.kind) {
-            case InputEvent::Kind::KeyDown:
-            case InputEvent::Kind::KeyUp: drained.push_back(event); continue;
-            case InputEvent::Kind::CursorTo: cursor_.SetCursorPos(event.x, event.y); break;
-            case InputEvent::Kind::CursorBy: cursor_.MoveBy(event.x, event.y); break;
-        }
-        const CursorPoint place = cursor_.GetCursorPos();
-        drained.push_back(InputEvent::CursorTo(place.x, place.y));
-    }
-    pending_.clear();
-    return drained;
+    return ApplyCursorMoves(pending_, cursor_);
 }

@@ -1,13 +1,13 @@
 #include "render/platform/key_names.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 
+#include "render/platform/key_place.h"
+#include "render/platform/key_place_names.h"
 #include "render/platform/virtual_key.h"
 
 namespace {
@@ -53,12 +53,12 @@ std::string Name(int code) {
     if (code == VirtualKey::kF1) return "F1";
     if (code == VirtualKey::kF11) return "F11";
     if (code == VirtualKey::kF12) return "F12";
-    if (code > VirtualKey::kOtherKey && code < VirtualKey::kOtherKey + SDL_NUM_SCANCODES) {
-        const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code - VirtualKey::kOtherKey));
+    if (code > VirtualKey::kOtherKey && code < VirtualKey::kOtherKey + KeyPlace::kCount) {
+        const std::string name = KeyPlaceNames::NameOf(code - VirtualKey::kOtherKey);
         // A name the settings file could not hold as it is ("#" starts a comment, "," parts a
         // list) is written by its code instead.
-        const bool writable = !name.empty() && name.find_first_of("#,") == std::string::npos && name.front() != ' ' &&
-                              name.back() != ' ';
+        const bool writable =
+            !name.empty() && name.find_first_of("#,") == std::string::npos && name.front() != ' ' && name.back() != ' ';
         if (writable && Code(name) == code) return name;
     }
     char text[32];
@@ -85,12 +85,12 @@ std::optional<int> Code(std::string_view name) {
         if (c >= 'A' && c <= 'Z') return VirtualKey::kLetterA + (c - 'A');
         if (c >= '0' && c <= '9') return VirtualKey::kDigit0 + (c - '0');
     }
-    // The others by SDL's name of their place (F1 ... F12 among them); a place that has a code
+    // The others by the name of their place (F1 ... F12 among them); a place that has a code
     // of its own gives that code, as a key press there would.
     const std::string terminated(name);
-    const SDL_Scancode scancode = SDL_GetScancodeFromName(terminated.c_str());
-    if (scancode == SDL_SCANCODE_UNKNOWN) return std::nullopt;
-    const int code = VirtualKey::FromSdl(SDL_SCANCODE_TO_KEYCODE(scancode), scancode);
+    const int place = KeyPlaceNames::PlaceNamed(terminated);
+    if (place == KeyPlace::kUnknown) return std::nullopt;
+    const int code = VirtualKey::FromSdl(KeyPlace::kNoCharacterMark | place, place);
     // A letter or digit place is named by its letter or digit, above: never by SDL's name.
     if (code >= VirtualKey::kLetterA && code < VirtualKey::kLetterA + 26) return std::nullopt;
     return code;

@@ -2,9 +2,9 @@
 // KeyNames: the names of virtual-key codes as a player reads and writes them (in the help and
 // the settings file): "Up", "C", "F1", "[", "Pause", "Space", "Keypad 8". Letters and digits are
 // their own names, the game's punctuation keys their symbol or a word ("[" or "LeftBracket");
-// keys without a code of their own are named as SDL names their place, or "key 0x..." by their
+// keys without a code of their own are named as SDL names their place (KeyPlaceNames), or "key 0x..." by their
 // code where that name has a "#" or "," in it. Names are read without regard to letter case.
-// SDL types stay in the .cpp.
+// The names are the same in the browser.
 
 #include <optional>
 #include <string>

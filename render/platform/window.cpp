@@ -9,17 +9,14 @@
 #include "render/platform/file_kind.h"
 #include "render/platform/frame_presenter.h"
 #include "render/platform/output_file.h"
+#include "render/platform/presented_frame.h"
 #include "render/platform/video_subsystem.h"
 #include "render/platform_error.h"
 #include "render/raster/color_buffer.h"
 
 namespace {
 
-constexpr int kFrameAllowance = 64;  // room left for the window frame and the desktop's panels
-
 [[noreturn]] void ThrowSdl(const std::string& call) { throw PlatformError(call + ": " + SDL_GetError()); }
-
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 void CheckDisplayIndex(int displayIndex, const char* call) {
     const int count = SDL_GetNumVideoDisplays();
@@ -52,7 +49,8 @@ struct MemoryOutput {
         MemoryOutput& out = Of(stream);
         const std::size_t total = size * count;
         if (out.bytes.size() < out.position + total) out.bytes.resize(out.position + total);
-        std::copy_n(static_cast<const char*>(data), total, out.bytes.begin() + static_cast<std::ptrdiff_t>(out.position));
+        std::copy_n(static_cast<const char*>(data), total,
+                    out.bytes.begin() + static_cast<std::ptrdiff_t>(out.position));
         out.position += total;
         return count;
     }
@@ -78,7 +76,8 @@ struct Window::Impl {
     bool hasFrame = false;
     bool fullScreen = false;
 
-    explicit Impl(WindowMode m) : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
+    explicit Impl(WindowMode m)
+        : mode(m), video(m == WindowMode::Headless ? VideoDriver::Dummy : VideoDriver::System) {}
 
     ~Impl() {
         presenter.reset();
@@ -135,7 +134,8 @@ void Window::SetFullScreen(bool fullScreen) {
     if (fullScreen == s.fullScreen) return;
     if (s.mode != WindowMode::Headless) {
         if (fullScreen) {
-            if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowSdl("SDL_SetWindowFullscreen");
+            if (SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                ThrowSdl("SDL_SetWindowFullscreen");
         } else {
             if (SDL_SetWindowFullscreen(s.window, 0) != 0) ThrowSdl("SDL_SetWindowFullscreen");
             SDL_SetWindowBordered(s.window, SDL_TRUE);
@@ -202,16 +202,8 @@ PresentWay Window::PresentWayInUse() const { return impl_->presenter->Way(); }
 const std::string& Window::PresentDriver() const { return impl_->presenter->Driver(); }
 
 void Window::Present(const ColorBuffer& frame) {
-    if (ScaleOfFrame(frame.Width(), frame.Height()) == 0) {
-        throw PlatformError("Window.Present: a frame of " + SizeText(frame.Width(), frame.Height()) +
-                            " pixels, the display is " + SizeText(kDisplayWidth, kDisplayHeight) + " times 1 to " +
-                            std::to_string(kMaxRenderScale));
-    }
     Impl& s = *impl_;
-    if (s.lastFrame.Width() != frame.Width() || s.lastFrame.Height() != frame.Height()) {
-        s.lastFrame = ColorBuffer(frame.Width(), frame.Height());
-    }
-    s.lastFrame.Pixels() = frame.Pixels();
+    KeepPresentedFrame(frame, s.lastFrame);
     s.hasFrame = true;
     // A minimised or hidden window shows nothing: presenting would only cost the time of the
     // scaling (and no display paces it), so the frame is just kept until the window is back.
@@ -261,22 +253,4 @@ void Window::SaveScreenshot(const std::string& path) const {
 
 void Window::ShowCursor(bool show) {
     if (SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) < 0) ThrowSdl("SDL_ShowCursor");
-}
-
-int Window::WindowedScale(int usableWidth, int usableHeight) {
-    const int byWidth = usableWidth / kDisplayWidth;
-    const int byHeight = (usableHeight - kFrameAllowance) / kDisplayHeight;
-    return std::max(1, std::min(byWidth, byHeight));
-}
-
-int Window::ScaleThatFits(int width, int height) {
-    const int fits = std::min(width / kDisplayWidth, height / kDisplayHeight);
-    return std::clamp(fits, kMinRenderScale, kMaxRenderScale);
-}
-
-int Window::ScaleOfFrame(int width, int height) {
-    for (int scale = kMinRenderScale; scale <= kMaxRenderScale; ++scale) {
-        if (width == kDisplayWidth * scale && height == kDisplayHeight * scale) return scale;
-    }
-    return 0;
 }

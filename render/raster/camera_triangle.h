@@ -17,7 +17,8 @@ struct CameraTriangle {
     glm::vec3 color{1.0f, 1.0f, 1.0f};
     const TextureImage* texture = nullptr;
 };
-static_assert(sizeof(CameraTriangle) == 80, "three corners, a colour and a texture pointer");
+static_assert(sizeof(CameraTriangle) == 72 + sizeof(const TextureImage*),
+              "three corners, a colour and a texture pointer");
 
 // Triangles handed over in consecutive lists: they are drawn in the lists' order, each list in
 // its own order, and numbered (in errors) through all of them.

@@ -36,5 +36,7 @@ struct ScreenTriangle {
     float OriginX() const { return float(x[0]) * (1.0f / kSubpixelScale); }
     float OriginY() const { return float(y[0]) * (1.0f / kSubpixelScale); }
 };
-// A crowd's frame holds a hundred thousand of these at once: keep them small.
-static_assert(sizeof(ScreenTriangle) == 80, "the raster stage keeps a frame of these records: keep them small");
+// A crowd's frame holds a hundred thousand of these at once: keep them small (80 bytes with
+// 64-bit pointers, 76 with the browser's 32-bit ones).
+static_assert(sizeof(ScreenTriangle) == 72 + sizeof(const TextureImage*),
+              "the raster stage keeps a frame of these records: keep them small");

@@ -157,8 +157,8 @@ void ThreadedRasterizer::ChunkDrawer::Bank::Reserve(std::size_t records) {
     store.reset();
     edgeSlot.reset();
     storeSize = 0;
-    store = std::make_unique_for_overwrite<ScreenTriangle[]>(size);
-    edgeSlot = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    store = std::unique_ptr<ScreenTriangle[]>(new ScreenTriangle[size]);  // left uninitialised
+    edgeSlot = std::unique_ptr<std::uint32_t[]>(new std::uint32_t[size]);
     storeSize = size;
 }
 
