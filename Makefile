@@ -12,9 +12,9 @@ PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
 .PHONY: deps deps-run deps-package deps-test deps-fuzz deps-fresh deps-web web web-test web-bench serve-web web-package build run test bench asan fuzz soak tsan install \
-        uninstall package fresh-check format clean
+        uninstall package fresh-check format format-check clean
 
-deps-run deps-package deps-test deps-fuzz deps-fresh deps-web:
+deps-run deps-package deps-test deps-fuzz deps-fresh deps-format deps-web:
 	@bash scripts/deps.sh $(@:deps-%=%)
 
 deps: deps-test
@@ -63,9 +63,16 @@ fuzz: deps-fuzz
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_BUILD)/corpus/$$name $$corpus || exit 1; \
 	done
 
-# Formats the C++ sources in place with .clang-format (the code's own style).
-format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+# Formats the C++ sources in place with .clang-format (the code's own style), and checks that
+# they are (CI): both with Debian 12's clang-format, pinned, since another version lays some
+# lines out differently.
+CLANG_FORMAT ?= clang-format-14
+format: deps-format
+	$(CLANG_FORMAT) -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: deps-format
+	@$(CLANG_FORMAT) --dry-run --Werror $$(git ls-files '*.cpp' '*.h') || \
+	  { echo "format-check: the lines above are not laid out as .clang-format says; make format lays them out" >&2; exit 1; }
 
 # Installs the game alone below PREFIX: below /usr/local (or /usr) as Debian lays out games,
 # games/walker and share/games/walker/; below another prefix bin/walker and share/walker/; the

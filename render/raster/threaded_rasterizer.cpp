@@ -10,6 +10,12 @@
 // the chunk, in corners and depth, is passed over (DrawnTriangles), as it could not pass the
 // depth test anywhere.
 //
+// Each tile keeps, after each chunk, the farthest depth drawn in each block of its rows
+// (CoarseDepth, one copy per bank). A triangle set up for a chunk is binned only into the tiles
+// where it is not wholly behind what the chunk two before left drawn there: depths only grow, so
+// such a triangle could not pass the depth test, and a pile's hidden bodies cost their set-up
+// alone.
+//
 // While one chunk's tiles are drawn the next chunk is set up, in the other of two banks: the
 // threads that a chunk's busiest tiles leave idle set up the next, and a crowd's frame holds the
 // records of two chunks, not of the whole frame.
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "render/platform_error.h"
+#include "render/raster/coarse_depth.h"
 #include "render/raster/drawn_triangles.h"
 #include "render/raster/screen_triangle.h"
 #include "render/raster/span_renderer.h"
@@ -116,19 +123,23 @@ private:
     static constexpr std::size_t kBlock = 64;
 
     // Sets up the triangles [begin, end) into run and bank, binning them into tileCount tiles
-    // of tileRows rows.
+    // of tileRows rows, each tile where behind does not hide them.
     template <typename Feed>
     void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
-                  const TriangleSetup& setup, Feed& feed);
-    // Draws one tile of the chunk in bank, clearing its depth first in a frame's first chunk.
+                  const TriangleSetup& setup, const CoarseDepth& behind, Feed& feed);
+    // Draws one tile of the chunk in bank, clearing its depth first in a frame's first chunk, then
+    // takes its rows' coarse depth into drawnTo, from before (as the chunk before left it) and the
+    // depth it drew.
     void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
-                  const SpanRenderer& renderer);
+                  const SpanRenderer& renderer, const DepthBuffer& depth, const CoarseDepth& before,
+                  CoarseDepth& drawnTo);
     // The size of the runs that total triangles are cut into.
     std::size_t RunSize(std::size_t total) const;
 
     ThreadPool& pool_;
     std::vector<std::size_t> batchStarts_;
     Bank banks_[2];
+    CoarseDepth coarse_[2];  // after chunk p, in coarse_[p % 2]
     std::vector<TileDrawn> drawn_;
 };
 
@@ -197,6 +208,8 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
     const std::size_t tileCount = std::size_t((projection.height + tileRows - 1) / tileRows);
     const SpanRenderer renderer(color, depth, projection, dither);
     if (drawn_.size() < tileCount) drawn_.resize(tileCount);
+    // Chunks 0 and 1 are set up before anything of the frame is drawn: nothing hides them.
+    for (CoarseDepth& coarse : coarse_) coarse.Reset(projection.width, projection.height);
 
     // Chunks of about equal size, none larger than kChunkTriangles; a frame of no triangles still
     // clears the depth: one chunk, empty. Chunk p is set up in bank p % 2.
@@ -231,11 +244,13 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
         Bank& bank = banks_[p % 2];
         const std::size_t begin = chunk.begin + r * chunk.runSize;
         const std::size_t end = std::min(total * (p + 1) / chunkCount, begin + chunk.runSize);
-        SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, feed);
+        SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, coarse_[p % 2], feed);
     };
 
     // Step 0 sets up chunk 0; step p + 1 draws chunk p and sets up chunk p + 1 at once, its tiles
     // handed out first, so that the threads a chunk's busiest tiles leave idle set up the next.
+    // Chunk p + 1 is hidden by what chunk p - 1 left drawn, in the copy of the coarse depth that
+    // drawing chunk p does not write.
     Chunk current = chunkOf(0);
     prepare(0, current);
     pool_.Run(int(current.runCount), [&](int r) { setUpRun(0, current, std::size_t(r)); });
@@ -247,7 +262,8 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
         const Bank& bank = banks_[p % 2];
         pool_.Run(int(tileCount + next.runCount), [&](int task) {
             if (std::size_t(task) < tileCount) {
-                DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer);
+                DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer, depth,
+                         coarse_[(p + 1) % 2], coarse_[p % 2]);
             } else {
                 setUpRun(p + 1, next, std::size_t(task) - tileCount);
             }
@@ -261,7 +277,7 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
 template <typename Feed>
 void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end,
                                                std::size_t tileCount, int tileRows, const TriangleSetup& setup,
-                                               Feed& feed) {
+                                               const CoarseDepth& behind, Feed& feed) {
     run.edges.clear();
     run.statistics = RenderStatistics{};
     run.next = run.blockEnd = 0;
@@ -272,8 +288,15 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
     feed(begin, end, run, [&](const CameraTriangle& triangle, std::size_t number) {
         std::vector<ScreenTriangle>& pieces = scratch.pieces;
         pieces.clear();
-        setup.Add(triangle, number, pieces, run.statistics);
+        setup.Add(triangle, number, pieces, run.statistics, &behind);
         for (const ScreenTriangle& made : pieces) {
+            int firstTile = made.rowBegin / tileRows;
+            int lastTile = (made.rowEnd - 1) / tileRows;
+            // Set-up has left out those hidden in all their rows; one reaching several tiles may
+            // still be hidden in some.
+            const auto hiddenIn = [&](int tile) { return behind.Hides(made, tile * tileRows, (tile + 1) * tileRows); };
+            while (firstTile < lastTile && hiddenIn(firstTile)) ++firstTile;
+            while (lastTile > firstTile && hiddenIn(lastTile)) --lastTile;
             if (run.next == run.blockEnd) {
                 run.next = bank.nextBlock.fetch_add(1, std::memory_order_relaxed) * kBlock;
                 run.blockEnd = run.next + kBlock;
@@ -283,8 +306,6 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
                 }
             }
             const std::size_t k = run.next++;
-            const int firstTile = made.rowBegin / tileRows;
-            const int lastTile = (made.rowEnd - 1) / tileRows;
             // Most triangles lie in one or two tiles and are set up where they are drawn:
             // setting one up twice costs less than keeping its edges. The edges of one that
             // reaches more are set up here, once, and stepped on.
@@ -293,14 +314,18 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
             bank.edgeSlot[k] = keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges;
             if (keepEdges) run.edges.emplace_back(made);
             for (int tile = firstTile; tile <= lastTile; ++tile) {
-                run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
+                if (tile == firstTile || tile == lastTile || !hiddenIn(tile)) {
+                    run.tiles[std::size_t(tile)].push_back(std::uint32_t(k));
+                }
             }
         }
     });
 }
 
 void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows,
-                                               bool clearDepth, int height, const SpanRenderer& renderer) {
+                                               bool clearDepth, int height, const SpanRenderer& renderer,
+                                               const DepthBuffer& depth, const CoarseDepth& before,
+                                               CoarseDepth& drawnTo) {
     const int rowBegin = tile * tileRows;
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);
@@ -308,6 +333,8 @@ void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t run
     std::size_t binned = 0;
     for (std::size_t r = 0; r < runCount; ++r) binned += bank.runs[r].tiles[std::size_t(tile)].size();
     drawn.Clear(binned);
+    std::int32_t minX = INT32_MAX;  // the corners' columns of what the tile draws, in subpixels
+    std::int32_t maxX = INT32_MIN;
     for (std::size_t r = 0; r < runCount; ++r) {
         const Run& run = bank.runs[r];
         const std::vector<std::uint32_t>& bin = run.tiles[std::size_t(tile)];
@@ -320,6 +347,8 @@ void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t run
             const std::uint32_t k = bin[j];
             if (drawn.Seen(bank.store.get(), k)) continue;  // a copy of one drawn: no pixel passes
             const ScreenTriangle& triangle = bank.store[k];
+            minX = std::min({minX, triangle.x[0], triangle.x[1], triangle.x[2]});
+            maxX = std::max({maxX, triangle.x[0], triangle.x[1], triangle.x[2]});
             const std::uint32_t slot = bank.edgeSlot[k];
             if (slot == kNoEdges) {
                 renderer.Draw(triangle, rowBegin, rowEnd);
@@ -328,4 +357,8 @@ void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t run
             }
         }
     }
+    // A pixel it drew has its centre within the corners' columns.
+    const int columnBegin = minX <= maxX ? int(minX >> kSubpixelBits) : 0;
+    const int columnEnd = minX <= maxX ? int(maxX >> kSubpixelBits) + 1 : 0;
+    drawnTo.Update(before, depth, rowBegin, rowEnd, columnBegin, columnEnd);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/platform_error.h"
+#include "render/raster/coarse_depth.h"
 #include "render/raster/floor_divide.h"
 
 static_assert(TriangleSetup::kMaxViewportSide <= INT16_MAX, "screen triangles keep their rows in 16 bits");
@@ -265,11 +266,13 @@ bool CoveredRows(const ScreenPolygon& screen, const int k[3], std::int64_t width
 }
 
 // What became of one triangle of a fan.
-enum class Piece { kDrawn, kDegenerate, kOffScreen };
+enum class Piece { kDrawn, kHidden, kDegenerate, kOffScreen };
 
 // Fills made (whose colour and texture are set) with the fan's triangle of corners 0, i and
-// i + 1 when it has an area and covers a pixel centre of the width x height viewport.
-Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int64_t height, ScreenTriangle& made) {
+// i + 1 when it has an area and covers a pixel centre of the width x height viewport; hidden
+// when behind (if any) hides it in all its rows, its texture planes then left unset.
+Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int64_t height, const CoarseDepth* behind,
+                ScreenTriangle& made) {
     const int k[3] = {0, i, i + 1};
     const std::int64_t e1x = std::int64_t(screen.x[k[1]]) - screen.x[k[0]];
     const std::int64_t e1y = std::int64_t(screen.y[k[1]]) - screen.y[k[0]];
@@ -299,6 +302,7 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
         return PlaneThrough(corner, fe1x, fe1y, fe2x, fe2y, inverseArea);
     };
     made.w = plane(screen.w);
+    if (behind && behind->Hides(made, made.rowBegin, made.rowEnd)) return Piece::kHidden;
     if (made.texture) {
         made.s = plane(screen.s);
         made.t = plane(screen.t);
@@ -309,7 +313,7 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
 // Appends the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the
 // source triangle: drawn once per piece, else culled when a piece had no area, else outside.
 void Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
-         std::vector<ScreenTriangle>& out, RenderStatistics& statistics) {
+         const CoarseDepth* behind, std::vector<ScreenTriangle>& out, RenderStatistics& statistics) {
     ScreenTriangle made{};
     made.red = ColorMultiplier(triangle.color.r);
     made.green = ColorMultiplier(triangle.color.g);
@@ -318,11 +322,12 @@ void Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Proj
     int pieces = 0;
     bool degenerate = false;
     for (int i = 1; i + 1 < screen.count; ++i) {
-        switch (MakePiece(screen, i, projection.width, projection.height, made)) {
+        switch (MakePiece(screen, i, projection.width, projection.height, behind, made)) {
             case Piece::kDrawn:
                 out.push_back(made);
                 ++pieces;
                 break;
+            case Piece::kHidden: ++pieces; break;
             case Piece::kDegenerate: degenerate = true; break;
             case Piece::kOffScreen: break;
         }
@@ -363,7 +368,7 @@ TriangleSetup::TriangleSetup(const Projection& projection, int surfaceWidth, int
 }
 
 void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
-                        RenderStatistics& statistics) const {
+                        RenderStatistics& statistics, const CoarseDepth* behind) const {
     CheckTriangle(triangle, index);
     ++statistics.trianglesIn;
 
@@ -394,5 +399,5 @@ void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::
         }
     }
 
-    Fan(Snap(polygon, projection_, planes, triangle.texture), triangle, projection_, out, statistics);
+    Fan(Snap(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out, statistics);
 }

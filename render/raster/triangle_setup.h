@@ -13,6 +13,8 @@
 #include "render/raster/render_statistics.h"
 #include "render/raster/screen_triangle.h"
 
+class CoarseDepth;
+
 class TriangleSetup {
 public:
     // Largest viewport side, pixels.
@@ -33,9 +35,10 @@ public:
     // Appends the screen triangles of triangle number `index` to `out` and counts it in
     // `statistics`. Throws PlatformError naming the index and the value when a corner, the
     // colour or the texture is bad (not finite, a corner beyond kMaxCoordinate, a texture
-    // whose size does not match).
+    // whose size does not match). A screen triangle that behind (when given) hides in all its
+    // rows is counted as drawn and left out: no pixel of it could pass the depth test.
     void Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
-             RenderStatistics& statistics) const;
+             RenderStatistics& statistics, const CoarseDepth* behind = nullptr) const;
 
 private:
     Projection projection_;

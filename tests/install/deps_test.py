@@ -35,6 +35,7 @@ TEST = RUN + ["libgtest-dev", "libgmock-dev", "libbenchmark-dev", "xvfb", "xauth
 FUZZ = TEST + ["clang", "libclang-rt-dev"]
 PACKAGE = RUN + ["file", "dpkg-dev"]
 FRESH = ["debootstrap"]
+FORMAT = ["clang-format-14"]
 WEB = TEST + ["emscripten", "node-acorn", "chromium", "python3-websocket", "zip"]
 
 
@@ -61,7 +62,8 @@ class DepsScript(unittest.TestCase):
 
     def test_each_set_checks_its_own_packages(self):
         for arguments, packages in (([], RUN), (["run"], RUN), (["test"], TEST), (["fuzz"], FUZZ),
-                                    (["package"], PACKAGE), (["fresh"], FRESH), (["web"], WEB)):
+                                    (["package"], PACKAGE), (["fresh"], FRESH),
+                                    (["format"], FORMAT), (["web"], WEB)):
             with self.subTest(arguments=arguments):
                 status, output, calls = self.run_deps(arguments, installed=packages)
                 self.assertEqual((status, calls), (0, []), output)
@@ -98,7 +100,7 @@ class DepsScript(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 status, output, calls = self.run_deps(arguments, installed=[])
                 self.assertEqual((status, calls), (2, []))
-                self.assertIn("usage: scripts/deps.sh [run|package|test|fuzz|fresh|web]", output)
+                self.assertIn("usage: scripts/deps.sh [run|package|test|fuzz|fresh|format|web]", output)
 
 
 if __name__ == "__main__":

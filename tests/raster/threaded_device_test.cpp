@@ -333,6 +333,66 @@ TEST(ThreadedDeviceTest, OnlyExactCopiesOfADrawnTriangleArePassedOver) {
     }
 }
 
+// The threaded device passes over a triangle wholly behind what the tiles it reaches have
+// drawn. A wall facing the eye comes first; then, over several chunks, small triangles about its
+// depth: some a little behind it (passed over), some at its very depth (hidden by the depth
+// test's strict order), some a few roundings of z nearer at a corner, which must show, and
+// slivers nearly edge-on whose steep depth planes poke through it. The image is the reference
+// device's.
+TEST(ThreadedDeviceTest, TrianglesBehindWhatIsDrawnArePassedOverExactly) {
+    std::vector<CameraTriangle> triangles;
+    auto facing = [](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
+        if (!raster_test::FrontFacing(a, b, c)) std::swap(b, c);
+        return raster_test::Triangle(a, b, c, color);
+    };
+    constexpr float kWall = 10.0f;
+    for (int row = -12; row < 12; ++row) {
+        for (int column = -16; column < 16; ++column) {
+            const glm::vec3 at(float(column), float(row), kWall);
+            triangles.push_back(facing(at, at + glm::vec3(1, 0, 0), at + glm::vec3(0, 1, 0), {0.5f, 0.5f, 0.5f}));
+            triangles.push_back(
+                facing(at + glm::vec3(1, 0, 0), at + glm::vec3(1, 1, 0), at + glm::vec3(0, 1, 0), {0.5f, 0.5f, 0.5f}));
+        }
+    }
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    while (triangles.size() < ThreadedRasterizer::kChunkTriangles * 4) {
+        const glm::vec3 centre(unit(random) * 16 - 8, unit(random) * 12 - 6, kWall);
+        const float size = 0.02f + unit(random) * 0.3f;
+        CameraTriangle triangle{};
+        const float kind = unit(random);
+        for (CameraVertex& corner : triangle.corner) {
+            corner.position = centre + size * glm::vec3(unit(random) - 0.5f, unit(random) - 0.5f, 0.0f);
+            if (kind < 0.3f) {
+                corner.position.z = kWall * 1.001f;  // behind
+            } else if (kind < 0.6f) {
+                corner.position.z = kWall;  // at the wall's depth
+            } else if (kind < 0.9f) {       // a few roundings nearer or farther at each corner
+                corner.position.z = std::nextafter(kWall, 0.0f);
+                for (int step = int(unit(random) * 6); step > 0; --step) {
+                    corner.position.z = std::nextafter(corner.position.z, 2 * kWall);
+                }
+            } else {  // nearly edge-on, through the wall
+                corner.position.z = kWall + (unit(random) - 0.5f) * 20.0f * size;
+            }
+        }
+        if (!raster_test::FrontFacing(triangle.corner[0].position, triangle.corner[1].position,
+                                      triangle.corner[2].position)) {
+            std::swap(triangle.corner[1], triangle.corner[2]);
+        }
+        triangle.color = {unit(random), unit(random), 1.0f};
+        triangles.push_back(triangle);
+    }
+    RenderPipeline reference(RasterDevice::Reference);
+    const Frame expected = RenderFrame(reference, triangles, Dither::On);
+    for (const int workers : {1, 2, 5}) {
+        RenderPipeline threaded(RasterDevice::Threaded, workers);
+        const Frame actual = RenderFrame(threaded, triangles, Dither::On);
+        EXPECT_EQ(actual.statistics, expected.statistics) << workers << " workers";
+        EXPECT_EQ(actual.image.Pixels(), expected.image.Pixels()) << workers << " workers";
+    }
+}
+
 TEST(UsableCores, FollowTheAffinityMask) {
     cpu_set_t original;
     ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
