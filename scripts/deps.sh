@@ -5,7 +5,7 @@
 #   test     run, plus GoogleTest, Google Benchmark and the tools the tests drive;
 #   fuzz     test, plus clang and its runtime for the libFuzzer targets;
 #   fresh    what `make fresh-check` needs on the machine it runs on (debootstrap);
-#   format   the clang-format the code's style is checked with (Debian 12's, pinned).
+#   format   the clang-format the code's style is checked with (Debian 12's, pinned);
 #   web      test, plus emscripten and what emcc needs (node-acorn), headless Chromium and
 #            the DevTools client for `make web-test`, zip for `make web-package`.
 # Quick when everything is already there: each package is checked with dpkg -s first, and
@@ -48,6 +48,11 @@ web_packages=(
   "${test_packages[@]}"
   emscripten node-acorn
   chromium python3-websocket zip
+)
+
+# Pinned: another clang-format lays some lines out differently, and the check must not move.
+format_packages=(
+  clang-format-14
 )
 
 usage() {
