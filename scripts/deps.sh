@@ -50,11 +50,6 @@ web_packages=(
   chromium python3-websocket zip
 )
 
-# Pinned: another clang-format lays some lines out differently, and the check must not move.
-format_packages=(
-  clang-format-14
-)
-
 usage() {
   echo "usage: scripts/deps.sh [run|package|test|fuzz|fresh|format|web]" >&2
   exit 2
