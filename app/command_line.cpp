@@ -74,7 +74,6 @@ CLI::Option* AddFileOption(CLI::App& app, const std::string& name, std::string& 
     return option;
 }
 
-
 // Why the file options cannot be used as given, before anything is read or written: an output
 // where no file can be written, or two options that name one file (the one written last would
 // replace the other, or the script it reads). "" when they can.

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <optional>
 
+#include "render/platform/case_insensitive_path.h"
 #include "render/platform/file_kind.h"
 #include "render/platform_error.h"
-#include "render/platform/case_insensitive_path.h"
 
 namespace {
 

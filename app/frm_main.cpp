@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 255;  // the overlay text colour, red in the low byte
+constexpr std::uint32_t kRed = 255;       // the overlay text colour, red in the low byte
 constexpr std::int64_t kStillPasses = 6;  // a paused game is drawn every 6th pass: 10 times a second at 60
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -194,7 +194,7 @@ void FrmMain::DeliverEvents() {
     }
     if (platform_.events->QuitRequested() && running_) Unload();
     if (StopSignals::Received() != 0) running_ = false;  // Ctrl+C or kill: as Escape
-    if (shell_.Paused()) return;  // both timers stand still
+    if (shell_.Paused()) return;                         // both timers stand still
     const std::int64_t now = platform_.clock->Milliseconds();
     if (game_.Timer1().Step(now)) Timer1Tick();
     if (game_.Timer2().Step(now)) Timer2Tick();
@@ -209,7 +209,9 @@ void FrmMain::Around(ShellControls::Action action, CursorPoint cursor) {
         case ShellControls::Action::GoOn: platform_.cursor->SetCursorPos(pausedCursor_.x, pausedCursor_.y); break;
         case ShellControls::Action::ShowHelp:
         case ShellControls::Action::CloseHelp: break;
-        case ShellControls::Action::ToggleFullScreen: platform_.window->SetFullScreen(!platform_.window->IsFullScreen()); break;
+        case ShellControls::Action::ToggleFullScreen:
+            platform_.window->SetFullScreen(!platform_.window->IsFullScreen());
+            break;
         case ShellControls::Action::Screenshot: SaveShownFrame(); break;
     }
     redraw_ = true;

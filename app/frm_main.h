@@ -43,10 +43,10 @@ public:
         Clock* clock = nullptr;
         EventSource* events = nullptr;
         VirtualCursor* cursor = nullptr;
-        const InputScript* script = nullptr;     // scripted input, or none
-        std::optional<std::int64_t> passLimit;   // end after this many passes
-        PassPacer* pacer = nullptr;              // waits out each pass's share of the second, or none
-        const KeyBindings* bindings = nullptr;   // the keys the help shows; none: the defaults
+        const InputScript* script = nullptr;    // scripted input, or none
+        std::optional<std::int64_t> passLimit;  // end after this many passes
+        PassPacer* pacer = nullptr;             // waits out each pass's share of the second, or none
+        const KeyBindings* bindings = nullptr;  // the keys the help shows; none: the defaults
     };
 
     // Makes the game from settings; it is the current one while the form lives.

@@ -195,7 +195,8 @@ void ScriptReader::Finish() {
 
 InputScript InputScript::Load(const std::string& path) {
     const std::string shown = ShownPath(path);
-    if (const std::string why = WhyNotARegularFile(path); !why.empty()) throw PlatformError("--script: " + shown + ": " + why);
+    if (const std::string why = WhyNotARegularFile(path); !why.empty())
+        throw PlatformError("--script: " + shown + ": " + why);
     std::ifstream file(path, std::ios::binary);
     if (!file) throw PlatformError("--script: " + shown + ": cannot open the file (" + std::strerror(errno) + ")");
     std::ostringstream text;

@@ -86,9 +86,12 @@ std::string ReadWord(std::string_view value, std::string& target, std::initializ
 
 const std::vector<Entry>& Entries() {
     static const std::vector<Entry> entries = {
-        {"device", "The 3D device: threaded (every core) or reference (one core); the same picture. Set, it "
-                   "skips the driver dialog.",
-         [](std::string_view v, CommandLine& o) { return ReadWord(v, o.device, {"threaded", "reference"}); },
+        {"device",
+         "The 3D device: threaded (every core) or reference (one core); the same picture. Set, it "
+         "skips the driver dialog.",
+         [](std::string_view v, CommandLine& o) {
+             return ReadWord(v, o.device, {"threaded", "reference"});
+         },
          [](const CommandLine& o) { return o.device; }},  // none: the driver dialog asks
         {"windowed", "yes: a resizable window; no: full screen (F11 or Alt+Return switches while playing).",
          [](std::string_view v, CommandLine& o) { return ReadYesNo(v, o.windowed); },
@@ -106,16 +109,20 @@ const std::vector<Entry>& Entries() {
         {"fps", "At most this many passes a second (60; 0: as fast as the display allows).",
          [](std::string_view v, CommandLine& o) { return ReadWhole(v, o.fps, 0, 1000); },
          [](const CommandLine& o) { return std::to_string(o.fps); }},
-        {"present", "How frames reach the screen: auto (GL, or the window's own surface where GL has no GPU), gl, "
-                    "gles, software (SDL's renderer) or surface.",
+        {"present",
+         "How frames reach the screen: auto (GL, or the window's own surface where GL has no GPU), gl, "
+         "gles, software (SDL's renderer) or surface.",
          [](std::string_view v, CommandLine& o) {
              return ReadWord(v, o.present, {"auto", "gl", "gles", "software", "surface"});
          },
          [](const CommandLine& o) { return o.present; }},
-        {"filter", "How the picture is scaled to the window: auto (nearest at a whole multiple, or where the processor "
-                   "enlarges it less than 1.5 times; else linear), "
-                   "nearest or linear.",
-         [](std::string_view v, CommandLine& o) { return ReadWord(v, o.filter, {"auto", "nearest", "linear"}); },
+        {"filter",
+         "How the picture is scaled to the window: auto (nearest at a whole multiple, or where the processor "
+         "enlarges it less than 1.5 times; else linear), "
+         "nearest or linear.",
+         [](std::string_view v, CommandLine& o) {
+             return ReadWord(v, o.filter, {"auto", "nearest", "linear"});
+         },
          [](const CommandLine& o) { return o.filter; }},
         {"crowd-limit", "At most this many bodies: a U beyond them spawns nothing (10000; 0: none at all).",
          [](std::string_view v, CommandLine& o) {
@@ -134,7 +141,8 @@ std::string ReadBinding(std::string_view action, std::string_view value, KeyBind
     const KeyBindings::Action* found = KeyBindings::FindAction(action);
     if (found == nullptr) {
         std::string names;
-        for (const KeyBindings::Action& a : KeyBindings::Actions()) names += std::string(names.empty() ? "" : ", ") + a.name;
+        for (const KeyBindings::Action& a : KeyBindings::Actions())
+            names += std::string(names.empty() ? "" : ", ") + a.name;
         return "an action after 'key.' (" + names + "), not " + Quoted(action);
     }
     std::vector<int> codes;
@@ -266,12 +274,14 @@ std::string Text(const CommandLine& options, const PlayerControls& controls) {
         const std::string value = entry.value(options);
         text += "\n# " + std::string(entry.comment) + "\n";
         // A key left unset keeps its default and is shown as an example.
-        text += value.empty() ? "# " + std::string(entry.key) + " = threaded\n" : std::string(entry.key) + " = " + value + "\n";
+        text += value.empty() ? "# " + std::string(entry.key) + " = threaded\n"
+                              : std::string(entry.key) + " = " + value + "\n";
     }
     text += "\n# The keys of each action, by the names the help (F1) shows, separated by commas (none: no key).\n";
     for (const KeyBindings::Action& action : KeyBindings::Actions()) {
         std::string names;
-        for (const int key : controls.keys.KeysOf(action.code)) names += (names.empty() ? "" : ", ") + KeyNames::Name(key);
+        for (const int key : controls.keys.KeysOf(action.code))
+            names += (names.empty() ? "" : ", ") + KeyNames::Name(key);
         text += "# " + std::string(action.what) + "\n";
         if (names.empty()) {
             text += "key." + std::string(action.name) + " = none\n";
@@ -279,8 +289,9 @@ std::string Text(const CommandLine& options, const PlayerControls& controls) {
             text += "key." + std::string(action.name) + " = " + names + "\n";
         }
     }
-    text += "\n# What each control of a gamepad does: an action's name, as above, or none. The right stick\n"
-            "# turns and lifts as the mouse does.\n";
+    text +=
+        "\n# What each control of a gamepad does: an action's name, as above, or none. The right stick\n"
+        "# turns and lifts as the mouse does.\n";
     for (int c = 0; c < GamepadMap::kControls; ++c) {
         const auto control = GamepadMap::Control(c);
         const KeyBindings::Action* action = ActionOfCode(controls.pad.ActionOf(control));
@@ -289,7 +300,8 @@ std::string Text(const CommandLine& options, const PlayerControls& controls) {
     return text;
 }
 
-void Write(const std::filesystem::path& path, bool overwrite, const CommandLine& options, const PlayerControls& controls) {
+void Write(const std::filesystem::path& path, bool overwrite, const CommandLine& options,
+           const PlayerControls& controls) {
     std::error_code error;
     if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         throw PlatformError("--write-config: " + ShownPath(path) +

@@ -40,6 +40,7 @@ void Read(const std::filesystem::path& path, bool optional, CommandLine& options
 std::string Text(const CommandLine& options, const PlayerControls& controls);
 // Writes Text to path, making its folder; refuses (PlatformError naming the path) to replace a
 // file that is there unless overwrite.
-void Write(const std::filesystem::path& path, bool overwrite, const CommandLine& options, const PlayerControls& controls);
+void Write(const std::filesystem::path& path, bool overwrite, const CommandLine& options,
+           const PlayerControls& controls);
 
 }  // namespace SettingsFile

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;   // fills: 0x00RRGGBB
+constexpr std::uint32_t kBlack = 0x000000;  // fills: 0x00RRGGBB
 constexpr std::uint32_t kGrey = 0x606060;
-constexpr std::uint32_t kWhite = 0xFFFFFF;   // text: 0x00BBGGRR
+constexpr std::uint32_t kWhite = 0xFFFFFF;  // text: 0x00BBGGRR
 constexpr std::uint32_t kYellow = 0x00FFFF;
 constexpr int kLine = 18;
 

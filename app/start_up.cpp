@@ -133,10 +133,12 @@ int StartUp(int argc, char** argv) {
             given->config.empty() ? SettingsFile::DefaultPath() : std::optional<std::filesystem::path>(given->config);
         CommandLine settings;
         PlayerControls controls;
-        if (!given->noConfig && settingsPath) SettingsFile::Read(*settingsPath, given->config.empty(), settings, controls);
+        if (!given->noConfig && settingsPath)
+            SettingsFile::Read(*settingsPath, given->config.empty(), settings, controls);
         const auto options = CommandLine::Parse(argc, argv, settings);
         if (options->writeConfig) {
-            if (!settingsPath) throw PlatformError("--write-config: neither XDG_CONFIG_HOME nor HOME says where the settings go");
+            if (!settingsPath)
+                throw PlatformError("--write-config: neither XDG_CONFIG_HOME nor HOME says where the settings go");
             SettingsFile::Write(*settingsPath, options->overwrite, *options, controls);
             std::printf("%s\n", settingsPath->c_str());
             return 0;

@@ -36,8 +36,7 @@ void* Counted(void* block) {
     if (block == nullptr) throw std::bad_alloc();
     const std::size_t live = liveBytes.fetch_add(ChunkBytes(block), std::memory_order_relaxed) + ChunkBytes(block);
     std::size_t peak = peakBytes.load(std::memory_order_relaxed);
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
-    }
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {}
     return block;
 }
 

@@ -66,8 +66,9 @@ void BM_GamePass(benchmark::State& state) {
     StandardWorld& world = World();
     auto backBuffer = std::make_shared<ColorBuffer>(kWidth, kHeight);
     const int workers = int(state.range(0));
-    const auto device = workers == 0 ? std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer)
-                                     : std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer, workers);
+    const auto device = workers == 0
+                            ? std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer)
+                            : std::make_shared<Device>(RasterDevice::Threaded, *backBuffer, backBuffer, workers);
     device->SetDither(1);
     const auto viewport = D3dRMm::RetainedRoot()->CreateViewport(device, D3dRMm::CameraFrame(), 0, 0, kWidth, kHeight);
     viewport->SetBack(3000);
@@ -83,6 +84,12 @@ void BM_GamePass(benchmark::State& state) {
     state.counters["triangles"] = double(viewport->LastStatistics().trianglesIn);
     state.counters["drawn"] = double(viewport->LastStatistics().drawn);
 }
-BENCHMARK(BM_GamePass)->ArgName("workers")->Arg(2)->Arg(0)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePass)
+    ->ArgName("workers")
+    ->Arg(2)
+    ->Arg(0)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,7 +70,8 @@ struct PickScene {
 
     void PickBatch(benchmark::State& state, int count) {
         for (int i = 0; i < count; ++i) {
-            const auto picks = scene->RayPick(scene, Ray{{0, -1, 0}, {place(random), 500, place(random)}}, kPickNearestPrimitive);
+            const auto picks =
+                scene->RayPick(scene, Ray{{0, -1, 0}, {place(random), 500, place(random)}}, kPickNearestPrimitive);
             benchmark::DoNotOptimize(picks->GetSize());
         }
         state.SetItemsProcessed(state.items_processed() + count);

@@ -1,18 +1,17 @@
 // Rasterizer frame rate on a scene the size of the game's world, built directly as camera-space
-// triangles (BM_ReferenceDevice, BM_ThreadedDevice): an 8,064-triangle textured heightfield filling most of the 640 x 480 view (seen from
-// 110 units above and behind, looking 20 degrees down), 30 textured trees of 96 triangles, 50
-// small cubes and a dozen body parts. Targets: the reference device at least 300 frames/s on
-// one core; the threaded device at least 3 times that with every core of an 8-core machine.
-// BM_ThreadedSpeedup gives the threaded device's speed-up over the reference device from
-// frames drawn in turn on each, which a busy shared machine slows alike (targets: 1.8 with
-// 2 workers, 4 with 8; with 1 worker it shows what its tiles cost).
+// triangles (BM_ReferenceDevice, BM_ThreadedDevice): an 8,064-triangle textured heightfield filling most of the 640 x
+// 480 view (seen from 110 units above and behind, looking 20 degrees down), 30 textured trees of 96 triangles, 50 small
+// cubes and a dozen body parts. Targets: the reference device at least 300 frames/s on one core; the threaded device at
+// least 3 times that with every core of an 8-core machine. BM_ThreadedSpeedup gives the threaded device's speed-up over
+// the reference device from frames drawn in turn on each, which a busy shared machine slows alike (targets: 1.8 with 2
+// workers, 4 with 8; with 1 worker it shows what its tiles cost).
 //
 // And the game's own world from its data files (BM_GameWorld), drawn as a pass draws it (the
 // camera placed, the scene gathered and rasterized) on each device: the first frame, with the
 // man high above the hills, and the view after his first step has put him on the ground.
 // BM_GameAtScale draws the landed view, alone and with a crowd of 1,000 bodies spawned as the U
-// key spawns them (around the man, in view), at render scales 1, 2 and 3 (640 x 480 to 1920 x 1440) on each device. Target:
-// the threaded device draws the landed view at scale 3 in at most 8 ms on 8 cores.
+// key spawns them (around the man, in view), at render scales 1, 2 and 3 (640 x 480 to 1920 x 1440) on each device.
+// Target: the threaded device draws the landed view at scale 3 in at most 8 ms on 8 cores.
 
 #include <benchmark/benchmark.h>
 
@@ -51,8 +50,10 @@ TextureImage MakeTexture(int size, std::uint32_t seed, std::uint32_t base) {
 
 class WorldScene {
 public:
-    WorldScene() : grass_(MakeTexture(128, 1, 0x306020)), bark_(MakeTexture(64, 2, 0x503010)),
-                   face_(MakeTexture(64, 3, 0xA08060)) {
+    WorldScene()
+        : grass_(MakeTexture(128, 1, 0x306020)),
+          bark_(MakeTexture(64, 2, 0x503010)),
+          face_(MakeTexture(64, 3, 0xA08060)) {
         const glm::vec3 eye(450, 110 + Height(450, 50), 50);
         const glm::vec3 target(450, Height(450, 350), 350);
         view_ = glm::lookAtLH(eye, target, glm::vec3(0, 1, 0));
@@ -68,11 +69,18 @@ public:
             AddBox({x, Height(x, z) + 1, z}, {1, 1, 1}, {0.9f, 0.3f + 0.01f * i, 0.2f}, nullptr);
         }
         const glm::vec3 body(450, Height(450, 300) + 13, 300);
-        const glm::vec3 parts[12][2] = {
-            {{0, 0, 0}, {3, 4, 2}},     {{0, 6, 0}, {1.5f, 1.5f, 1.5f}}, {{-1.5f, -6, 0}, {1, 3, 1}},
-            {{1.5f, -6, 0}, {1, 3, 1}}, {{-1.5f, -11, 0}, {0.8f, 2.5f, 0.8f}}, {{1.5f, -11, 0}, {0.8f, 2.5f, 0.8f}},
-            {{-4, 2, 0}, {1, 1, 1}},    {{4, 2, 0}, {1, 1, 1}},          {{-4.5f, -1, 0}, {0.7f, 2.5f, 0.7f}},
-            {{4.5f, -1, 0}, {0.7f, 2.5f, 0.7f}}, {{-4.5f, -5, 0}, {0.6f, 2, 0.6f}}, {{4.5f, -5, 0}, {0.6f, 2, 0.6f}}};
+        const glm::vec3 parts[12][2] = {{{0, 0, 0}, {3, 4, 2}},
+                                        {{0, 6, 0}, {1.5f, 1.5f, 1.5f}},
+                                        {{-1.5f, -6, 0}, {1, 3, 1}},
+                                        {{1.5f, -6, 0}, {1, 3, 1}},
+                                        {{-1.5f, -11, 0}, {0.8f, 2.5f, 0.8f}},
+                                        {{1.5f, -11, 0}, {0.8f, 2.5f, 0.8f}},
+                                        {{-4, 2, 0}, {1, 1, 1}},
+                                        {{4, 2, 0}, {1, 1, 1}},
+                                        {{-4.5f, -1, 0}, {0.7f, 2.5f, 0.7f}},
+                                        {{4.5f, -1, 0}, {0.7f, 2.5f, 0.7f}},
+                                        {{-4.5f, -5, 0}, {0.6f, 2, 0.6f}},
+                                        {{4.5f, -5, 0}, {0.6f, 2, 0.6f}}};
         for (const auto& part : parts) {
             AddBox(body + part[0], part[1], {1, 1, 1}, &face_);
         }
@@ -137,7 +145,8 @@ private:
             AddFace(a, b, crownTip, {u0, 1}, {u1, 1}, {u0, 0}, crownInside, {0.3f, 0.8f, 0.3f}, &bark_);
             AddFace(a, b, crownBase, {u0, 1}, {u1, 1}, {0.5f, 0.5f}, crownInside + glm::vec3(0, 10, 0),
                     {0.3f, 0.7f, 0.3f}, &bark_);
-            const glm::vec3 c = ring(crownBase + glm::vec3(0, 8, 0), 5, i, 20), d = ring(crownBase + glm::vec3(0, 8, 0), 5, i + 1, 20);
+            const glm::vec3 c = ring(crownBase + glm::vec3(0, 8, 0), 5, i, 20),
+                            d = ring(crownBase + glm::vec3(0, 8, 0), 5, i + 1, 20);
             AddFace(c, d, crownTip + glm::vec3(0, 4, 0), {u0, 1}, {u1, 1}, {u0, 0}, crownInside + glm::vec3(0, 8, 0),
                     {0.3f, 0.9f, 0.3f}, &bark_);
             AddFace(c, d, crownBase + glm::vec3(0, 8, 0), {u0, 1}, {u1, 1}, {0.5f, 0.5f},
@@ -224,11 +233,18 @@ void BM_ThreadedSpeedup(benchmark::State& state) {
         threadedTime += Clock::now() - between;
         referenceTime += between - before;
     }
-    state.counters["speedup"] = std::chrono::duration<double>(referenceTime).count() /
-                                std::chrono::duration<double>(threadedTime).count();
+    state.counters["speedup"] =
+        std::chrono::duration<double>(referenceTime).count() / std::chrono::duration<double>(threadedTime).count();
     state.counters["workers"] = threaded.WorkerCount();
 }
-BENCHMARK(BM_ThreadedSpeedup)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedSpeedup)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Argument 0: the reference device, 1: the threaded one. Argument 1: 0 the first frame, 1 the
 // view after landing.
@@ -244,8 +260,11 @@ void BM_GameWorld(benchmark::State& state) {
     state.counters["drawn"] = double(statistics.drawn);
     D3dRMm::ReleaseDisplay();
 }
-BENCHMARK(BM_GameWorld)->ArgNames({"threaded", "landed"})->ArgsProduct({{0, 1}, {0, 1}})->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_GameWorld)
+    ->ArgNames({"threaded", "landed"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Arguments: the device (0 reference, 1 threaded), the bodies spawned, the render scale.
 void BM_GameAtScale(benchmark::State& state) {
@@ -255,7 +274,7 @@ void BM_GameAtScale(benchmark::State& state) {
     StandardWorld world(0, window, crowd ? StandardWorld::Time::AsTheGame : StandardWorld::Time::Noon,
                         std::string(state.range(0) == 0 ? kReferenceDeviceGuid : kThreadedDeviceGuid), scale);
     if (crowd) world.SpawnAsTheGame(int(state.range(1)));  // where the man started: around him, in view
-    PlayerBody().LeftBedro_Turn();  // the first step lands him
+    PlayerBody().LeftBedro_Turn();                         // the first step lands him
     for (auto _ : state) world.Draw();
     const RenderStatistics& statistics = D3dRMm::MainViewport()->LastStatistics();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -84,9 +84,7 @@ void MeasureTicks(benchmark::State& state, Make make, int lastTick) {
 void BM_WorldTick(benchmark::State& state) { MeasureTicks(state, HungryWorld, kLastMeasuredTick - kFirstHungryTick); }
 BENCHMARK(BM_WorldTick)->ArgName("bodies")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_WorldTickSpawned(benchmark::State& state) {
-    MeasureTicks(state, SpawnedWorld, kMeasuredLivingTicks);
-}
+void BM_WorldTickSpawned(benchmark::State& state) { MeasureTicks(state, SpawnedWorld, kMeasuredLivingTicks); }
 BENCHMARK(BM_WorldTickSpawned)
     ->ArgName("bodies")
     ->Arg(100)

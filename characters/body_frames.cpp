@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr const char* kPartNames[BodyFrames::kPartCount] = {
-    "Noga1", "Noga2", "Golowa", "Bedro1", "Bedro2", "Plecho1", "Plecho2", "Ruka1", "Ruka2", "Ruka1Low", "Ruka2Low", "Tors"};
+constexpr const char* kPartNames[BodyFrames::kPartCount] = {"Noga1",  "Noga2",    "Golowa",   "Bedro1",
+                                                            "Bedro2", "Plecho1",  "Plecho2",  "Ruka1",
+                                                            "Ruka2",  "Ruka1Low", "Ruka2Low", "Tors"};
 
 constexpr const char* kHeadFile = "\\objects\\Golowa.x";
 constexpr const char* kLegFile = "\\objects\\noga1.x";

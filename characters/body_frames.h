@@ -20,19 +20,30 @@
 
 // The body parts, in the order in which their frames are created.
 enum class BodyPart : std::uint8_t {
-    Noga1, Noga2, Golowa, Bedro1, Bedro2, Plecho1, Plecho2, Ruka1, Ruka2, Ruka1Low, Ruka2Low, Tors
+    Noga1,
+    Noga2,
+    Golowa,
+    Bedro1,
+    Bedro2,
+    Plecho1,
+    Plecho2,
+    Ruka1,
+    Ruka2,
+    Ruka1Low,
+    Ruka2Low,
+    Tors
 };
 
 class BodyFrames {
 public:
     // What differs between kinds of body.
     struct Layout {
-        bool lowerArms = true;       // second arm segments Ruka1Low and Ruka2Low below the arms
-        float legOffset = 3.0f;      // thighs and lower legs stand this far to the sides of the torso
-        float armOffset = 5.0f;      // arms stand this far to the sides (the shoulders always 5)
-        Vector armScale{0.1f, 0.17f, 0.1f};  // scale of every arm segment's mesh
+        bool lowerArms = true;                        // second arm segments Ruka1Low and Ruka2Low below the arms
+        float legOffset = 3.0f;                       // thighs and lower legs stand this far to the sides of the torso
+        float armOffset = 5.0f;                       // arms stand this far to the sides (the shoulders always 5)
+        Vector armScale{0.1f, 0.17f, 0.1f};           // scale of every arm segment's mesh
         std::string torsoFile = "\\Objects\\tors.x";  // below the program folder
-        bool nameTorsoMesh = false;  // name the torso frame again and its mesh builder "Tors"
+        bool nameTorsoMesh = false;                   // name the torso frame again and its mesh builder "Tors"
     };
 
     static constexpr std::size_t kPartCount = 12;

@@ -15,10 +15,10 @@
 
 class BodyMotion {
 public:
-    static constexpr float kTorsoHeight = 13.0f;   // torso above the ground after a step
-    static constexpr float kStepProbe = 5.0f;      // the probe ahead, then as far again
-    static constexpr double kPickUpReach = 40.0;   // items nearer than this are picked up
-    static constexpr float kTurnRate = 0.1f;       // radians per scene tick towards a target
+    static constexpr float kTorsoHeight = 13.0f;  // torso above the ground after a step
+    static constexpr float kStepProbe = 5.0f;     // the probe ahead, then as far again
+    static constexpr double kPickUpReach = 40.0;  // items nearer than this are picked up
+    static constexpr float kTurnRate = 0.1f;      // radians per scene tick towards a target
 
     explicit BodyMotion(const BodyFrames& frames) : frames_(frames) {}
 

@@ -103,8 +103,8 @@ void StepDesk::ReadDesk(const std::string& fileName) {
 void StepDesk::AppendText(std::string_view text, const std::string& sourceName) {
     std::vector<float> numbers;
     std::size_t line = 1;
-    std::size_t lineStart = 0;         // offset of the current line's first character
-    bool fieldExpected = false;        // a comma has come since the last number
+    std::size_t lineStart = 0;   // offset of the current line's first character
+    bool fieldExpected = false;  // a comma has come since the last number
     std::size_t commaLine = 0, commaColumn = 0;
     // A table written in lines holds as many numbers on each line as on its first (the last
     // may hold fewer), so that a stray or missing number cannot shift every pose after it. A
@@ -229,9 +229,9 @@ void StepDesk::GetSKon(std::int32_t index, Vector& golen1Dir, Vector& golen1Up, 
                        Vector& golen2Dir, Vector& golen2Up, Vector& noga2dir, Vector& noga2Up) const {
     const std::int64_t records = static_cast<std::int64_t>(values_.size()) / kNumbersPerPose;
     if (index < 1 || index > records) {
-        throw PlatformError("StepDesk.GetSKon: pose record " + std::to_string(index) + " is not in the gait table, which holds " +
-                            std::to_string(values_.size()) + " numbers (" + std::to_string(records) +
-                            " complete records of " + std::to_string(kNumbersPerPose) + ")");
+        throw PlatformError("StepDesk.GetSKon: pose record " + std::to_string(index) +
+                            " is not in the gait table, which holds " + std::to_string(values_.size()) + " numbers (" +
+                            std::to_string(records) + " complete records of " + std::to_string(kNumbersPerPose) + ")");
     }
     const float* record = values_.data() + static_cast<std::size_t>(index - 1) * kNumbersPerPose;
     auto at = [record](int first) { return Vector(record[first], record[first + 1], record[first + 2]); };

@@ -22,8 +22,9 @@
 GamePlatform::GamePlatform(bool headless) {
     StopSignals::Install();
     if (!headless && !DisplayAvailable()) {
-        throw PlatformError("walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
-                            "to play without one");
+        throw PlatformError(
+            "walker needs a display (DISPLAY or WAYLAND_DISPLAY is not usable); run it with --headless "
+            "to play without one");
     }
     video_ = std::make_unique<VideoSubsystem>(headless ? VideoDriver::Dummy : VideoDriver::System);
     programFolder_ = ::ProgramFolder();

@@ -1,6 +1,7 @@
 #pragma once
 // PrintableText: outside text (a file's bytes, a path, an argument) as it may be shown in a
-// message on a terminal. Printable ASCII stays as it is; every other byte becomes \xNN, so a message never carries control codes and shows exactly what was given.
+// message on a terminal. Printable ASCII stays as it is; every other byte becomes \xNN, so a message never carries
+// control codes and shows exactly what was given.
 
 #include <cstddef>
 #include <string>

@@ -31,8 +31,7 @@ NamedHit FindNamed(const Vector& origin, const Vector& dir, const std::string& n
     return {std::move(found), Vector(picker.VpositionX, picker.VpositionY, picker.VpositionZ)};
 }
 
-bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name,
-                    FramePtr* named) {
+bool NamedHitBefore(const Vector& origin, const Vector& dir, float limit, const std::string& name, FramePtr* named) {
     const FramePtr& scene = D3dRMm::SceneFrame();
     return scene->RayPickNamedBefore(scene, Ray{dir, origin}, kPickNearestPrimitive, name, limit, named);
 }

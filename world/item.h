@@ -28,7 +28,7 @@ public:
     std::uint8_t Defense = 0, Warme = 0, Netto = 0, Demage = 0, Price = 0, Was = 0, Food = 0;
 
     // The kinds (Was) that mean something; 0 and 1 are plain.
-    static constexpr std::uint8_t kFood = 2;      // eaten by a body
+    static constexpr std::uint8_t kFood = 2;  // eaten by a body
     static constexpr std::uint8_t kDemage = 3;
     static constexpr std::uint8_t kClothing = 4;  // worn by a body
 

@@ -16,7 +16,8 @@ void WoodTree::CreateAndSet(float x, float z) {
     treeMesh_->ScaleMesh(5, 20, 5);
     treeMesh_->SetColorRGB(1, 1, 1);
     treeFrame_->SetPosition(treeFrame_->GetParent(), x, 0, z);
-    const WrapPtr wrap = D3dRMm::RetainedRoot()->CreateWrap(Wrap::kSphere, nullptr, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1);
+    const WrapPtr wrap =
+        D3dRMm::RetainedRoot()->CreateWrap(Wrap::kSphere, nullptr, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1);
     wrap->Apply(*treeMesh_);
     treeMesh_->SetTexture(D3dRMm::TexDerevo());
 }

@@ -19,8 +19,8 @@
 #include "world/shared_random.h"
 
 namespace {
-constexpr int kTickMs = 16;    // the headless game's clock step per pass
-constexpr int kGameSeed = 1;   // the seed of the game's crowd measurement
+constexpr int kTickMs = 16;   // the headless game's clock step per pass
+constexpr int kGameSeed = 1;  // the seed of the game's crowd measurement
 constexpr int kSpawnTicks = 1000;
 
 // The form's platform: the window or none, the clock, no input.
@@ -31,8 +31,13 @@ FrmMain::Platform FormPlatform(const std::shared_ptr<Window>& window, VirtualClo
 // A fresh game on the build folder's data, its random generator seeded and reading the clock.
 Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid,
                             int renderScale) {
-    return {WALKER_BINARY_DIR, "", deviceGuid, [&clock] { return clock.TimeOfDay(); },
-            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7, Game::kCrowdLimit, renderScale};
+    return {WALKER_BINARY_DIR,
+            "",
+            deviceGuid,
+            [&clock] { return clock.TimeOfDay(); },
+            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7,
+            Game::kCrowdLimit,
+            renderScale};
 }
 }  // namespace
 

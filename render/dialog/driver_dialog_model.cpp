@@ -12,9 +12,9 @@ constexpr int kEnter = 13;
 
 void CheckEntry(const char* call, int index, std::size_t count) {
     if (index < 0 || static_cast<std::size_t>(index) >= count) {
-        throw PlatformError("DriverDialogModel." + std::string(call) + ": entry " + std::to_string(index) +
-                            (count == 0 ? std::string(" of an empty list")
-                                        : " is outside 0.." + std::to_string(count - 1)));
+        throw PlatformError(
+            "DriverDialogModel." + std::string(call) + ": entry " + std::to_string(index) +
+            (count == 0 ? std::string(" of an empty list") : " is outside 0.." + std::to_string(count - 1)));
     }
 }
 

@@ -87,8 +87,8 @@ private:
     AskYesNo askYesNo_;
     EndProgram endProgram_;
 
-    std::shared_ptr<DirectDrawEnum> driverEnum_;        // from Load to unload
-    std::shared_ptr<Direct3DEnumDevices> deviceEnum_;   // the first driver's, from its listing to unload
+    std::shared_ptr<DirectDrawEnum> driverEnum_;       // from Load to unload
+    std::shared_ptr<Direct3DEnumDevices> deviceEnum_;  // the first driver's, from its listing to unload
 
     std::vector<std::string> comboEntries_;
     int comboSelection_ = -1;

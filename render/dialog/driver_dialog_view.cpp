@@ -130,7 +130,7 @@ struct DriverDialogView::Impl {
     GtkCssProvider* css = nullptr;
     GtkWidget* question = nullptr;  // the message box of AskYesNo while it waits
 
-    bool redrawing = false;       // selection changes are allowed only while redrawing
+    bool redrawing = false;  // selection changes are allowed only while redrawing
     bool destroyingWindow = false;
     std::vector<std::string> shownDrivers;
     std::vector<std::string> shownDevices;
@@ -173,8 +173,7 @@ void DriverDialogView::Impl::Build() {
     gtk_widget_set_name(deviceList, "lstDevice");
     gtk_tree_view_set_headers_visible(DeviceTree(), FALSE);
     gtk_tree_view_set_enable_search(DeviceTree(), FALSE);
-    gtk_tree_view_insert_column_with_attributes(DeviceTree(), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                                nullptr);
+    gtk_tree_view_insert_column_with_attributes(DeviceTree(), -1, "", gtk_cell_renderer_text_new(), "text", 0, nullptr);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(DeviceTree());
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     gtk_tree_selection_set_select_function(selection, AllowSelectionChange, this, nullptr);
@@ -246,7 +245,8 @@ void DriverDialogView::Impl::Redraw() {
 
 // The list's selection follows the model only: GTK's own changes (focus, space, clicks) are
 // refused, the model's are applied while redrawing.
-gboolean DriverDialogView::Impl::AllowSelectionChange(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean, gpointer data) {
+gboolean DriverDialogView::Impl::AllowSelectionChange(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean,
+                                                      gpointer data) {
     return static_cast<Impl*>(data)->redrawing;
 }
 
@@ -270,8 +270,8 @@ gboolean DriverDialogView::Impl::OnDeviceButton(GtkWidget* widget, GdkEventButto
         return TRUE;
     }
     GtkTreePath* path = nullptr;
-    if (gtk_tree_view_get_path_at_pos(tree, static_cast<gint>(event->x), static_cast<gint>(event->y), &path,
-                                      nullptr, nullptr, nullptr)) {
+    if (gtk_tree_view_get_path_at_pos(tree, static_cast<gint>(event->x), static_cast<gint>(event->y), &path, nullptr,
+                                      nullptr, nullptr)) {
         const int row = gtk_tree_path_get_indices(path)[0];
         gtk_tree_path_free(path);
         impl.Forward([&] { impl.model.ClickDevice(row); });
@@ -287,25 +287,15 @@ gboolean DriverDialogView::Impl::OnDeviceKey(GtkWidget*, GdkEventKey* event, gpo
     switch (event->keyval) {
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter:
-            impl.Forward([&] { impl.model.KeyInDeviceList(kEnter); });
-            return TRUE;
+        case GDK_KEY_ISO_Enter: impl.Forward([&] { impl.model.KeyInDeviceList(kEnter); }); return TRUE;
         case GDK_KEY_Up:
-        case GDK_KEY_KP_Up:
-            next = current < 0 ? 0 : std::max(0, current - 1);
-            break;
+        case GDK_KEY_KP_Up: next = current < 0 ? 0 : std::max(0, current - 1); break;
         case GDK_KEY_Down:
-        case GDK_KEY_KP_Down:
-            next = current < 0 ? 0 : std::min(count - 1, current + 1);
-            break;
+        case GDK_KEY_KP_Down: next = current < 0 ? 0 : std::min(count - 1, current + 1); break;
         case GDK_KEY_Home:
-        case GDK_KEY_KP_Home:
-            next = 0;
-            break;
+        case GDK_KEY_KP_Home: next = 0; break;
         case GDK_KEY_End:
-        case GDK_KEY_KP_End:
-            next = count - 1;
-            break;
+        case GDK_KEY_KP_End: next = count - 1; break;
         default: {
             const guint32 character = gdk_keyval_to_unicode(event->keyval);
             if (character != 0) {
@@ -384,9 +374,7 @@ void DriverDialogView::Impl::DestroyWindow() {
     gdk_display_flush(gdk_display_get_default());
 }
 
-DriverDialogView::DriverDialogView(DriverDialogModel& model) : impl_(std::make_unique<Impl>(model)) {
-    impl_->Build();
-}
+DriverDialogView::DriverDialogView(DriverDialogModel& model) : impl_(std::make_unique<Impl>(model)) { impl_->Build(); }
 
 DriverDialogView::~DriverDialogView() { impl_->DestroyWindow(); }
 
@@ -404,10 +392,10 @@ void DriverDialogView::Run() {
 }
 
 Answer DriverDialogView::AskYesNo(std::string_view text, std::string_view title) {
-    GtkWidget* question = gtk_message_dialog_new(impl_->window ? GTK_WINDOW(impl_->window) : nullptr,
-                                                 static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
-                                                                             GTK_DIALOG_DESTROY_WITH_PARENT),
-                                                 GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", Utf8(text).c_str());
+    GtkWidget* question =
+        gtk_message_dialog_new(impl_->window ? GTK_WINDOW(impl_->window) : nullptr,
+                               static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", Utf8(text).c_str());
     gtk_widget_set_name(question, "msgQuestion");
     const std::string shownTitle = Utf8(title);
     gtk_window_set_title(GTK_WINDOW(question), shownTitle.c_str());

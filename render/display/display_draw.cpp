@@ -30,9 +30,9 @@ void DisplayDraw::SetDisplayMode(int width, int height, int bitsPerPixel, int re
 std::shared_ptr<Surface> DisplayDraw::CreateSurface(const SurfaceDesc& desc) {
     if (desc.flags != SurfaceFlags::kPrimaryRequest || desc.caps != SurfaceCaps::kFlippingPrimary ||
         desc.backBufferCount != 1) {
-        throw PlatformError("CreateSurface: flags " + std::to_string(desc.flags) + ", caps " + std::to_string(desc.caps) +
-                            ", back buffer count " + std::to_string(desc.backBufferCount) + " (only flags " +
-                            std::to_string(SurfaceFlags::kPrimaryRequest) + ", caps " +
+        throw PlatformError("CreateSurface: flags " + std::to_string(desc.flags) + ", caps " +
+                            std::to_string(desc.caps) + ", back buffer count " + std::to_string(desc.backBufferCount) +
+                            " (only flags " + std::to_string(SurfaceFlags::kPrimaryRequest) + ", caps " +
                             std::to_string(SurfaceCaps::kFlippingPrimary) + ", 1 back buffer is supported)");
     }
     if (window_ == nullptr) throw PlatformError("CreateSurface: no window is bound (SetCooperativeLevel first)");

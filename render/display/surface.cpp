@@ -21,8 +21,7 @@ int CheckedScale(int scale) {
 
 }  // namespace
 
-Surface::Surface(int scale)
-    : scale_(CheckedScale(scale)), color_(kDisplayWidth * scale_, kDisplayHeight * scale_) {}
+Surface::Surface(int scale) : scale_(CheckedScale(scale)), color_(kDisplayWidth * scale_, kDisplayHeight * scale_) {}
 
 Surface::~Surface() = default;
 
@@ -36,7 +35,8 @@ std::shared_ptr<Surface> Surface::CreatePrimary(std::shared_ptr<Window> window, 
 
 std::shared_ptr<Surface> Surface::GetAttachedSurface(std::uint32_t caps) const {
     if (backBuffer_ == nullptr) {
-        throw PlatformError("GetAttachedSurface: caps " + std::to_string(caps) + ": this surface has no attached surface");
+        throw PlatformError("GetAttachedSurface: caps " + std::to_string(caps) +
+                            ": this surface has no attached surface");
     }
     if (caps != SurfaceCaps::kRenderBackBuffer) {
         throw PlatformError("GetAttachedSurface: caps " + std::to_string(caps) + " (only " +

@@ -25,7 +25,6 @@ enum class FillResult { Filled, NothingToFill };
 
 class Surface {
 public:
-
     // A plain surface of the display mode's size at the render scale (kMinRenderScale to
     // kMaxRenderScale, else PlatformError naming it), black, not attached to a window.
     explicit Surface(int scale = 1);

@@ -25,7 +25,8 @@ std::string MatchFile(FcConfig* config, const char* patternText) {
     std::string path;
     if (match != nullptr) {
         FcChar8* file = nullptr;
-        if (result == FcResultMatch && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+        if (result == FcResultMatch && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            file != nullptr) {
             path = reinterpret_cast<const char*>(file);
         }
         FcPatternDestroy(match);
@@ -102,8 +103,8 @@ void TextFont::Draw(ColorBuffer& target, int x, int y, std::string_view text, st
             Rgb565& pixel = out[left + column];
             const unsigned d = pixel;
             pixel = PackRgb565(Blend((p >> 16) & 0xFF, Expand5(d >> 11), alpha),
-                                     Blend((p >> 8) & 0xFF, Expand6((d >> 5) & 0x3F), alpha),
-                                     Blend(p & 0xFF, Expand5(d & 0x1F), alpha));
+                               Blend((p >> 8) & 0xFF, Expand6((d >> 5) & 0x3F), alpha),
+                               Blend(p & 0xFF, Expand5(d & 0x1F), alpha));
         }
     }
     SDL_FreeSurface(argb);

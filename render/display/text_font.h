@@ -15,8 +15,9 @@ class TextFont {
 public:
     static constexpr int kPixelSize = 14;  // pixels per em: digits about 10 pixels high, lines about 17 apart
 
-    // Opens the overlay's font at pixelSize pixels per em (kPixelSize times the render scale). Throws PlatformError "DrawText: no font found through
-    // fontconfig" when fontconfig knows no font, or naming the file SDL2_ttf cannot open.
+    // Opens the overlay's font at pixelSize pixels per em (kPixelSize times the render scale). Throws PlatformError
+    // "DrawText: no font found through fontconfig" when fontconfig knows no font, or naming the file SDL2_ttf cannot
+    // open.
     static std::unique_ptr<TextFont> Open(int pixelSize = kPixelSize);
     // The font file fontconfig gives for the overlay; PlatformError as above when there is none.
     static std::string FindFontFile();

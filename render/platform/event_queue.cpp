@@ -57,22 +57,17 @@ void EventQueue::Pump() {
             case SDL_KEYDOWN:  // a repeat (event.key.repeat != 0) is another key down
                 pending_.push_back(InputEvent::KeyDown(keyOf(event)));
                 break;
-            case SDL_KEYUP:
-                pending_.push_back(InputEvent::KeyUp(keyOf(event)));
-                break;
+            case SDL_KEYUP: pending_.push_back(InputEvent::KeyUp(keyOf(event))); break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
                     pending_.push_back(InputEvent::CursorBy(event.motion.xrel, event.motion.yrel));
                 }
                 break;
-            case SDL_QUIT:
-                quitRequested_ = true;
-                break;
+            case SDL_QUIT: quitRequested_ = true; break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     if (live_ == LiveInput::Delivered) gamepads_.PumpSticks(pending_);

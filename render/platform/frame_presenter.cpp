@@ -64,7 +64,8 @@ struct FramePresenter::Renderer {
         texture = nullptr;
         // The logical size letterboxes the picture: aspect ratio kept, black bars.
         if (SDL_RenderSetLogicalSize(renderer, frameWidth, frameHeight) != 0) ThrowSdl("SDL_RenderSetLogicalSize");
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, frameWidth, frameHeight);
+        texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, frameWidth, frameHeight);
         if (texture == nullptr) ThrowSdl("SDL_CreateTexture");
         if (SDL_SetTextureScaleMode(texture, scaleMode) != 0) ThrowSdl("SDL_SetTextureScaleMode");
         width = frameWidth;
@@ -75,9 +76,10 @@ struct FramePresenter::Renderer {
         if (width != frame.Width() || height != frame.Height()) MakeTexture(frame.Width(), frame.Height());
         int areaWidth = 0, areaHeight = 0;
         if (SDL_GetRendererOutputSize(renderer, &areaWidth, &areaHeight) != 0) ThrowSdl("SDL_GetRendererOutputSize");
-        const SDL_ScaleMode mode = FilterFor(setting, width, height, areaWidth, areaHeight, scaler) == PresentFilter::Linear
-                                       ? SDL_ScaleModeLinear
-                                       : SDL_ScaleModeNearest;
+        const SDL_ScaleMode mode =
+            FilterFor(setting, width, height, areaWidth, areaHeight, scaler) == PresentFilter::Linear
+                ? SDL_ScaleModeLinear
+                : SDL_ScaleModeNearest;
         if (mode != scaleMode) {
             if (SDL_SetTextureScaleMode(texture, mode) != 0) ThrowSdl("SDL_SetTextureScaleMode");
             scaleMode = mode;
@@ -108,7 +110,8 @@ struct FramePresenter::WindowSurface {
         if (fresh && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) ThrowSdl("SDL_FillRect");
         lastTarget = target;
         lastPlace = place;
-        const PresentFilter filter = FilterFor(setting, frame.Width(), frame.Height(), target->w, target->h, Scaler::Processor);
+        const PresentFilter filter =
+            FilterFor(setting, frame.Width(), frame.Height(), target->w, target->h, Scaler::Processor);
         const Uint32 format = target->format->format;
         if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
             ShowAs32Bit(frame, target, place, filter);
@@ -142,8 +145,8 @@ struct FramePresenter::WindowSurface {
                 columnsFor = width;
             }
             if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) ThrowSdl("SDL_LockSurface");
-            auto* base = static_cast<std::uint8_t*>(target->pixels) + std::size_t(place.y) * std::size_t(target->pitch) +
-                         std::size_t(place.x) * 4;
+            auto* base = static_cast<std::uint8_t*>(target->pixels) +
+                         std::size_t(place.y) * std::size_t(target->pitch) + std::size_t(place.x) * 4;
             int lastRow = -1;
             for (int y = 0; y < place.h; ++y) {
                 auto* out = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * std::size_t(target->pitch));
@@ -167,8 +170,8 @@ struct FramePresenter::WindowSurface {
         }
         staging.resize(std::size_t(width) * std::size_t(height));
         for (std::size_t i = 0; i < staging.size(); ++i) staging[i] = Widened(frame.Pixels()[i]);
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(staging.data(), width, height, 32, width * 4,
-                                                                 target->format->format);
+        SDL_Surface* source =
+            SDL_CreateRGBSurfaceWithFormatFrom(staging.data(), width, height, 32, width * 4, target->format->format);
         if (source == nullptr) ThrowSdl("SDL_CreateRGBSurfaceWithFormatFrom");
         SDL_Rect into = place;
         const int done = SDL_SoftStretchLinear(source, nullptr, target, &into);
@@ -202,8 +205,8 @@ struct FramePresenter::WindowSurface {
     }
 
     std::vector<std::uint32_t> wide;  // one row of the frame, widened
-    std::vector<int> columns;  // of each column of the picture, the frame's nearest column
-    int columnsFor = 0;        // the frame width columns was made for
+    std::vector<int> columns;         // of each column of the picture, the frame's nearest column
+    int columnsFor = 0;               // the frame width columns was made for
 };
 
 // ---- the presenter ----------------------------------------------------------------------------
@@ -233,8 +236,8 @@ FramePresenter::FramePresenter(SDL_Window* window, PresentWay way, PresentFilter
     // SDL takes another renderer where the one asked for cannot be had: a way that was asked
     // for is that one or none.
     if (way != PresentWay::Auto && driver_ != name) {
-        throw PlatformError(std::string("--present ") + NameOf(way).data() + ": SDL has no " + name +
-                            " renderer here" + (driver_.empty() ? std::string() : " (it offers " + driver_ + ")") +
+        throw PlatformError(std::string("--present ") + NameOf(way).data() + ": SDL has no " + name + " renderer here" +
+                            (driver_.empty() ? std::string() : " (it offers " + driver_ + ")") +
                             (renderer_->renderer == nullptr ? std::string(": ") + SDL_GetError() : std::string()));
     }
     const bool gl = driver_ == "opengl";
@@ -269,7 +272,8 @@ PresentFilter FramePresenter::FilterFor(PresentFilter setting, int frameWidth, i
                                         int areaHeight, Scaler scaler) {
     if (setting != PresentFilter::Auto) return setting;
     const SDL_Rect place = Letterbox(frameWidth, frameHeight, areaWidth, areaHeight);
-    const bool whole = place.w % frameWidth == 0 && place.h % frameHeight == 0 && place.w / frameWidth == place.h / frameHeight;
+    const bool whole =
+        place.w % frameWidth == 0 && place.h % frameHeight == 0 && place.w / frameWidth == place.h / frameHeight;
     const bool slightly = place.w >= frameWidth && 2 * place.w < 3 * frameWidth;
     return whole || (scaler == Scaler::Processor && slightly) ? PresentFilter::Nearest : PresentFilter::Linear;
 }

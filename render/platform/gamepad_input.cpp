@@ -12,8 +12,8 @@ namespace {
 
 using Control = GamepadMap::Control;
 
-constexpr int kPressedBeyond = 16384;   // half way: a stick direction or a trigger is pressed
-constexpr int kReleasedBelow = 10923;   // a third: it is released again (no chatter in between)
+constexpr int kPressedBeyond = 16384;  // half way: a stick direction or a trigger is pressed
+constexpr int kReleasedBelow = 10923;  // a third: it is released again (no chatter in between)
 constexpr int kRightStickDeadZone = 8000;
 
 std::optional<Control> ControlOfButton(int button) {
@@ -124,8 +124,12 @@ bool GamepadInput::Handle(const SDL_Event& event, std::deque<InputEvent>& pendin
             Pad& pad = PadOf(event.caxis.which);
             const int value = event.caxis.value;
             switch (event.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: Stick(pad, value, Control::LeftStickLeft, Control::LeftStickRight, pending); break;
-                case SDL_CONTROLLER_AXIS_LEFTY: Stick(pad, value, Control::LeftStickUp, Control::LeftStickDown, pending); break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    Stick(pad, value, Control::LeftStickLeft, Control::LeftStickRight, pending);
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    Stick(pad, value, Control::LeftStickUp, Control::LeftStickDown, pending);
+                    break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Pull(pad, value, Control::LeftTrigger, pending); break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Pull(pad, value, Control::RightTrigger, pending); break;
                 case SDL_CONTROLLER_AXIS_RIGHTX: pad.rightX = value; break;

@@ -5,9 +5,27 @@
 namespace {
 
 constexpr std::array<std::string_view, GamepadMap::kControls> kNames = {
-    "a", "b", "x", "y", "back", "guide", "start", "left-stick-press", "right-stick-press", "left-shoulder",
-    "right-shoulder", "dpad-up", "dpad-down", "dpad-left", "dpad-right", "left-trigger", "right-trigger",
-    "left-stick-up", "left-stick-down", "left-stick-left", "left-stick-right",
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "left-stick-press",
+    "right-stick-press",
+    "left-shoulder",
+    "right-shoulder",
+    "dpad-up",
+    "dpad-down",
+    "dpad-left",
+    "dpad-right",
+    "left-trigger",
+    "right-trigger",
+    "left-stick-up",
+    "left-stick-down",
+    "left-stick-left",
+    "left-stick-right",
 };
 
 }  // namespace

@@ -15,9 +15,27 @@
 class GamepadMap {
 public:
     enum class Control {
-        A, B, X, Y, Back, Guide, Start, LeftStickPress, RightStickPress, LeftShoulder, RightShoulder,
-        DpadUp, DpadDown, DpadLeft, DpadRight, LeftTrigger, RightTrigger,
-        LeftStickUp, LeftStickDown, LeftStickLeft, LeftStickRight,
+        A,
+        B,
+        X,
+        Y,
+        Back,
+        Guide,
+        Start,
+        LeftStickPress,
+        RightStickPress,
+        LeftShoulder,
+        RightShoulder,
+        DpadUp,
+        DpadDown,
+        DpadLeft,
+        DpadRight,
+        LeftTrigger,
+        RightTrigger,
+        LeftStickUp,
+        LeftStickDown,
+        LeftStickLeft,
+        LeftStickRight,
     };
     static constexpr int kControls = int(Control::LeftStickRight) + 1;
     static constexpr int kNoAction = 0;

@@ -58,7 +58,8 @@ void KeyBindings::Bind(int actionCode, const std::vector<int>& keys) {
     }
     binding->keys.clear();
     for (const int key : keys) {
-        if (std::find(binding->keys.begin(), binding->keys.end(), key) == binding->keys.end()) binding->keys.push_back(key);
+        if (std::find(binding->keys.begin(), binding->keys.end(), key) == binding->keys.end())
+            binding->keys.push_back(key);
     }
 }
 

@@ -60,6 +60,7 @@ std::filesystem::path ScreenshotPlace::NewFile(const std::filesystem::path& fold
     const std::string base = std::string("walker-") + stamp;
     std::filesystem::path path = folder / (base + ".png");
     std::error_code error;
-    for (int n = 2; std::filesystem::exists(path, error); ++n) path = folder / (base + "-" + std::to_string(n) + ".png");
+    for (int n = 2; std::filesystem::exists(path, error); ++n)
+        path = folder / (base + "-" + std::to_string(n) + ".png");
     return path;
 }

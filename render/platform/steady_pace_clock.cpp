@@ -8,6 +8,6 @@ std::chrono::nanoseconds SteadyPaceClock::Now() const {
 
 void SteadyPaceClock::SleepUntil(std::chrono::nanoseconds until) {
     // sleep_until goes on sleeping after a signal interrupts it, and may wake a little late.
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(until)));
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(until)));
 }

@@ -6,7 +6,8 @@
 
 Timer::Timer(int intervalMs, bool enabled, std::int64_t nowMs)
     : intervalMs_(intervalMs), enabled_(enabled), startMs_(nowMs) {
-    if (intervalMs < 1) throw PlatformError("Timer: the interval " + std::to_string(intervalMs) + " ms is not positive");
+    if (intervalMs < 1)
+        throw PlatformError("Timer: the interval " + std::to_string(intervalMs) + " ms is not positive");
 }
 
 void Timer::SetEnabled(bool enabled, std::int64_t nowMs) {

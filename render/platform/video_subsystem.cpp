@@ -20,8 +20,8 @@ VideoSubsystem::VideoSubsystem(VideoDriver driver) {
     if (driver == VideoDriver::Dummy && !IsHeadless()) {
         const std::string name = DriverName();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw PlatformError("SDL_InitSubSystem(video): a headless run needs the dummy driver, but video already runs on " +
-                            name);
+        throw PlatformError(
+            "SDL_InitSubSystem(video): a headless run needs the dummy driver, but video already runs on " + name);
     }
 }
 

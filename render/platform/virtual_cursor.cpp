@@ -9,9 +9,7 @@ int Clamp(std::int64_t value, int size) { return static_cast<int>(std::clamp<std
 
 }  // namespace
 
-void VirtualCursor::SetCursorPos(int x, int y) {
-    position_ = {Clamp(x, kDisplayWidth), Clamp(y, kDisplayHeight)};
-}
+void VirtualCursor::SetCursorPos(int x, int y) { position_ = {Clamp(x, kDisplayWidth), Clamp(y, kDisplayHeight)}; }
 
 void VirtualCursor::MoveBy(int dx, int dy) {
     // 64-bit sums: motion near the int limits must clamp, not wrap.

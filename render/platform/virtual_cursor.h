@@ -16,7 +16,6 @@ struct CursorPoint {
 
 class VirtualCursor {
 public:
-
     // Starts at the centre of the display, where the mouse look is at rest.
     VirtualCursor() = default;
 

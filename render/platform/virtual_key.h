@@ -12,9 +12,9 @@ inline constexpr int kLeft = 37;
 inline constexpr int kUp = 38;
 inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
-inline constexpr int kDigit0 = 48;  // kDigit0 + d for the digit d on the main row
-inline constexpr int kLetterA = 65; // kLetterA + n for the n-th letter, up to 90 for Z
-inline constexpr int kF12 = 123;    // not one of the game's keys: it saves a screenshot
+inline constexpr int kDigit0 = 48;   // kDigit0 + d for the digit d on the main row
+inline constexpr int kLetterA = 65;  // kLetterA + n for the n-th letter, up to 90 for Z
+inline constexpr int kF12 = 123;     // not one of the game's keys: it saves a screenshot
 // Keys of what lies around the game (none of them is one of the game's keys): pause, help,
 // full screen (F11, or Return with Alt held).
 inline constexpr int kReturn = 13;

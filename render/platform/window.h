@@ -2,11 +2,11 @@
 // Window: the main window "Form1" and what it shows. It owns the SDL window, the FramePresenter
 // that puts the frames it is given (the 640 x 480 display mode at a render scale of 1 to 4) on
 // it, and a copy of the last presented frame (for screenshots, at its own size). The picture is
-// scaled to the window or screen with its aspect ratio kept and black bars. Modes: full screen on one display (desktop resolution), a
-// resizable window, or headless (SDL's dummy driver: nothing on screen, no vsync, everything
-// else the same). With a real display the mouse is in relative mode while the window has the
-// focus: the pointer is hidden and held, and its motion drives the virtual cursor through the
-// event queue, one mouse count per display pixel whatever the scale. SDL types stay in the .cpp.
+// scaled to the window or screen with its aspect ratio kept and black bars. Modes: full screen on one display (desktop
+// resolution), a resizable window, or headless (SDL's dummy driver: nothing on screen, no vsync, everything else the
+// same). With a real display the mouse is in relative mode while the window has the focus: the pointer is hidden and
+// held, and its motion drives the virtual cursor through the event queue, one mouse count per display pixel whatever
+// the scale. SDL types stay in the .cpp.
 
 #include <memory>
 #include <string>
@@ -20,7 +20,6 @@ enum class WindowMode { FullScreen, Windowed, Headless };
 
 class Window {
 public:
-
     // Opens the window on SDL display displayIndex (0 = primary), presenting its frames the way
     // and with the filter given (FramePresenter). Throws PlatformError naming the call when SDL
     // fails, or naming the index when there is no such display.

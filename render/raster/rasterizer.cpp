@@ -29,9 +29,8 @@ RenderStatistics Rasterizer::DrawAll(Feed feed, const Projection& projection, Co
     depth.Resize(projection.width, projection.height);
     RenderStatistics statistics;
     screen_.clear();
-    feed(statistics, [&](const CameraTriangle& triangle, std::size_t number) {
-        setup.Add(triangle, number, screen_, statistics);
-    });
+    feed(statistics,
+         [&](const CameraTriangle& triangle, std::size_t number) { setup.Add(triangle, number, screen_, statistics); });
     const SpanRenderer renderer(color, depth, projection, dither);
     renderer.ClearDepth(0, projection.height);
     for (const ScreenTriangle& triangle : screen_) {

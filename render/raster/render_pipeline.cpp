@@ -10,9 +10,9 @@ RenderPipeline::RenderPipeline(RasterDevice device)
 
 RenderPipeline::RenderPipeline(RasterDevice device, int workerCount) : device_(device) {
     if (workerCount < 1 || (device == RasterDevice::Reference && workerCount != 1)) {
-        throw PlatformError("RenderPipeline: worker count " + std::to_string(workerCount) +
-                            (device == RasterDevice::Reference ? " for the one-thread reference device"
-                                                               : " must be at least 1"));
+        throw PlatformError(
+            "RenderPipeline: worker count " + std::to_string(workerCount) +
+            (device == RasterDevice::Reference ? " for the one-thread reference device" : " must be at least 1"));
     }
     pool_ = std::make_unique<ThreadPool>(workerCount);
     if (device == RasterDevice::Threaded) {

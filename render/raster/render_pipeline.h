@@ -35,11 +35,10 @@ public:
     // Draws the triangles, in order, into the projection's viewport of color. Throws
     // PlatformError naming the value for a bad projection or triangle, before any pixel is
     // written.
-    RenderStatistics Render(std::span<const CameraTriangle> triangles, const Projection& projection,
-                            ColorBuffer& color, Dither dither);
-    // The same for triangles handed over in several lists.
-    RenderStatistics Render(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
+    RenderStatistics Render(std::span<const CameraTriangle> triangles, const Projection& projection, ColorBuffer& color,
                             Dither dither);
+    // The same for triangles handed over in several lists.
+    RenderStatistics Render(TriangleBatches triangles, const Projection& projection, ColorBuffer& color, Dither dither);
     // The same for the triangles a source makes, in steps, as they are set up: the source's
     // Make runs on the device's threads.
     RenderStatistics Render(const TriangleSource& source, const Projection& projection, ColorBuffer& color,

@@ -101,11 +101,16 @@ inline Rgb565 Shade(const Texturing& texturing, PixelValues v, const SpanRendere
 }
 
 template <bool kPowerOfTwo>
-[[gnu::always_inline]] inline void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth, Rgb565* pixels,
-                  const SpanRenderer::QuantiseRow& quantise) {
+[[gnu::always_inline]] inline void FillTextured(const Span& span, const ScreenTriangle& tri, float* depth,
+                                                Rgb565* pixels, const SpanRenderer::QuantiseRow& quantise) {
     const TextureImage& texture = *tri.texture;
-    const Texturing texturing{texture.texels.data(), unsigned(texture.width), unsigned(texture.height),
-                              unsigned(std::countr_zero(unsigned(texture.width))), tri.red, tri.green, tri.blue};
+    const Texturing texturing{texture.texels.data(),
+                              unsigned(texture.width),
+                              unsigned(texture.height),
+                              unsigned(std::countr_zero(unsigned(texture.width))),
+                              tri.red,
+                              tri.green,
+                              tri.blue};
     int x = span.begin;
 #if defined(__SSE2__)
     if constexpr (kPowerOfTwo) {
@@ -122,11 +127,10 @@ template <bool kPowerOfTwo>
         const __m128i greenMultiplier = _mm_set1_epi32(int(texturing.mg));
         unsigned column[4];
         for (unsigned j = 0; j < 4; ++j) column[j] = (unsigned(span.surfaceX + x) + j) & 3;
-        const __m128i redBlueAdd = _mm_setr_epi32(
-            int(quantise.blue[column[0]] | (quantise.red[column[0]] << 16)),
-            int(quantise.blue[column[1]] | (quantise.red[column[1]] << 16)),
-            int(quantise.blue[column[2]] | (quantise.red[column[2]] << 16)),
-            int(quantise.blue[column[3]] | (quantise.red[column[3]] << 16)));
+        const __m128i redBlueAdd = _mm_setr_epi32(int(quantise.blue[column[0]] | (quantise.red[column[0]] << 16)),
+                                                  int(quantise.blue[column[1]] | (quantise.red[column[1]] << 16)),
+                                                  int(quantise.blue[column[2]] | (quantise.red[column[2]] << 16)),
+                                                  int(quantise.blue[column[3]] | (quantise.red[column[3]] << 16)));
         const __m128i greenAdd = _mm_setr_epi32(int(quantise.green[column[0]]), int(quantise.green[column[1]]),
                                                 int(quantise.green[column[2]]), int(quantise.green[column[3]]));
         const __m128i lowByteEachHalf = _mm_set1_epi32(0x00FF00FF), lowByte = _mm_set1_epi32(0xFF);
@@ -164,7 +168,8 @@ template <bool kPowerOfTwo>
             const __m128i packed = _mm_or_si128(
                 _mm_or_si128(_mm_and_si128(_mm_srli_epi32(redBlue, 5), redBits), _mm_and_si128(redBlue, blueBits)),
                 _mm_slli_epi32(green, 5));
-            const __m128i packed16 = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(packed, bias), _mm_setzero_si128()), bias16);
+            const __m128i packed16 =
+                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(packed, bias), _mm_setzero_si128()), bias16);
             const __m128i pass16 = _mm_packs_epi32(_mm_castps_si128(pass), _mm_castps_si128(pass));
             const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + x));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + x),
@@ -228,10 +233,10 @@ void SpanRenderer::Draw(const ScreenTriangle& tri, const TriangleEdges& stored, 
 
 // Inlined into both callers, so that their copy of the edges stays theirs alone.
 [[gnu::always_inline]] inline void SpanRenderer::DrawRows(const ScreenTriangle& tri, TriangleEdges& edges, int first,
-                                                           int last) const {
+                                                          int last) const {
     const TextureImage* texture = tri.texture;
-    const bool powerOfTwo = texture && (texture->width & (texture->width - 1)) == 0 &&
-                            (texture->height & (texture->height - 1)) == 0;
+    const bool powerOfTwo =
+        texture && (texture->width & (texture->width - 1)) == 0 && (texture->height & (texture->height - 1)) == 0;
     Span span{};
     span.dw = tri.w.dx;
     span.ds = tri.s.dx;

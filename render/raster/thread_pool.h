@@ -42,13 +42,13 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     const std::function<void(int)>* job_ = nullptr;  // guarded by mutex_
-    int taskCount_ = 0;                               // guarded by mutex_
-    std::atomic<int> nextTask_{0};                    // reset only while no worker is busy
-    std::atomic<int> busyWorkers_{0};                 // changed under mutex_, read while spinning
-    std::atomic<std::uint64_t> generation_{0};        // changed under mutex_, read while spinning
-    std::atomic<bool> stopping_{false};               // changed under mutex_, read while spinning
-    int sleepingWorkers_ = 0;                         // guarded by mutex_
-    bool callerWaiting_ = false;                      // guarded by mutex_
-    int failedTask_ = -1;                             // guarded by mutex_
-    std::exception_ptr failure_;                      // guarded by mutex_
+    int taskCount_ = 0;                              // guarded by mutex_
+    std::atomic<int> nextTask_{0};                   // reset only while no worker is busy
+    std::atomic<int> busyWorkers_{0};                // changed under mutex_, read while spinning
+    std::atomic<std::uint64_t> generation_{0};       // changed under mutex_, read while spinning
+    std::atomic<bool> stopping_{false};              // changed under mutex_, read while spinning
+    int sleepingWorkers_ = 0;                        // guarded by mutex_
+    bool callerWaiting_ = false;                     // guarded by mutex_
+    int failedTask_ = -1;                            // guarded by mutex_
+    std::exception_ptr failure_;                     // guarded by mutex_
 };

@@ -101,8 +101,8 @@ inline TriangleEdges::TriangleEdges(const ScreenTriangle& triangle) : row_(trian
         // (horizontal, interior below) or a left edge (going up).
         const std::int64_t bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
         // At pixel (x, y): E = C(y) - 256 * dy * x with C(y) = dx * (256 y + 128 - ay) - dy * (128 - ax).
-        const std::int64_t c = dx * (std::int64_t(row_) * kSubpixelScale + kSubpixelScale / 2 - ay) -
-                               dy * (kSubpixelScale / 2 - ax);
+        const std::int64_t c =
+            dx * (std::int64_t(row_) * kSubpixelScale + kSubpixelScale / 2 - ay) - dy * (kSubpixelScale / 2 - ax);
         const std::int64_t cStep = dx * kSubpixelScale;
         Stepper& bound = bounds_[k];
         std::int64_t numerator = 0, step = 0, divisor = 1;
@@ -128,4 +128,3 @@ inline TriangleEdges::TriangleEdges(const ScreenTriangle& triangle) : row_(trian
         bound = Stepper{quotient, numerator - quotient * divisor, stepQuotient, step - stepQuotient * divisor, divisor};
     }
 }
-

@@ -54,8 +54,8 @@ void CheckTriangle(const CameraTriangle& triangle, std::size_t index) {
             continue;  // the usual case, decided at once
         }
         if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.position.z)) {
-            BadTriangle(index, "corner " + std::to_string(i) + " is not a finite point: " +
-                                   Describe(c.position.x, c.position.y, c.position.z));
+            BadTriangle(index, "corner " + std::to_string(i) +
+                                   " is not a finite point: " + Describe(c.position.x, c.position.y, c.position.z));
         }
         if (std::abs(c.position.x) > limit || std::abs(c.position.y) > limit || std::abs(c.position.z) > limit) {
             BadTriangle(index, "corner " + std::to_string(i) + " lies farther than " + Describe(limit, limit, limit) +
@@ -71,8 +71,8 @@ void CheckTriangle(const CameraTriangle& triangle, std::size_t index) {
         BadTriangle(index, "has a colour that is not finite: " + Describe(color.r, color.g, color.b));
     }
     if (const TextureImage* texture = triangle.texture) {
-        const bool sized = texture->width >= 1 && texture->height >= 1 && texture->width <= 65536 &&
-                           texture->height <= 65536;
+        const bool sized =
+            texture->width >= 1 && texture->height >= 1 && texture->width <= 65536 && texture->height <= 65536;
         if (!sized || texture->texels.size() != std::size_t(texture->width) * std::size_t(texture->height)) {
             BadTriangle(index, "has a texture of " + std::to_string(texture->width) + " x " +
                                    std::to_string(texture->height) + " pixels holding " +
@@ -94,8 +94,7 @@ std::uint16_t ColorMultiplier(float channel) {
 
 // The attribute plane through three values at the snapped corners; e1 and e2 are the edges
 // from corner 0 to corners 1 and 2 in pixels, inverseArea 1 / cross(e1, e2).
-AttributePlane PlaneThrough(const double value[3], double e1x, double e1y, double e2x, double e2y,
-                            double inverseArea) {
+AttributePlane PlaneThrough(const double value[3], double e1x, double e1y, double e2x, double e2y, double inverseArea) {
     const double d1 = value[1] - value[0];
     const double d2 = value[2] - value[0];
     return AttributePlane{static_cast<float>(value[0]), static_cast<float>((d1 * e2y - d2 * e1y) * inverseArea),
@@ -351,8 +350,8 @@ TriangleSetup::TriangleSetup(const Projection& projection, int surfaceWidth, int
                std::to_string(p.top) + ")";
     };
     if (p.width < 1 || p.height < 1 || p.width > kMaxViewportSide || p.height > kMaxViewportSide) {
-        throw PlatformError("Render: viewport " + rectangle() + " must be 1 to " +
-                            std::to_string(kMaxViewportSide) + " pixels on each side");
+        throw PlatformError("Render: viewport " + rectangle() + " must be 1 to " + std::to_string(kMaxViewportSide) +
+                            " pixels on each side");
     }
     if (p.left < 0 || p.top < 0 || p.left > surfaceWidth - p.width || p.top > surfaceHeight - p.height) {
         throw PlatformError("Render: viewport " + rectangle() + " does not fit the " + std::to_string(surfaceWidth) +

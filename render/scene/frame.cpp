@@ -51,7 +51,9 @@ glm::mat3 BasisFromDirUp(glm::vec3 dir, glm::vec3 up, glm::vec3 fallbackUp) {
 }  // namespace
 
 Frame::Frame(std::shared_ptr<RootContext> context)
-    : context_(std::move(context)), name_(&context_->names.Intern(std::string())), nameBit_(context_->names.Of(*name_)) {}
+    : context_(std::move(context)),
+      name_(&context_->names.Intern(std::string())),
+      nameBit_(context_->names.Of(*name_)) {}
 
 Frame::~Frame() {
     for (const auto& child : children_) {
@@ -248,7 +250,8 @@ void Frame::DeleteChild(const FramePtr& given) {
     // given may refer into children_, and children_ may be the frame's only owner.
     const FramePtr child = given;
     const FramePtr* place = children_.Find(child);
-    if (!child || place == children_.end()) throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
+    if (!child || place == children_.end())
+        throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
     child->SubtreeMoved();
     children_.Erase(place);
     child->parent_ = nullptr;
@@ -274,7 +277,8 @@ void Frame::AddVisual(const MeshBuilderPtr& visual) {
 
 void Frame::DeleteVisual(const MeshBuilderPtr& visual) {
     const MeshBuilderPtr* place = visuals_.Find(visual);
-    if (!visual || place == visuals_.end()) throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
+    if (!visual || place == visuals_.end())
+        throw PlatformError("Frame.DeleteVisual: the visual is not shown by this frame");
     visual->shownBy_.Erase(visual->shownBy_.Find(this));
     visuals_.Erase(place);
     ContentChanged();
@@ -444,14 +448,13 @@ PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
     return FramePicker(ref, ray, flags, context_->names).Pick(*this);
 }
 
-PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,
-                                 float limit) {
+PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit) {
     CheckPickFlags(flags);
     return FramePicker(ref, ray, flags, context_->names, &name).Pick(*this, limit);
 }
 
-bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name,
-                               float limit, FramePtr* named) {
+bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit,
+                               FramePtr* named) {
     CheckPickFlags(flags);
     return FramePicker(ref, ray, flags, context_->names, &name).HitBefore(*this, limit, named);
 }

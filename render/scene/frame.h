@@ -139,14 +139,14 @@ public:
 private:
     friend class MeshBuilder;
     friend class FramePicker;
-    void ChildrenChanged();        // a child came or went
+    void ChildrenChanged();                 // a child came or went
     static void CheckPickFlags(int flags);  // throws PlatformError on flags a pick does not know
 
     void SetLocal(const glm::mat4& local);
-    void ContentChanged();        // a visual's geometry, a visual or a child changed
-    void AncestorBoundsChanged();  // this frame's box in its parent changed: tells every frame above
-    void NamesChanged();           // this frame's name or the names below it changed: tells every frame above
-    void SubtreeMoved();           // this frame and those below it moved, came or went: tells PickChanges
+    void ContentChanged();             // a visual's geometry, a visual or a child changed
+    void AncestorBoundsChanged();      // this frame's box in its parent changed: tells every frame above
+    void NamesChanged();               // this frame's name or the names below it changed: tells every frame above
+    void SubtreeMoved();               // this frame and those below it moved, came or went: tells PickChanges
     std::uint64_t NamesAbove() const;  // the NameMask bits of the frames above this one
     // The box of everything this frame and its descendants show, in this frame's coordinates.
     const Box& SubtreeBounds() const;
@@ -177,14 +177,14 @@ private:
     Frame* parent_ = nullptr;  // the parent owns this frame through children_
     PointerList<FramePtr> children_;
     PointerList<MeshBuilderPtr> visuals_;
-    std::unique_ptr<Extras> extras_;  // made when the first light, colour or rotation comes
-    const std::string* name_;         // NameMask's own copy of the name, kept for the whole run
-    std::uint64_t nameBit_;           // NameMask of the name
+    std::unique_ptr<Extras> extras_;                  // made when the first light, colour or rotation comes
+    const std::string* name_;                         // NameMask's own copy of the name, kept for the whole run
+    std::uint64_t nameBit_;                           // NameMask of the name
     mutable std::unique_ptr<ChildIndex> childIndex_;  // made by the first pick when there are many children
 
-    mutable std::uint64_t worldStamp_ = 0;       // changes whenever world_ is recomputed
-    mutable std::uint64_t parentStampSeen_ = 0;  // the parent's stamp that world_ was made from
-    mutable std::uint64_t boundsStamp_ = 0;      // changes whenever subtreeBounds_ is recomputed
+    mutable std::uint64_t worldStamp_ = 0;                        // changes whenever world_ is recomputed
+    mutable std::uint64_t parentStampSeen_ = 0;                   // the parent's stamp that world_ was made from
+    mutable std::uint64_t boundsStamp_ = 0;                       // changes whenever subtreeBounds_ is recomputed
     mutable std::uint64_t parentSpaceStamp_ = ~std::uint64_t(0);  // boundsStamp_ parentSpaceBounds_ was made from
     // Every frame whose names summary is stale has a stale one above it and is marked in its
     // parent's child index, as with the bounds.

@@ -30,8 +30,7 @@ float RoundingSlack(const Box& box, const glm::vec3& origin, const glm::vec3& di
 
 }  // namespace
 
-FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const NameMask& names,
-                         const std::string* name)
+FramePicker::FramePicker(const FramePtr& ref, const Ray& ray, int flags, const NameMask& names, const std::string* name)
     : ref_(ref.get()),
       rayInRef_(ray),
       refInverseWorld_(ref ? ref->InverseWorldMatrix() : glm::mat4(1.0f)),
@@ -94,7 +93,8 @@ bool FramePicker::HitBefore(const Frame& root, float limit, FramePtr* named) {
 bool FramePicker::Answers(float t) {
     found_ = t < hitLimit_;
     if (found_ && name_ != nullptr) {
-        const auto first = std::find_if(path_.begin(), path_.end(), [this](const Frame* f) { return f->GetName() == *name_; });
+        const auto first =
+            std::find_if(path_.begin(), path_.end(), [this](const Frame* f) { return f->GetName() == *name_; });
         namedFound_ = first != path_.end() ? *first : nullptr;
     }
     return found_;
@@ -246,8 +246,7 @@ void FramePicker::PickVisual(const Frame& frame, const MeshBuilderPtr& visual, c
 
 float FramePicker::Reach(float slack) const { return std::min(bestT_ + slack, std::numeric_limits<float>::max()); }
 
-void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1,
-                         float b2) {
+void FramePicker::AddHit(const Frame& frame, const MeshBuilderPtr& visual, float t, int triangle, float b1, float b2) {
     if (limited_ && !(t < hitLimit_)) return;
     if (name_ != nullptr) {
         // Only the nearest qualifying hit is kept; of equally near ones the first found, as

@@ -52,7 +52,7 @@ private:
     glm::mat4 refInverseWorld_;
     bool refAboveRoot_ = false;  // ref is the picked root or above it: local transforms only
     glm::mat4 rootToRef_{1.0f};  // then: the root's coordinates into ref's
-    glm::vec3 origin_;  // scene coordinates
+    glm::vec3 origin_;           // scene coordinates
     glm::vec3 dir_;
     int flags_;
     const std::string* name_;  // null: every hit
@@ -62,7 +62,7 @@ private:
     bool firstOnly_ = false;   // HitBefore: the first hit ends the search
     bool limited_ = false;     // only a hit nearer than hitLimit_ counts (bestT_ adds a margin)
     float hitLimit_ = 0.0f;
-    bool found_ = false;       // HitBefore has found one
+    bool found_ = false;                 // HitBefore has found one
     const Frame* namedFound_ = nullptr;  // HitBefore, with a name: the found hit's topmost frame of it
     struct FaceHit {
         std::uint32_t face;

@@ -146,9 +146,7 @@ const std::string& MeshBuilder::GetName() const {
     return name_ ? *name_ : none;
 }
 
-void MeshBuilder::SetTexture(const TexturePtr& texture) {
-    texture_ = texture;
-}
+void MeshBuilder::SetTexture(const TexturePtr& texture) { texture_ = texture; }
 
 int MeshBuilder::GetFaceCount() const {
     if (faces_) return static_cast<int>(faces_->size());

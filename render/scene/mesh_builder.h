@@ -85,7 +85,7 @@ private:
     mutable std::unique_ptr<std::vector<FacePtr>> faces_;
     TexturePtr texture_;
     std::unique_ptr<std::string> name_;  // null: no name
-    PointerList<Frame*> shownBy_;  // frames that have this mesh as a visual (told of changes)
+    PointerList<Frame*> shownBy_;        // frames that have this mesh as a visual (told of changes)
     mutable std::atomic<bool> ready_{false};
 };
 

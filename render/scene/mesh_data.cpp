@@ -64,8 +64,8 @@ void MeshData::AddMesh(const XMesh& mesh, const glm::mat4& transform) {
         faceEnds_.push_back(static_cast<std::uint32_t>(corners_.size()));
         glm::vec3 color(1.0f);
         if (!mesh.faceMaterial.empty()) {
-            const auto& material = mesh.materials[mesh.faceMaterial.size() == 1 ? mesh.faceMaterial[0]
-                                                                                 : mesh.faceMaterial[f]];
+            const auto& material =
+                mesh.materials[mesh.faceMaterial.size() == 1 ? mesh.faceMaterial[0] : mesh.faceMaterial[f]];
             color = glm::vec3(material.faceColor);
         }
         colors_.push_back(color);

@@ -55,9 +55,9 @@ public:
 
 private:
     std::vector<glm::vec3> corners_;
-    std::vector<glm::vec2> uvs_;             // one per corner
-    std::vector<std::uint32_t> faceEnds_;    // face f's corners end at faceEnds_[f]
-    std::vector<glm::vec3> colors_;          // one per face
+    std::vector<glm::vec2> uvs_;           // one per corner
+    std::vector<std::uint32_t> faceEnds_;  // face f's corners end at faceEnds_[f]
+    std::vector<glm::vec3> colors_;        // one per face
     mutable std::once_flag geometryBuilt_;
     mutable MeshGeometry geometry_;
 };

@@ -20,8 +20,8 @@ struct MeshTriangle {
 
 struct MeshGeometry {
     std::vector<MeshTriangle> triangles;
-    std::vector<glm::vec3> faceColors;          // one per face of the builder
-    std::vector<std::uint32_t> packedColors;    // the same, packed 0xFFRRGGBB
+    std::vector<glm::vec3> faceColors;        // one per face of the builder
+    std::vector<std::uint32_t> packedColors;  // the same, packed 0xFFRRGGBB
     Box box;
     TriangleBvh bvh;  // empty for small meshes: picks then test every triangle
 };

@@ -13,8 +13,8 @@
 #include "render/scene/pick_desc.h"
 
 struct PickHit {
-    float t = 0.0f;  // ray parameter: position = ray.pos + t * ray.dir
-    std::uint32_t pathStart = 0;   // the hit's frames are PickArray::Path(hit)
+    float t = 0.0f;               // ray parameter: position = ray.pos + t * ray.dir
+    std::uint32_t pathStart = 0;  // the hit's frames are PickArray::Path(hit)
     std::uint32_t pathLength = 0;
     MeshBuilderPtr visual;
     PickDesc desc;

@@ -50,6 +50,6 @@ public:
     }
 
 private:
-    Pointer one_{};                                // the only pointer, while the heap list is not made
+    Pointer one_{};                               // the only pointer, while the heap list is not made
     std::unique_ptr<std::vector<Pointer>> many_;  // every pointer once there have been two
 };

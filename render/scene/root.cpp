@@ -38,15 +38,16 @@ TexturePtr Root::LoadTexture(const std::string& path) {
 WrapPtr Root::CreateWrap(int type, const FramePtr& ref, float ox, float oy, float oz, float dx, float dy, float dz,
                          float ux, float uy, float uz, float ou, float ov, float su, float sv) {
     if (ref) throw PlatformError("CreateWrap: a reference frame is not supported; give the wrap in mesh coordinates");
-    return std::make_shared<Wrap>(type, glm::vec3(ox, oy, oz), glm::vec3(dx, dy, dz), glm::vec3(ux, uy, uz), ou, ov,
-                                  su, sv);
+    return std::make_shared<Wrap>(type, glm::vec3(ox, oy, oz), glm::vec3(dx, dy, dz), glm::vec3(ux, uy, uz), ou, ov, su,
+                                  sv);
 }
 
 std::shared_ptr<Device> Root::CreateDeviceFromSurface(const std::string& guid, const std::shared_ptr<DisplayDraw>& draw,
                                                       const std::shared_ptr<Surface>& surface, int flags) {
     if (!draw) throw PlatformError("CreateDeviceFromSurface: no DirectDraw object given");
     if (!surface) throw PlatformError("CreateDeviceFromSurface: no surface given");
-    if (flags != 0) throw PlatformError("CreateDeviceFromSurface: flags " + std::to_string(flags) + " are not supported");
+    if (flags != 0)
+        throw PlatformError("CreateDeviceFromSurface: flags " + std::to_string(flags) + " are not supported");
     RasterDevice kind;
     if (guid.empty() || guid == kThreadedDeviceGuid) {
         kind = RasterDevice::Threaded;

@@ -69,7 +69,7 @@ public:
 
 private:
     std::shared_ptr<RootContext> context_;
-    std::size_t texturePixels_ = 0;  // the pixels of every texture loaded so far
+    std::size_t texturePixels_ = 0;                   // the pixels of every texture loaded so far
     std::vector<std::weak_ptr<Viewport>> viewports_;  // held by their owners, not by the root
     bool drawing_ = true;
 };

@@ -24,7 +24,9 @@ std::uint16_t Read16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] 
 void CheckBitmapHeader(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* call,
                        std::size_t pixelsLeft) {
     constexpr int kMaxSide = Texture::kMaxSide;
-    auto fail = [&](const std::string& reason) { throw PlatformError(std::string(call) + ": " + name + ": " + reason); };
+    auto fail = [&](const std::string& reason) {
+        throw PlatformError(std::string(call) + ": " + name + ": " + reason);
+    };
     if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') fail("not a BMP file");
     const std::uint32_t headerSize = Read32(bytes + 14);
     long width = 0;
@@ -42,24 +44,23 @@ void CheckBitmapHeader(const std::uint8_t* bytes, std::size_t size, const std::s
     const std::string dimensions = std::to_string(width) + " x " + std::to_string(height);
     if (width <= 0 || height == 0) fail("a bitmap of " + dimensions + " pixels is not supported");
     if (width > kMaxSide || height > kMaxSide || height < -kMaxSide) {
-        fail("a bitmap of " + dimensions + " pixels is larger than the " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
-             " a texture may have");
+        fail("a bitmap of " + dimensions + " pixels is larger than the " + std::to_string(kMaxSide) + " x " +
+             std::to_string(kMaxSide) + " a texture may have");
     }
     if (std::size_t(width) * std::size_t(std::abs(height)) > pixelsLeft) {
         constexpr std::size_t kMiB = 1024 * 1024 / sizeof(std::uint32_t);  // pixels in a MiB
-        fail("a bitmap of " + dimensions + " pixels would take the textures past " + std::to_string(Texture::kMaxSetPixels / kMiB) +
-             " MiB of pixels (" + std::to_string((Texture::kMaxSetPixels - pixelsLeft) / kMiB) +
-             " MiB are loaded already)");
+        fail("a bitmap of " + dimensions + " pixels would take the textures past " +
+             std::to_string(Texture::kMaxSetPixels / kMiB) + " MiB of pixels (" +
+             std::to_string((Texture::kMaxSetPixels - pixelsLeft) / kMiB) + " MiB are loaded already)");
     }
 }
 
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<std::uint32_t> texels)
-    : image_{width, height, std::move(texels)} {
+Texture::Texture(int width, int height, std::vector<std::uint32_t> texels) : image_{width, height, std::move(texels)} {
     if (width <= 0 || height <= 0 || image_.texels.size() != std::size_t(width) * std::size_t(height)) {
-        throw PlatformError("Texture: " + std::to_string(width) + " x " + std::to_string(height) +
-                            " does not match " + std::to_string(image_.texels.size()) + " pixels");
+        throw PlatformError("Texture: " + std::to_string(width) + " x " + std::to_string(height) + " does not match " +
+                            std::to_string(image_.texels.size()) + " pixels");
     }
 }
 

@@ -33,7 +33,8 @@ void TriangleBvh::Build(const std::vector<MeshTriangle>& triangles) {
     nodes_.clear();
     order_.clear();
     if (triangles.size() < kMinTriangles) return;
-    if (triangles.size() >= (1u << 28)) throw PlatformError("a mesh of " + std::to_string(triangles.size()) + " triangles is too large to pick");
+    if (triangles.size() >= (1u << 28))
+        throw PlatformError("a mesh of " + std::to_string(triangles.size()) + " triangles is too large to pick");
     std::vector<glm::vec3> centres(triangles.size());
     order_.resize(triangles.size());
     for (std::size_t i = 0; i < triangles.size(); ++i) {

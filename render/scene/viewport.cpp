@@ -115,8 +115,8 @@ Viewport::Viewport(DevicePtr device, FramePtr camera, int left, int top, int wid
     const int surfaceHeight = target.Height() / scale;
     if (left < 0 || top < 0 || width <= 0 || height <= 0 || left > surfaceWidth - width ||
         top > surfaceHeight - height) {
-        throw PlatformError("CreateViewport: the rectangle " + std::to_string(left) + ", " + std::to_string(top) + ", " +
-                            std::to_string(width) + " x " + std::to_string(height) + " does not lie on the " +
+        throw PlatformError("CreateViewport: the rectangle " + std::to_string(left) + ", " + std::to_string(top) +
+                            ", " + std::to_string(width) + " x " + std::to_string(height) + " does not lie on the " +
                             std::to_string(surfaceWidth) + " x " + std::to_string(surfaceHeight) + " surface");
     }
     left_ = left * scale;

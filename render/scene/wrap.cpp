@@ -32,7 +32,8 @@ glm::vec3 FallbackSeam(const glm::vec3& axis) {
 Wrap::Wrap(int type, glm::vec3 origin, glm::vec3 direction, glm::vec3 up, float ou, float ov, float su, float sv)
     : type_(type), origin_(origin), ou_(ou), ov_(ov), su_(su), sv_(sv) {
     if (type != kCylinder && type != kSphere) {
-        throw PlatformError("CreateWrap: wrap type " + std::to_string(type) + " is not supported (1 cylinder, 2 sphere)");
+        throw PlatformError("CreateWrap: wrap type " + std::to_string(type) +
+                            " is not supported (1 cylinder, 2 sphere)");
     }
     if (glm::dot(direction, direction) == 0.0f) throw PlatformError("CreateWrap: the wrap direction is zero");
     axis_ = glm::normalize(direction);

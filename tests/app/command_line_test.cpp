@@ -36,7 +36,8 @@ TEST(CommandLineTest, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
     EXPECT_EQ(lowest->passes, 1);
     EXPECT_EQ(lowest->stepMs, 1);
     EXPECT_EQ(lowest->seed, 0u);
-    const auto highest = ParseArguments({"--passes", "2147483647", "--step-ms", "1000", "--seed", "18446744073709551615"});
+    const auto highest =
+        ParseArguments({"--passes", "2147483647", "--step-ms", "1000", "--seed", "18446744073709551615"});
     ASSERT_TRUE(highest);
     EXPECT_EQ(highest->passes, 2147483647);
     EXPECT_EQ(highest->stepMs, 1000);

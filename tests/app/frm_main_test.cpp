@@ -22,11 +22,11 @@
 #include "render/d3drmm.h"
 #include "render/platform/clock.h"
 #include "render/platform/event_queue.h"
-#include "render/raster/color_buffer.h"
 #include "render/platform/virtual_clock.h"
 #include "render/platform/virtual_cursor.h"
 #include "render/platform/window.h"
 #include "render/platform_error.h"
+#include "render/raster/color_buffer.h"
 #include "render/scene/frame.h"
 #include "tests/support/expect_near.h"
 #include "tests/support/key_rules.h"
@@ -165,8 +165,9 @@ TEST(PauseTest, APausedGameShowsPausedAndDrawsSeldom) {
 // F1 shows the help over the scene, and Escape then closes it instead of ending the game; a
 // second Escape ends it. F1 again closes it too. The game goes on meanwhile.
 TEST(HelpTest, F1ShowsTheKeysAndEscapeClosesThemFirst) {
-    HeadlessGame game("1 down 40\n2 down 112\n4 down 27\n6 down 112\n8 down 112\n10 down 112\n12 down 27\n"
-                      "14 down 27\n");
+    HeadlessGame game(
+        "1 down 40\n2 down 112\n4 down 27\n6 down 112\n8 down 112\n10 down 112\n12 down 27\n"
+        "14 down 27\n");
     game.form.SetUp();
     const auto panelShown = [&game] {
         const ColorBuffer& shown = game.window->LastFrame();
@@ -199,8 +200,9 @@ TEST(HelpTest, F1ShowsTheKeysAndEscapeClosesThemFirst) {
 
 // F11 and Alt+Return switch between full screen and a window; Return alone does not.
 TEST(FullScreenTest, F11AndAltReturnSwitchFullScreen) {
-    HeadlessGame game("2 down 122\n4 down 13\n6 down 164\n6 down 13\n7 up 164\n8 down 13\n"
-                      "10 down 165\n10 down 13\n");
+    HeadlessGame game(
+        "2 down 122\n4 down 13\n6 down 164\n6 down 13\n7 up 164\n8 down 13\n"
+        "10 down 165\n10 down 13\n");
     game.form.SetUp();
     EXPECT_FALSE(game.window->IsFullScreen());
     const bool expected[] = {false, true, true, true, true, false, false, false, false, true};
@@ -222,7 +224,8 @@ TEST(GamepadTest, APadWalksAndTurnsExactlyAsTheArrowKeys) {
         if (type == SDL_CONTROLLERAXISMOTION) {
             event.caxis = {type, 0, 3, what, 0, 0, 0, value, 0};
         } else {
-            event.cbutton = {type, 0, 3, what, Uint8(type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED), 0, 0};
+            event.cbutton = {type, 0, 3, what, Uint8(type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                             0,    0};
         }
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     };

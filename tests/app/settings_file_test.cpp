@@ -86,7 +86,8 @@ TEST(SettingsFileTest, EachKeyIsRead) {
     EXPECT_EQ(applied.options.filter, "linear");
     EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::A), VirtualKey::kUp);
     EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::Start), GamepadMap::kNoAction);
-    EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::B), VirtualKey::kDown) << "the others keep their default";
+    EXPECT_EQ(applied.controls.pad.ActionOf(GamepadMap::Control::B), VirtualKey::kDown)
+        << "the others keep their default";
     EXPECT_EQ(Apply("scale = auto\nwindowed = no\n").options.scale, 0);
     EXPECT_EQ(Apply("").options.fps, 60) << "an empty file changes nothing";
 }
@@ -138,8 +139,9 @@ TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {
 
 // What --write-config writes reads back to the same settings, keys included.
 TEST(SettingsFileTest, TheWrittenFileReadsBackToTheSameSettings) {
-    Applied first = Apply("windowed = yes\nscale = 2\nfps = 75\nkey.walk = W\nkey.camera-nearer = Keypad 8\n"
-                          "key.help = none\npresent = gles\nfilter = nearest\npad.x = spawn\npad.y = none\n");
+    Applied first = Apply(
+        "windowed = yes\nscale = 2\nfps = 75\nkey.walk = W\nkey.camera-nearer = Keypad 8\n"
+        "key.help = none\npresent = gles\nfilter = nearest\npad.x = spawn\npad.y = none\n");
     const std::string text = SettingsFile::Text(first.options, first.controls);
     EXPECT_THAT(text, HasSubstr("# device = threaded\n")) << "an unset device is left to the dialog";
     const Applied again = Apply(text);
@@ -151,7 +153,8 @@ TEST(SettingsFileTest, TheWrittenFileReadsBackToTheSameSettings) {
     }
     EXPECT_EQ(again.options.present, "gles");
     for (int c = 0; c < GamepadMap::kControls; ++c) {
-        EXPECT_EQ(again.controls.pad.ActionOf(GamepadMap::Control(c)), first.controls.pad.ActionOf(GamepadMap::Control(c)));
+        EXPECT_EQ(again.controls.pad.ActionOf(GamepadMap::Control(c)),
+                  first.controls.pad.ActionOf(GamepadMap::Control(c)));
     }
     EXPECT_EQ(again.controls.pad.ActionOf(GamepadMap::Control::X), 'U');
 }

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "characters/body_frames.h"
 #include "character_scene.h"
+#include "characters/body_frames.h"
 #include "characters/character_state.h"
 #include "render/scene/frame_array.h"
 #include "render/scene/mesh_builder.h"
@@ -99,7 +99,8 @@ TEST_F(BodyBuildTest, GEGElsewherePlacesTheWholeBodyThere) {
     NpcBody body;
     body.GEG(100.5f, -20, 37);
     for (const auto& place : kNpcPlaces) {
-        ExpectNear(body.Part(place.part)->GetPosition(Scene()), place.scenePosition + Vector(100.5f, -520, 37), place.name);
+        ExpectNear(body.Part(place.part)->GetPosition(Scene()), place.scenePosition + Vector(100.5f, -520, 37),
+                   place.name);
     }
 }
 
@@ -109,7 +110,8 @@ TEST_F(BodyBuildTest, FramesAreCreatedAndNamedInOrderUnderTheScene) {
         std::vector<std::string> names;  // of the new children of the scene, in order
     };
     const std::vector<Case> cases = {
-        {"man", {"Noga1", "Noga2", "Golowa", "Bedro1", "Bedro2", "Plecho1", "Plecho2", "Ruka1", "Ruka2", "", "", "Tors"}},
+        {"man",
+         {"Noga1", "Noga2", "Golowa", "Bedro1", "Bedro2", "Plecho1", "Plecho2", "Ruka1", "Ruka2", "", "", "Tors"}},
         {"npc", {"Noga1", "Noga2", "Golowa", "Bedro1", "Bedro2", "Plecho1", "Plecho2", "Ruka1", "Ruka2", "Tors"}},
     };
     for (const auto& c : cases) {
@@ -175,14 +177,19 @@ TEST_F(BodyBuildTest, EachPartShowsItsModelScaledAndColoured) {
     const Vector yellow{1, 1, 0}, white{1, 1, 1}, cyan{0, 1, 1}, magenta{1, 0, 1};
     const Vector body{0.2f, 0.2f, 0.2f}, shoulder{0.1f, 0.1f, 0.1f};
     const std::vector<PartMesh> common = {
-        {BodyPart::Tors, "/objects/tors.x", body, yellow},      {BodyPart::Golowa, "/objects/Golowa.x", body, white},
-        {BodyPart::Bedro1, "/objects/noga1.x", body, cyan},     {BodyPart::Bedro2, "/objects/noga1.x", body, cyan},
-        {BodyPart::Noga1, "/objects/noga1.x", body, magenta},   {BodyPart::Noga2, "/objects/noga1.x", body, magenta},
-        {BodyPart::Plecho1, "/objects/Golowa.x", shoulder, cyan}, {BodyPart::Plecho2, "/objects/Golowa.x", shoulder, cyan},
+        {BodyPart::Tors, "/objects/tors.x", body, yellow},
+        {BodyPart::Golowa, "/objects/Golowa.x", body, white},
+        {BodyPart::Bedro1, "/objects/noga1.x", body, cyan},
+        {BodyPart::Bedro2, "/objects/noga1.x", body, cyan},
+        {BodyPart::Noga1, "/objects/noga1.x", body, magenta},
+        {BodyPart::Noga2, "/objects/noga1.x", body, magenta},
+        {BodyPart::Plecho1, "/objects/Golowa.x", shoulder, cyan},
+        {BodyPart::Plecho2, "/objects/Golowa.x", shoulder, cyan},
     };
     auto withArms = [&common, magenta](Vector armScale, bool lowerArms) {
         auto meshes = common;
-        for (const BodyPart arm : {BodyPart::Ruka1, BodyPart::Ruka2}) meshes.push_back({arm, "/objects/ruka.x", armScale, magenta});
+        for (const BodyPart arm : {BodyPart::Ruka1, BodyPart::Ruka2})
+            meshes.push_back({arm, "/objects/ruka.x", armScale, magenta});
         if (lowerArms) {
             for (const BodyPart arm : {BodyPart::Ruka1Low, BodyPart::Ruka2Low}) {
                 meshes.push_back({arm, "/objects/ruka.x", armScale, magenta});
@@ -229,8 +236,9 @@ TEST_F(BodyBuildTest, BodiesShareThePartsTheyMakeAlike) {
         mesh.Geometry();
         return mesh.Content();
     };
-    for (const BodyPart part : {BodyPart::Tors, BodyPart::Golowa, BodyPart::Bedro1, BodyPart::Bedro2, BodyPart::Noga1,
-                                BodyPart::Noga2, BodyPart::Plecho1, BodyPart::Plecho2, BodyPart::Ruka1, BodyPart::Ruka2}) {
+    for (const BodyPart part :
+         {BodyPart::Tors, BodyPart::Golowa, BodyPart::Bedro1, BodyPart::Bedro2, BodyPart::Noga1, BodyPart::Noga2,
+          BodyPart::Plecho1, BodyPart::Plecho2, BodyPart::Ruka1, BodyPart::Ruka2}) {
         ASSERT_NE(content(first, part), nullptr);
         EXPECT_EQ(content(first, part), content(second, part)) << "part " << static_cast<int>(part);
     }
@@ -253,7 +261,8 @@ TEST_F(BodyBuildTest, PartsMoveAndTurnWithTheirParents) {
         const Vector inTors = body.Part(place.part)->GetPosition(tors);
         ExpectNear(inTors, place.scenePosition - Vector(0, 508, 0), std::string(place.name) + " in torso coordinates");
     }
-    ExpectNear(body.Part(BodyPart::Bedro1)->GetPosition(Scene()), {35, 20, -60}, "leg 1 on the torso's +x side, turned");
+    ExpectNear(body.Part(BodyPart::Bedro1)->GetPosition(Scene()), {35, 20, -60},
+               "leg 1 on the torso's +x side, turned");
     // Turning a thigh swings its lower leg with it.
     body.Part(BodyPart::Bedro1)->SetOrientation(tors, 0, -1, 0, 0, 0, 1);  // the thigh points forward (-z)
     ExpectNear(body.Part(BodyPart::Noga1)->GetPosition(tors), {5, 0, -6}, "the lower leg swung forward");

@@ -24,7 +24,8 @@ struct GaitRecord {
 GaitRecord Record(std::int32_t pose) {
     GaitRecord r;
     Vector unused[4];
-    GaitTable().GetSKon(pose, r.golen1Dir, r.golen1Up, r.noga1Dir, r.noga1Up, unused[0], unused[1], unused[2], unused[3]);
+    GaitTable().GetSKon(pose, r.golen1Dir, r.golen1Up, r.noga1Dir, r.noga1Up, unused[0], unused[1], unused[2],
+                        unused[3]);
     return r;
 }
 
@@ -36,14 +37,16 @@ void ExpectLegPoses(const Body& body, std::int32_t pose1, std::int32_t pose2, co
         BodyPart thigh, lowerLeg;
         std::int32_t pose;
     };
-    for (const Leg leg : {Leg{BodyPart::Bedro1, BodyPart::Noga1, pose1}, Leg{BodyPart::Bedro2, BodyPart::Noga2, pose2}}) {
+    for (const Leg leg :
+         {Leg{BodyPart::Bedro1, BodyPart::Noga1, pose1}, Leg{BodyPart::Bedro2, BodyPart::Noga2, pose2}}) {
         const GaitRecord record = Record(leg.pose);
         Vector dir, up;
         body.Part(leg.thigh)->GetOrientation(body.GetTorsFrame(), dir, up);
         ExpectNear(dir, glm::normalize(record.noga1Dir), what + ": thigh direction, pose " + std::to_string(leg.pose));
         ExpectNear(up, glm::normalize(record.noga1Up), what + ": thigh up, pose " + std::to_string(leg.pose));
         body.Part(leg.lowerLeg)->GetOrientation(body.Part(leg.thigh), dir, up);
-        ExpectNear(dir, glm::normalize(record.golen1Dir), what + ": lower leg direction, pose " + std::to_string(leg.pose));
+        ExpectNear(dir, glm::normalize(record.golen1Dir),
+                   what + ": lower leg direction, pose " + std::to_string(leg.pose));
         ExpectNear(up, glm::normalize(record.golen1Up), what + ": lower leg up, pose " + std::to_string(leg.pose));
     }
 }
@@ -76,15 +79,16 @@ protected:
 TEST_F(BodyMotionTest, EachStepPosesBothLegsFromTheNextRecords) {
     UseDistinctGait();
     const std::int32_t expected[8][2] = {{2, 6}, {3, 7}, {4, 8}, {5, 1}, {6, 2}, {7, 3}, {8, 4}, {1, 5}};
-    ForBothBodies([] { AddFlatGround(0, 500); }, 0, 5, 0, [&](auto& body, const std::string& kind) {
-        for (int step = 0; step < 8; ++step) {
-            body.LeftBedro_Turn();
-            const std::string what = kind + " step " + std::to_string(step + 1);
-            ASSERT_EQ(body.PoseIndex1(), expected[step][0]) << what;
-            ASSERT_EQ(body.PoseIndex2(), expected[step][1]) << what;
-            ExpectLegPoses(body, expected[step][0], expected[step][1], what);
-        }
-    });
+    ForBothBodies([] { AddFlatGround(0, 500); }, 0, 5, 0,
+                  [&](auto& body, const std::string& kind) {
+                      for (int step = 0; step < 8; ++step) {
+                          body.LeftBedro_Turn();
+                          const std::string what = kind + " step " + std::to_string(step + 1);
+                          ASSERT_EQ(body.PoseIndex1(), expected[step][0]) << what;
+                          ASSERT_EQ(body.PoseIndex2(), expected[step][1]) << what;
+                          ExpectLegPoses(body, expected[step][0], expected[step][1], what);
+                      }
+                  });
 }
 
 TEST_F(BodyMotionTest, EightStepsOnFlatGroundMove80AlongTheFacing) {
@@ -94,20 +98,22 @@ TEST_F(BodyMotionTest, EightStepsOnFlatGroundMove80AlongTheFacing) {
         float turn;  // radians turned before walking
     };
     for (const Case c : {Case{0, 0}, Case{37.5f, 0}, Case{-20, 0.5f}, Case{100, -2.0f}}) {
-        ForBothBodies([&] { AddFlatGround(c.ground, 500); }, 10, c.ground + 30, -30, [&](auto& body, const std::string& kind) {
-            const FramePtr& tors = body.GetTorsFrame();
-            tors->SetRotation(tors, 0, 1, 0, c.turn);  // as TurnLeft does, for either body
-            D3dRMm::RetainedRoot()->Tick(1.0f);
-            tors->SetRotation(tors, 0, 0, 0, 0);
-            const Vector start = TorsPosition(tors);
-            const Vector facing = Facing(tors, Scene());
-            for (int step = 0; step < 8; ++step) body.LeftBedro_Turn();
-            const Vector end = TorsPosition(tors);
-            const std::string what = kind + " on ground " + std::to_string(c.ground) + " turned " + std::to_string(c.turn);
-            EXPECT_NEAR(end.x - start.x, 80 * facing.x, 1e-3f) << what;
-            EXPECT_NEAR(end.z - start.z, 80 * facing.z, 1e-3f) << what;
-            EXPECT_FLOAT_EQ(end.y, c.ground + 13) << what;
-        });
+        ForBothBodies([&] { AddFlatGround(c.ground, 500); }, 10, c.ground + 30, -30,
+                      [&](auto& body, const std::string& kind) {
+                          const FramePtr& tors = body.GetTorsFrame();
+                          tors->SetRotation(tors, 0, 1, 0, c.turn);  // as TurnLeft does, for either body
+                          D3dRMm::RetainedRoot()->Tick(1.0f);
+                          tors->SetRotation(tors, 0, 0, 0, 0);
+                          const Vector start = TorsPosition(tors);
+                          const Vector facing = Facing(tors, Scene());
+                          for (int step = 0; step < 8; ++step) body.LeftBedro_Turn();
+                          const Vector end = TorsPosition(tors);
+                          const std::string what =
+                              kind + " on ground " + std::to_string(c.ground) + " turned " + std::to_string(c.turn);
+                          EXPECT_NEAR(end.x - start.x, 80 * facing.x, 1e-3f) << what;
+                          EXPECT_NEAR(end.z - start.z, 80 * facing.z, 1e-3f) << what;
+                          EXPECT_FLOAT_EQ(end.y, c.ground + 13) << what;
+                      });
     }
 }
 
@@ -151,13 +157,14 @@ TEST_F(BodyMotionTest, AStepWithNoGroundAheadPosesTheLegsButLeavesTheTorso) {
         {"ground whose name differs in letter case", "world", 0},
     };
     for (const auto& c : cases) {
-        ForBothBodies([&] { AddFlatGround(0, 50, c.groundName); }, 0, 5, c.startZ, [&](auto& body, const std::string& kind) {
-            const Vector start = TorsPosition(body.GetTorsFrame());
-            body.LeftBedro_Turn();
-            EXPECT_EQ(TorsPosition(body.GetTorsFrame()), start) << kind << ", " << c.name;
-            EXPECT_EQ(body.PoseIndex1(), 2) << kind << ", " << c.name;
-            ExpectLegPoses(body, 2, 6, kind + ", " + c.name);
-        });
+        ForBothBodies([&] { AddFlatGround(0, 50, c.groundName); }, 0, 5, c.startZ,
+                      [&](auto& body, const std::string& kind) {
+                          const Vector start = TorsPosition(body.GetTorsFrame());
+                          body.LeftBedro_Turn();
+                          EXPECT_EQ(TorsPosition(body.GetTorsFrame()), start) << kind << ", " << c.name;
+                          EXPECT_EQ(body.PoseIndex1(), 2) << kind << ", " << c.name;
+                          ExpectLegPoses(body, 2, 6, kind + ", " + c.name);
+                      });
     }
 }
 
@@ -181,9 +188,9 @@ TEST_F(BodyMotionTest, BayStopShowsPoseOneAndTheNextStepContinuesTheCycle) {
 
 TEST_F(BodyMotionTest, AGaitTableWithoutTheWalkCycleStopsTheStepWithAnError) {
     GaitTable().AppendText("0,0,1,0,1,0", "short gait");
-    ForBothBodies([] { AddFlatGround(0, 500); }, 0, 5, 0, [&](auto& body, const std::string& kind) {
-        EXPECT_THROW(body.LeftBedro_Turn(), PlatformError) << kind;
-    });
+    ForBothBodies(
+        [] { AddFlatGround(0, 500); }, 0, 5, 0,
+        [&](auto& body, const std::string& kind) { EXPECT_THROW(body.LeftBedro_Turn(), PlatformError) << kind; });
     EXPECT_THROW(PlayerBody().BayStop(1), PlatformError);
 }
 
@@ -293,9 +300,9 @@ TEST_F(BodyMotionTest, TurnLeftTurnsTheFacingEveryTickUntilStopped) {
 TEST_F(BodyMotionTest, LookAtFrameTurnsTowardsTheTargetsSideAndStopsWhenFacingIt) {
     struct Case {
         const char* name;
-        Vector offset;     // of the target from the torso (the body unturned, facing -z)
-        bool facing;       // Facing after the call
-        float turnAfter;   // the facing's turn after one scene tick, + towards +x, radians
+        Vector offset;    // of the target from the torso (the body unturned, facing -z)
+        bool facing;      // Facing after the call
+        float turnAfter;  // the facing's turn after one scene tick, + towards +x, radians
     };
     const float d = 30;
     auto at = [d](float degrees) {  // ahead, degrees towards +x
@@ -313,16 +320,17 @@ TEST_F(BodyMotionTest, LookAtFrameTurnsTowardsTheTargetsSideAndStopsWhenFacingIt
         {"25 degrees towards +x", at(25), false, 0.1f},
     };
     for (const auto& c : cases) {
-        ForBothBodies([] {}, 0, 5, 0, [&](auto& body, const std::string& kind) {
-            const FramePtr& tors = body.GetTorsFrame();
-            const FramePtr target = D3dRMm::RetainedRoot()->CreateFrame(Scene());
-            target->SetPosition(tors, c.offset.x, c.offset.y, c.offset.z);
-            body.LookAtFrame(target);
-            EXPECT_EQ(body.Facing(), c.facing) << kind << ", " << c.name;
-            D3dRMm::RetainedRoot()->Tick(1.0f);
-            const Vector facing = Facing(tors, Scene());
-            ExpectNear(facing, {std::sin(c.turnAfter), 0, -std::cos(c.turnAfter)}, kind + ", " + c.name);
-        });
+        ForBothBodies([] {}, 0, 5, 0,
+                      [&](auto& body, const std::string& kind) {
+                          const FramePtr& tors = body.GetTorsFrame();
+                          const FramePtr target = D3dRMm::RetainedRoot()->CreateFrame(Scene());
+                          target->SetPosition(tors, c.offset.x, c.offset.y, c.offset.z);
+                          body.LookAtFrame(target);
+                          EXPECT_EQ(body.Facing(), c.facing) << kind << ", " << c.name;
+                          D3dRMm::RetainedRoot()->Tick(1.0f);
+                          const Vector facing = Facing(tors, Scene());
+                          ExpectNear(facing, {std::sin(c.turnAfter), 0, -std::cos(c.turnAfter)}, kind + ", " + c.name);
+                      });
     }
 }
 

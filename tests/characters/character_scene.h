@@ -2,7 +2,8 @@
 // CharacterScene: the test fixture of the character tests. Each test (and each FreshGame) gets
 // its own states of the display and scene, the world and the characters: a fresh scene with the program folder
 // at the build folder (the real body models), a fixed random sequence and a clock that stands
-// still, so that tests repeat exactly and do not depend on each other. Helpers build flat ground, gait tables, items and the world tick.
+// still, so that tests repeat exactly and do not depend on each other. Helpers build flat ground, gait tables, items
+// and the world tick.
 
 #include <cmath>
 #include <cstdint>

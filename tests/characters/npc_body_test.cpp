@@ -79,9 +79,14 @@ TEST_F(NpcBodyTest, AFreshBodyIdlesTwoPeriodsAndGoesLookingForFoodAtTick90) {
         std::int32_t tickCount;
     };
     const std::vector<Row> rows = {
-        {1, NpcBody::Activity::Idle, 32, 55, 1},   {29, NpcBody::Activity::Idle, 32, 55, 29}, {30, NpcBody::Activity::Idle, 31, 54, 0},
-        {31, NpcBody::Activity::Idle, 31, 54, 1},  {60, NpcBody::Activity::Idle, 30, 53, 0},  {89, NpcBody::Activity::Idle, 30, 53, 29},
-        {90, NpcBody::Activity::LookingForFood, 29, 52, 0}, {91, NpcBody::Activity::LookingForFood, 29, 52, 1},
+        {1, NpcBody::Activity::Idle, 32, 55, 1},
+        {29, NpcBody::Activity::Idle, 32, 55, 29},
+        {30, NpcBody::Activity::Idle, 31, 54, 0},
+        {31, NpcBody::Activity::Idle, 31, 54, 1},
+        {60, NpcBody::Activity::Idle, 30, 53, 0},
+        {89, NpcBody::Activity::Idle, 30, 53, 29},
+        {90, NpcBody::Activity::LookingForFood, 29, 52, 0},
+        {91, NpcBody::Activity::LookingForFood, 29, 52, 1},
     };
     const Vector start = TorsPosition(Body().GetTorsFrame());
     for (const auto& row : rows) {
@@ -114,7 +119,8 @@ TEST_F(NpcBodyTest, AHungryBodyWalksToFoodPicksItUpAndEatsIt) {
         {"a meal that would overfill the stomach", 255, {60, 3, 0}},
     };
     for (const auto& c : cases) {
-        FreshWorld({{kPlain, 0, 0, {-300, 3, -300}}, {kFood, c.food, 0, c.position}, {kClothing, 0, 20, {300, 3, 300}}});
+        FreshWorld(
+            {{kPlain, 0, 0, {-300, 3, -300}}, {kFood, c.food, 0, c.position}, {kClothing, 0, 20, {300, 3, 300}}});
         const auto& food = items_[1];
         ASSERT_TRUE(RunUntil([&] { return Body().State() == NpcBody::Activity::LookingForFood; }, 100)) << c.name;
         ASSERT_EQ(ticks_, 90) << c.name;
@@ -148,7 +154,8 @@ TEST_F(NpcBodyTest, AHungryBodyWalksToFoodPicksItUpAndEatsIt) {
         if (c.food == 0) {
             EXPECT_LT(Body().Satiety(), NpcBody::kHungerBelow) << c.name << ": an empty meal feeds nobody";
         } else {
-            EXPECT_NE(Body().State(), NpcBody::Activity::LookingForFood) << c.name << ": a fed body stops looking for food";
+            EXPECT_NE(Body().State(), NpcBody::Activity::LookingForFood)
+                << c.name << ": a fed body stops looking for food";
         }
     }
 }
@@ -163,7 +170,8 @@ TEST_F(NpcBodyTest, WithoutItemsTheCountersStopAtZeroInsteadOfWrapping) {
             // looking and idling at every tick.
             ASSERT_NE(Body().State(), NpcBody::Activity::LookingForClothing) << "tick " << ticks_;
             if (ticks_ >= 90) {
-                ASSERT_EQ(Body().State(), (ticks_ - 90) % 2 == 0 ? NpcBody::Activity::Idle : NpcBody::Activity::LookingForFood)
+                ASSERT_EQ(Body().State(),
+                          (ticks_ - 90) % 2 == 0 ? NpcBody::Activity::Idle : NpcBody::Activity::LookingForFood)
                     << "tick " << ticks_;
             }
         }
@@ -297,8 +305,8 @@ TEST_F(NpcBodyTest, PushDecidesByTheNearestTorsoWhereverItIsMetAndForgetsABlocke
     const struct {
         float hitZ;
         bool free;
-    } cases[] = {{5.0f, false}, {-0.5f, false}, {-0.95f, false}, {-0.9999f, false}, {-1.0f, true},
-                 {-1.0001f, false}, {-1.05f, false}, {-1.2f, false}, {-40.0f, false}};
+    } cases[] = {{5.0f, false},     {-0.5f, false},  {-0.95f, false}, {-0.9999f, false}, {-1.0f, true},
+                 {-1.0001f, false}, {-1.05f, false}, {-1.2f, false},  {-40.0f, false}};
     for (const auto& c : cases) {
         const float met = placeHitAt(c.hitZ);
         ASSERT_NEAR(met, c.hitZ, 1e-5f);

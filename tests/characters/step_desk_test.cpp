@@ -36,9 +36,9 @@ std::string Counting(int count, const std::string& lineEnd) {
 class GaitFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("walker_gait_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("walker_gait_test_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -266,7 +266,8 @@ TEST_F(GaitFileTest, FewerThan192NumbersDoNotMakeAWalkCycle) {
         desk.EnsureWalkCycle();
         FAIL() << "191 numbers passed as a walk cycle";
     } catch (const PlatformError& error) {
-        EXPECT_EQ(std::string(error.what()), path + ": the gait table holds 191 numbers; the walk cycle needs at least 192 (8 poses of 24)");
+        EXPECT_EQ(std::string(error.what()),
+                  path + ": the gait table holds 191 numbers; the walk cycle needs at least 192 (8 poses of 24)");
     }
 }
 
@@ -281,12 +282,30 @@ TEST_F(GaitFileTest, AWalkCycleWithAnUnusableLegVectorIsRefusedNamingRecordAndFi
         const char* message;  // empty: accepted
     };
     const std::vector<Case> cases = {
-        {"a zero thigh up vector", 3, 15, {0, 0, 0}, "pose record 3, Noga1Up (numbers 16 to 18 of the record): the vector is zero"},
-        {"a zero lower-leg direction", 1, 0, {0, 0, 0}, "pose record 1, Golen1Dir (numbers 1 to 3 of the record): the vector is zero"},
-        {"a vanishing thigh direction", 5, 12, {1e-20f, 0, 0}, "pose record 5, Noga1Dir (numbers 13 to 15 of the record): the vector is zero"},
-        {"an up vector along the direction", 8, 3, {338, 340, 342},
+        {"a zero thigh up vector",
+         3,
+         15,
+         {0, 0, 0},
+         "pose record 3, Noga1Up (numbers 16 to 18 of the record): the vector is zero"},
+        {"a zero lower-leg direction",
+         1,
+         0,
+         {0, 0, 0},
+         "pose record 1, Golen1Dir (numbers 1 to 3 of the record): the vector is zero"},
+        {"a vanishing thigh direction",
+         5,
+         12,
+         {1e-20f, 0, 0},
+         "pose record 5, Noga1Dir (numbers 13 to 15 of the record): the vector is zero"},
+        {"an up vector along the direction",
+         8,
+         3,
+         {338, 340, 342},
          "pose record 8, Golen1Up (numbers 4 to 6 of the record): the up vector is parallel to Golen1Dir"},
-        {"an up vector against the direction", 2, 15, {-37, -38, -39},
+        {"an up vector against the direction",
+         2,
+         15,
+         {-37, -38, -39},
          "pose record 2, Noga1Up (numbers 16 to 18 of the record): the up vector is parallel to Noga1Dir"},
         {"zeros in the vectors no body uses", 4, 6, {0, 0, 0, 0, 0, 0}, ""},
         {"zeros in the records behind the walk cycle", 9, 0, {0, 0, 0, 0, 0, 0}, ""},
@@ -315,9 +334,9 @@ TEST_F(GaitFileTest, GetSKonBeyondTheNumbersReadThrows) {
         bool served;
     };
     const std::vector<Case> cases = {
-        {192, 1, true},   {192, 8, true},   {192, 9, false}, {192, 0, false},     {192, -1, false},
-        {200, 9, false},  // record 9 would lie partly beyond the 200 numbers
-        {216, 9, true},   {0, 1, false},    {192, INT_MAX, false}, {192, INT_MIN, false},
+        {192, 1, true},   {192, 8, true},  {192, 9, false},       {192, 0, false},
+        {192, -1, false}, {200, 9, false},  // record 9 would lie partly beyond the 200 numbers
+        {216, 9, true},   {0, 1, false},   {192, INT_MAX, false}, {192, INT_MIN, false},
     };
     for (const auto& c : cases) {
         StepDesk desk;

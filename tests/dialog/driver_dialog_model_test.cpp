@@ -33,9 +33,9 @@ struct ModelState {
 };
 
 ModelState StateOf(const DriverDialogModel& model) {
-    return {model.ComboEntries(), model.ComboSelection(), model.ComboText(), model.DriverText(),
-            model.DeviceEntries(), model.DeviceSelection(), model.IsOkEnabled(), model.Outcome(),
-            model.Choice()};
+    return {model.ComboEntries(), model.ComboSelection(), model.ComboText(),
+            model.DriverText(),   model.DeviceEntries(),  model.DeviceSelection(),
+            model.IsOkEnabled(),  model.Outcome(),        model.Choice()};
 }
 
 std::ostream& operator<<(std::ostream& out, DialogOutcome outcome) {
@@ -54,8 +54,8 @@ void PrintTo(const ModelState& state, std::ostream* out) {
     *out << "] selected " << state.comboSelection << " text \"" << state.comboText << "\", driver text \""
          << state.driverText << "\", devices [";
     for (const auto& entry : state.deviceEntries) *out << '"' << entry << "\" ";
-    *out << "] selected " << state.deviceSelection << ", OK " << (state.okEnabled ? "enabled" : "disabled")
-         << ", " << state.outcome << ", DriverGuid \"" << state.choice.driverGuid << "\" DeviceGuid \""
+    *out << "] selected " << state.deviceSelection << ", OK " << (state.okEnabled ? "enabled" : "disabled") << ", "
+         << state.outcome << ", DriverGuid \"" << state.choice.driverGuid << "\" DeviceGuid \""
          << state.choice.deviceGuid << '"';
 }
 
@@ -73,8 +73,8 @@ protected:
         {"Threaded rasterizer", "IID_Threaded"},
     };
 
-    std::vector<std::string> deviceQueries;                        // driver GUIDs asked for
-    std::vector<std::pair<std::string, std::string>> questions;    // text, title
+    std::vector<std::string> deviceQueries;                      // driver GUIDs asked for
+    std::vector<std::pair<std::string, std::string>> questions;  // text, title
     Answer answer = Answer::No;
     int endProgramCalls = 0;
     std::weak_ptr<DirectDrawEnum> lastDriverEnum;
@@ -94,13 +94,13 @@ protected:
 
     // A dialog on the fakes above; they are read at each call, so a test may change them.
     DriverDialogModel MakeModel() {
-        return DriverDialogModel(
-            [this] { return listDrivers(); }, [this](const std::string& guid) { return listDevices(guid); },
-            [this](std::string_view text, std::string_view title) {
-                questions.emplace_back(text, title);
-                return answer;
-            },
-            [this] { ++endProgramCalls; });
+        return DriverDialogModel([this] { return listDrivers(); },
+                                 [this](const std::string& guid) { return listDevices(guid); },
+                                 [this](std::string_view text, std::string_view title) {
+                                     questions.emplace_back(text, title);
+                                     return answer;
+                                 },
+                                 [this] { ++endProgramCalls; });
     }
 
     DriverDialogModel model = MakeModel();
@@ -122,9 +122,15 @@ TEST_F(DriverDialogModelTest, ControlsStartAsDesignedBeforeLoad) {
 
 TEST_F(DriverDialogModelTest, LoadSelectsTheFirstDriverAndListsItsOwnDevices) {
     model.Load();
-    EXPECT_EQ(StateOf(model),
-              (ModelState{{"Primary Display Driver", "Second display", "Third display"}, 0, "Primary Display Driver",
-                          "display", FirstDeviceDescriptions(), -1, false, DialogOutcome::Open, {}}));
+    EXPECT_EQ(StateOf(model), (ModelState{{"Primary Display Driver", "Second display", "Third display"},
+                                          0,
+                                          "Primary Display Driver",
+                                          "display",
+                                          FirstDeviceDescriptions(),
+                                          -1,
+                                          false,
+                                          DialogOutcome::Open,
+                                          {}}));
     EXPECT_EQ(deviceQueries, std::vector<std::string>{"{primary}"});
 }
 
@@ -139,8 +145,15 @@ TEST_F(DriverDialogModelTest, EveryDriverChangeEmptiesTheListAndDisablesOk) {
         const auto& driver = drivers[static_cast<std::size_t>(s)];
         const std::vector<std::string> devices =
             s == 0 ? FirstDeviceDescriptions() : std::vector<std::string>{"3D Acceleration through Direct3D HAL"};
-        EXPECT_EQ(StateOf(model), (ModelState{model.ComboEntries(), s, driver.description, driver.name, devices, -1,
-                                              false, DialogOutcome::Open, {}}));
+        EXPECT_EQ(StateOf(model), (ModelState{model.ComboEntries(),
+                                              s,
+                                              driver.description,
+                                              driver.name,
+                                              devices,
+                                              -1,
+                                              false,
+                                              DialogOutcome::Open,
+                                              {}}));
     }
     // Only the first driver is asked for its devices, each time it is selected; the others get
     // the HAL entry whatever they would offer.
@@ -167,35 +180,87 @@ std::ostream& operator<<(std::ostream& out, const PathCase& path) { return out <
 constexpr int kEnter = 13;
 
 const PathCase kPaths[] = {
-    {"FirstDriverDeviceTwoOk", {{Step::ClickDevice, 1}, {Step::OkButton}}, Answer::No,
-     DialogOutcome::Accepted, {"", "IID_Threaded"}, 0},
-    {"FirstDriverDeviceOneEnter", {{Step::ClickDevice, 0}, {Step::Key, kEnter}}, Answer::No,
-     DialogOutcome::Accepted, {"", "IID_Reference"}, 0},
-    {"LastClickCounts", {{Step::ClickDevice, 0}, {Step::ClickDevice, 1}, {Step::Key, kEnter}}, Answer::No,
-     DialogOutcome::Accepted, {"", "IID_Threaded"}, 0},
-    {"SecondDriverHalOk", {{Step::SelectDriver, 1}, {Step::ClickDevice, 0}, {Step::OkButton}}, Answer::No,
-     DialogOutcome::Accepted, {"{guid-2}", kHalGuid}, 0},
-    {"ThirdDriverHalEnter", {{Step::SelectDriver, 2}, {Step::ClickDevice, 0}, {Step::Key, kEnter}}, Answer::No,
-     DialogOutcome::Accepted, {"{guid-3}", kHalGuid}, 0},
-    {"BackToFirstDriver", {{Step::SelectDriver, 2}, {Step::SelectDriver, 0}, {Step::ClickDevice, 1}, {Step::OkButton}},
-     Answer::No, DialogOutcome::Accepted, {"", "IID_Threaded"}, 0},
+    {"FirstDriverDeviceTwoOk",
+     {{Step::ClickDevice, 1}, {Step::OkButton}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"", "IID_Threaded"},
+     0},
+    {"FirstDriverDeviceOneEnter",
+     {{Step::ClickDevice, 0}, {Step::Key, kEnter}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"", "IID_Reference"},
+     0},
+    {"LastClickCounts",
+     {{Step::ClickDevice, 0}, {Step::ClickDevice, 1}, {Step::Key, kEnter}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"", "IID_Threaded"},
+     0},
+    {"SecondDriverHalOk",
+     {{Step::SelectDriver, 1}, {Step::ClickDevice, 0}, {Step::OkButton}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"{guid-2}", kHalGuid},
+     0},
+    {"ThirdDriverHalEnter",
+     {{Step::SelectDriver, 2}, {Step::ClickDevice, 0}, {Step::Key, kEnter}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"{guid-3}", kHalGuid},
+     0},
+    {"BackToFirstDriver",
+     {{Step::SelectDriver, 2}, {Step::SelectDriver, 0}, {Step::ClickDevice, 1}, {Step::OkButton}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"", "IID_Threaded"},
+     0},
     {"EnterWithoutSelectionStaysOpen", {{Step::Key, kEnter}}, Answer::No, DialogOutcome::Open, {}, 0},
     {"OkWithoutSelectionStaysOpen", {{Step::OkButton}}, Answer::No, DialogOutcome::Open, {}, 0},
-    {"DriverChangeDropsTheSelection", {{Step::ClickDevice, 1}, {Step::SelectDriver, 1}, {Step::Key, kEnter}},
-     Answer::No, DialogOutcome::Open, {}, 0},
-    {"OtherKeysDoNothing", {{Step::ClickDevice, 0}, {Step::Key, 10}, {Step::Key, 32}, {Step::Key, 'O'}}, Answer::No,
-     DialogOutcome::Open, {}, 0},
-    {"ClosedByFrameLeavesBothEmpty", {{Step::SelectDriver, 1}, {Step::ClickDevice, 0}, {Step::CloseByFrame}},
-     Answer::No, DialogOutcome::ClosedByFrame, {}, 0},
-    {"CancelNoThenOk", {{Step::ClickDevice, 1}, {Step::Cancel}, {Step::OkButton}}, Answer::No,
-     DialogOutcome::Accepted, {"", "IID_Threaded"}, 0},
+    {"DriverChangeDropsTheSelection",
+     {{Step::ClickDevice, 1}, {Step::SelectDriver, 1}, {Step::Key, kEnter}},
+     Answer::No,
+     DialogOutcome::Open,
+     {},
+     0},
+    {"OtherKeysDoNothing",
+     {{Step::ClickDevice, 0}, {Step::Key, 10}, {Step::Key, 32}, {Step::Key, 'O'}},
+     Answer::No,
+     DialogOutcome::Open,
+     {},
+     0},
+    {"ClosedByFrameLeavesBothEmpty",
+     {{Step::SelectDriver, 1}, {Step::ClickDevice, 0}, {Step::CloseByFrame}},
+     Answer::No,
+     DialogOutcome::ClosedByFrame,
+     {},
+     0},
+    {"CancelNoThenOk",
+     {{Step::ClickDevice, 1}, {Step::Cancel}, {Step::OkButton}},
+     Answer::No,
+     DialogOutcome::Accepted,
+     {"", "IID_Threaded"},
+     0},
     {"CancelYesEnds", {{Step::ClickDevice, 1}, {Step::Cancel}}, Answer::Yes, DialogOutcome::CancelConfirmed, {}, 1},
     {"NothingAfterOk",
-     {{Step::ClickDevice, 0}, {Step::OkButton}, {Step::SelectDriver, 1}, {Step::ClickDevice, 0}, {Step::Key, kEnter},
-      {Step::Cancel}, {Step::CloseByFrame}},
-     Answer::Yes, DialogOutcome::Accepted, {"", "IID_Reference"}, 0},
-    {"NothingAfterCloseByFrame", {{Step::CloseByFrame}, {Step::ClickDevice, 0}, {Step::OkButton}, {Step::Cancel}},
-     Answer::Yes, DialogOutcome::ClosedByFrame, {}, 0},
+     {{Step::ClickDevice, 0},
+      {Step::OkButton},
+      {Step::SelectDriver, 1},
+      {Step::ClickDevice, 0},
+      {Step::Key, kEnter},
+      {Step::Cancel},
+      {Step::CloseByFrame}},
+     Answer::Yes,
+     DialogOutcome::Accepted,
+     {"", "IID_Reference"},
+     0},
+    {"NothingAfterCloseByFrame",
+     {{Step::CloseByFrame}, {Step::ClickDevice, 0}, {Step::OkButton}, {Step::Cancel}},
+     Answer::Yes,
+     DialogOutcome::ClosedByFrame,
+     {},
+     0},
 };
 
 class DriverDialogPathTest : public DriverDialogModelTest, public ::testing::WithParamInterface<PathCase> {};
@@ -240,9 +305,17 @@ TEST_F(DriverDialogModelTest, CancelAnsweredNoChangesNothing) {
 
 TEST_F(DriverDialogModelTest, ClosingDropsBothEnumerations) {
     const std::pair<const char*, std::function<void(DriverDialogModel&)>> closings[] = {
-        {"OK", [](DriverDialogModel& m) { m.ClickDevice(0); m.Ok(); }},
+        {"OK",
+         [](DriverDialogModel& m) {
+             m.ClickDevice(0);
+             m.Ok();
+         }},
         {"frame", [](DriverDialogModel& m) { m.CloseByFrame(); }},
-        {"cancel yes", [this](DriverDialogModel& m) { answer = Answer::Yes; m.Cancel(); }},
+        {"cancel yes",
+         [this](DriverDialogModel& m) {
+             answer = Answer::Yes;
+             m.Cancel();
+         }},
     };
     for (const auto& [name, close] : closings) {
         SCOPED_TRACE(name);
@@ -315,13 +388,30 @@ TEST_F(DriverDialogModelTest, BadInputIsAClearError) {
              };
          },
          [](Model& m) { m.Load(); }, "DirectDrawCreate: no such driver"},
-        {"driver entry past the end", [] {}, [](Model& m) { m.Load(); m.SelectDriver(3); },
+        {"driver entry past the end", [] {},
+         [](Model& m) {
+             m.Load();
+             m.SelectDriver(3);
+         },
          "SelectDriver: entry 3 is outside 0..2"},
-        {"negative driver entry", [] {}, [](Model& m) { m.Load(); m.SelectDriver(-1); },
+        {"negative driver entry", [] {},
+         [](Model& m) {
+             m.Load();
+             m.SelectDriver(-1);
+         },
          "SelectDriver: entry -1 is outside 0..2"},
-        {"device entry past the end", [] {}, [](Model& m) { m.Load(); m.ClickDevice(2); },
+        {"device entry past the end", [] {},
+         [](Model& m) {
+             m.Load();
+             m.ClickDevice(2);
+         },
          "ClickDevice: entry 2 is outside 0..1"},
-        {"HAL list has one entry", [] {}, [](Model& m) { m.Load(); m.SelectDriver(1); m.ClickDevice(1); },
+        {"HAL list has one entry", [] {},
+         [](Model& m) {
+             m.Load();
+             m.SelectDriver(1);
+             m.ClickDevice(1);
+         },
          "ClickDevice: entry 1 is outside 0..0"},
         {"driver before Load", [] {}, [](Model& m) { m.SelectDriver(0); }, "SelectDriver: entry 0 of an empty list"},
         {"device before Load", [] {}, [](Model& m) { m.ClickDevice(0); }, "ClickDevice: entry 0 of an empty list"},

@@ -100,7 +100,7 @@ protected:
 
     std::vector<std::string> Environment() const {
         return {"DISPLAY=" + server_->Display(), "GDK_BACKEND=x11", "WAYLAND_DISPLAY", "NO_AT_BRIDGE=1",
-                "GSETTINGS_BACKEND=memory", "LC_ALL=C.UTF-8", "LANGUAGE"};
+                "GSETTINGS_BACKEND=memory",      "LC_ALL=C.UTF-8",  "LANGUAGE"};
     }
 
     ChildProcess StartDialog(SecondListing secondListing = SecondListing::Works) {
@@ -129,8 +129,8 @@ protected:
     void Focus(const std::string& window) { Xdotool({"windowfocus", "--sync", window}); }
 
     void Click(const std::string& window, int x, int y, int button = 1) {
-        Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
-                 std::to_string(button)});
+        Xdotool(
+            {"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", std::to_string(button)});
     }
 
     // Opens the combo box's list and moves its highlight one entry with this key, then picks it.
@@ -155,9 +155,8 @@ protected:
     }
 
     int VisibleWindowsOfThisProgram() {
-        ChildProcess command =
-            ChildProcess::Exec({"xdotool", "search", "--onlyvisible", "--class", program_invocation_short_name},
-                               Environment());
+        ChildProcess command = ChildProcess::Exec(
+            {"xdotool", "search", "--onlyvisible", "--class", program_invocation_short_name}, Environment());
         command.Wait(kCommandTimeout);
         return static_cast<int>(std::count(command.Output().begin(), command.Output().end(), '\n'));
     }
@@ -240,19 +239,23 @@ TEST_F(DriverDialogViewTest, AWindowDestroyedUnderTheDialogEndsItLikeAFrameClose
     // Inside the child, once the window is on the screen, something else destroys it.
     ChildProcess dialog = ChildProcess::Fork(
         [] {
-            g_timeout_add(20, [](gpointer) -> gboolean {
-                GList* windows = gtk_window_list_toplevels();
-                bool destroyed = false;
-                for (GList* item = windows; item && !destroyed; item = item->next) {
-                    GtkWidget* window = GTK_WIDGET(item->data);
-                    if (std::string_view(gtk_widget_get_name(window)) == "frmDriver" && gtk_widget_get_mapped(window)) {
-                        gtk_widget_destroy(window);
-                        destroyed = true;
+            g_timeout_add(
+                20,
+                [](gpointer) -> gboolean {
+                    GList* windows = gtk_window_list_toplevels();
+                    bool destroyed = false;
+                    for (GList* item = windows; item && !destroyed; item = item->next) {
+                        GtkWidget* window = GTK_WIDGET(item->data);
+                        if (std::string_view(gtk_widget_get_name(window)) == "frmDriver" &&
+                            gtk_widget_get_mapped(window)) {
+                            gtk_widget_destroy(window);
+                            destroyed = true;
+                        }
                     }
-                }
-                g_list_free(windows);
-                return destroyed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-            }, nullptr);
+                    g_list_free(windows);
+                    return destroyed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+                },
+                nullptr);
             return RunDialog(SecondListing::Works);
         },
         Environment());
@@ -368,7 +371,8 @@ TEST_F(DriverDialogViewTest, AStopSignalEndsTheDialogAndAnOpenQuestion) {
             }
             kill(dialog.Pid(), signal);
             EXPECT_EQ(Finish(dialog), kReturned) << "signal " << signal << "\n" << dialog.Errors();
-            EXPECT_EQ(dialog.Output(), "end, signal " + std::to_string(signal) + "\n") << "question open " << questionOpen;
+            EXPECT_EQ(dialog.Output(), "end, signal " + std::to_string(signal) + "\n")
+                << "question open " << questionOpen;
         }
     }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 constexpr SurfaceDesc kPrimaryRequest{33, 8728, 1, 0, 0};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -68,8 +67,8 @@ TEST_F(DisplayDrawTest, OtherCooperativeLevelsAndModesAreRefusedNamingTheValues)
         {480, 640, 16, 0, 0, "480, 640, 16, 0, 0"},
     };
     for (const Mode& m : modes) {
-        EXPECT_TRUE(Contains(ErrorOf([&] { display.SetDisplayMode(m.width, m.height, m.bits, m.refresh, m.flags); }),
-                             m.named))
+        EXPECT_TRUE(
+            Contains(ErrorOf([&] { display.SetDisplayMode(m.width, m.height, m.bits, m.refresh, m.flags); }), m.named))
             << m.named;
     }
     display.SetDisplayMode(640, 480, 16, 0, 0);
@@ -139,7 +138,8 @@ TEST_F(DisplayDrawTest, AFurtherDisplayThatIsNotThereIsNamed) {
     DisplayDraw second("display-2");
     EXPECT_EQ(second.DisplayIndex(), 1);
     second.SetCooperativeLevel(window, 19);
-    EXPECT_TRUE(Contains(ErrorOf([&] { second.SetDisplayMode(640, 480, 16, 0, 0); }), "display index 1 is outside 0..0"));
+    EXPECT_TRUE(
+        Contains(ErrorOf([&] { second.SetDisplayMode(640, 480, 16, 0, 0); }), "display index 1 is outside 0..0"));
     EXPECT_TRUE(Contains(ErrorOf([] { DisplayDraw("{6C14DB80-A733-11CE}"); }), "'{6C14DB80-A733-11CE}'"));
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 TEST(DriverEnumerationTest, ThePrimaryComesFirstThenEachFurtherDisplay) {
     struct Case {
         std::vector<std::string> displays;
@@ -23,7 +22,8 @@ TEST(DriverEnumerationTest, ThePrimaryComesFirstThenEachFurtherDisplay) {
         {{}, {{"Primary Display Driver", "display", ""}}},
         {{"eDP-1"}, {{"Primary Display Driver", "display", ""}}},
         {{"eDP-1", "HDMI-1", "HDMI-1"},
-         {{"Primary Display Driver", "display", ""}, {"HDMI-1", "display-2", "display-2"},
+         {{"Primary Display Driver", "display", ""},
+          {"HDMI-1", "display-2", "display-2"},
           {"HDMI-1", "display-3", "display-3"}}},
     };
     for (const Case& c : cases) {

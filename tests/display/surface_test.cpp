@@ -36,7 +36,8 @@ Box InkBox(const ColorBuffer& picture, Rgb565 background) {
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
             if (picture.At(x, y) == background) continue;
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
         }
     }
     return box.left == INT_MAX ? Box{} : box;
@@ -73,7 +74,8 @@ TEST(SurfaceFillTest, FillsAreClippedToTheSurface) {
                 for (int x = 0; x < 640 * scale; ++x) {
                     const Rgb565 expected =
                         c.filled.Contains(x / scale, y / scale) ? PackRgb565(0xFF, 0x80, 0x40) : kMarker;
-                    if (surface.Color().At(x, y) != expected && wrong++ < 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+                    if (surface.Color().At(x, y) != expected && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << ", " << y;
                 }
             }
         }
@@ -102,9 +104,9 @@ TEST(SurfaceFillTest, FillColoursArePacked0x00RRGGBB) {
         Rgb565 expected;
     };
     const Case cases[] = {
-        {0x00000000, 0x0000}, {0x00FF0000, 0xF800}, {0x0000FF00, 0x07E0}, {0x000000FF, 0x001F},
-        {0x00FFFFFF, 0xFFFF}, {0xFF000000, 0x0000},  // the top byte is not a colour
-        {0x00808080, 0x8410}, {0x00070307, 0x0000},  // below one 565 step: truncated
+        {0x00000000, 0x0000}, {0x00FF0000, 0xF800}, {0x0000FF00, 0x07E0},
+        {0x000000FF, 0x001F}, {0x00FFFFFF, 0xFFFF}, {0xFF000000, 0x0000},  // the top byte is not a colour
+        {0x00808080, 0x8410}, {0x00070307, 0x0000},                        // below one 565 step: truncated
     };
     for (const Case& c : cases) {
         Surface surface;
@@ -158,7 +160,7 @@ TEST(SurfaceTextTest, RedZeroMatchesTheStoredPicture) {
     EXPECT_GE(ink.top, 20);
     EXPECT_LE(ink.right, kLeft + kSize);
     EXPECT_LE(ink.bottom, kTop + kSize);
-    EXPECT_GT(ink.right - ink.left, 5);   // a glyph of a readable size
+    EXPECT_GT(ink.right - ink.left, 5);  // a glyph of a readable size
     EXPECT_GT(ink.bottom - ink.top, 8);
 }
 
@@ -227,7 +229,7 @@ TEST(SurfaceTextTest, TextIsClippedToTheSurface) {
         int x, y;
         bool someInk;
     };
-    const Case cases[] = {{-4, -6, true}, {634, 472, true}, {640, 100, false}, {100, 480, false},
+    const Case cases[] = {{-4, -6, true},        {634, 472, true},          {640, 100, false},  {100, 480, false},
                           {-1000, -1000, false}, {INT_MAX, INT_MAX, false}, {INT_MIN, 0, false}};
     for (const Case& c : cases) {
         Surface surface;

@@ -41,8 +41,8 @@ TEST_F(Output, AFailedWriteIsReportedAndTheOtherOutputIsStillWritten) {
         SCOPED_TRACE(c.screenshot + " " + c.dump);
         std::filesystem::remove(png);
         std::filesystem::remove(json);
-        const auto run = RunWalker({{"--headless", "--passes", "3", "--screenshot", c.screenshot, "--dump", c.dump},
-                                    "", {}, {}, 120, false});
+        const auto run = RunWalker(
+            {{"--headless", "--passes", "3", "--screenshot", c.screenshot, "--dump", c.dump}, "", {}, {}, 120, false});
         EXPECT_EQ(run.exitStatus, 1);
         const std::string fullDisk = "SaveScreenshot: /dev/full: cannot write the file (No space left on device)";
         EXPECT_EQ(run.errorOutput.find(fullDisk) != std::string::npos, c.screenshotFails) << run.errorOutput;
@@ -62,7 +62,11 @@ TEST_F(Output, WritesThatSucceedEndWithStatusZero) {
     const auto png = Scratch("good.png");
     const auto json = Scratch("good.json");
     const auto run = RunWalker({{"--headless", "--passes", "2", "--screenshot", png.string(), "--dump", json.string()},
-                                "", {}, {}, 120, false});
+                                "",
+                                {},
+                                {},
+                                120,
+                                false});
     EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
     EXPECT_EQ(Picture(png).Height(), 480);
     std::ifstream file(json);

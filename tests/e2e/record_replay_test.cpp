@@ -85,8 +85,9 @@ TEST(RecordReplayTest, AHeadlessRecordingReplaysToTheSameDumpWhateverTheStep) {
 // player pressed), and the replay pauses alike: the same dump.
 TEST(RecordReplayTest, APauseIsRecordedAndReplaysToTheSameDump) {
     const fs::path recording = NewFolder() / "paused.txt";
-    const WalkerResult run = RunWalker({{"--headless", "--seed", "5", "--passes", "120", "--record", recording.string()},
-                                        std::string(kPlay) + "35 down 19\n36 cursor 600 20\n70 down 19\n"});
+    const WalkerResult run =
+        RunWalker({{"--headless", "--seed", "5", "--passes", "120", "--record", recording.string()},
+                   std::string(kPlay) + "35 down 19\n36 cursor 600 20\n70 down 19\n"});
     ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
     EXPECT_NE(ReadFile(recording).find("\n35 down 19\n"), std::string::npos);
     const WalkerResult replay = Replay(recording);

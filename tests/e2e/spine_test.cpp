@@ -70,7 +70,8 @@ TEST(Spine, F12SavesTheShownFrameAsPngInThePicturesFolder) {
         ASSERT_EQ(saved.size(), 1u) << c.script;
         const std::string name = saved[0].filename().string();
         EXPECT_TRUE(name.size() == std::string("walker-YYYYMMDD-HHMMSS.png").size() && name.rfind("walker-", 0) == 0 &&
-                    name.substr(name.size() - 4) == ".png") << name;
+                    name.substr(name.size() - 4) == ".png")
+            << name;
         EXPECT_EQ(run.output, saved[0].string() + "\n");
         const Picture shot(saved[0]);
         EXPECT_EQ(shot.Width(), 640);
@@ -88,8 +89,10 @@ TEST(Spine, EscapeEndsTheProgramAfterTheCurrentPass) {
 }
 
 TEST(Spine, BothDevicesDrawTheSameFrame) {
-    const auto reference = RunWalker({{"--headless", "--seed", "3", "--passes", "40", "--device", "reference"}, "1 down 40\n"});
-    const auto threaded = RunWalker({{"--headless", "--seed", "3", "--passes", "40", "--device", "threaded"}, "1 down 40\n"});
+    const auto reference =
+        RunWalker({{"--headless", "--seed", "3", "--passes", "40", "--device", "reference"}, "1 down 40\n"});
+    const auto threaded =
+        RunWalker({{"--headless", "--seed", "3", "--passes", "40", "--device", "threaded"}, "1 down 40\n"});
     ASSERT_EQ(reference.exitStatus, 0) << reference.errorOutput;
     ASSERT_EQ(threaded.exitStatus, 0) << threaded.errorOutput;
     const Picture a(reference.screenshot);

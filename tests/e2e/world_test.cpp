@@ -99,9 +99,15 @@ TEST(World, TheCubeAndTheItemsComeToRestOnTheTerrain) {
         EXPECT_GE(kind, 0);
         EXPECT_LE(kind, 4);
         // Only food has a food value, only kind 3 damage, only clothing warmth.
-        if (kind != 2) { EXPECT_EQ(item["food"], 0); }
-        if (kind != 3) { EXPECT_EQ(item["demage"], 0); }
-        if (kind != 4) { EXPECT_EQ(item["warme"], 0); }
+        if (kind != 2) {
+            EXPECT_EQ(item["food"], 0);
+        }
+        if (kind != 3) {
+            EXPECT_EQ(item["demage"], 0);
+        }
+        if (kind != 4) {
+            EXPECT_EQ(item["warme"], 0);
+        }
         EXPECT_LE(int(item["food"]), 99);
         EXPECT_LE(int(item["demage"]), 99);
         EXPECT_LE(int(item["warme"]), 29);

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             texture->Texels().size() != std::size_t(texture->Width()) * std::size_t(texture->Height())) {
             __builtin_trap();
         }
-    } catch (const PlatformError&) {
-    }
+    } catch (const PlatformError&) {}
     return 0;
 }

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (options->passes && (*options->passes < 1 || *options->passes > 2147483647)) __builtin_trap();
         if (options->stepMs < 1 || options->stepMs > 1000) __builtin_trap();
         if (options->crowdLimit && (*options->crowdLimit < 0 || *options->crowdLimit > 1000000)) __builtin_trap();
-        if (!options->device.empty() && options->device != "reference" && options->device != "threaded") __builtin_trap();
+        if (!options->device.empty() && options->device != "reference" && options->device != "threaded")
+            __builtin_trap();
         if ((options->headless || !options->device.empty()) && !options->noDialog) __builtin_trap();
     } catch (const PlatformError& error) {
         const std::string_view message = error.what();

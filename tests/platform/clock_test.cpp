@@ -53,7 +53,9 @@ TEST(VirtualClockTest, BadStepOrStartIsRefusedWithTheValue) {
         double start;
         const char* expected;
     };
-    const Case cases[] = {{-1, 0.0, "step -1 ms"}, {16, -0.5, "time of day -0.5"}, {16, 86400.0, "time of day 86400"},
+    const Case cases[] = {{-1, 0.0, "step -1 ms"},
+                          {16, -0.5, "time of day -0.5"},
+                          {16, 86400.0, "time of day 86400"},
                           {16, std::nan(""), "time of day nan"}};
     for (const Case& c : cases) {
         try {

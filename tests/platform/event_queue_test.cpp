@@ -155,7 +155,7 @@ TEST_F(EventQueueTest, InjectedEventsKeepTheirPlaceAmongRealOnes) {
 
 TEST_F(EventQueueTest, CursorEventsMoveTheCursorInOrderAndAreHandedOutWhereItEnded) {
     queue.Inject(InputEvent::CursorTo(100, 100));
-    PushMotion(30, -20);          // real motion, pumped behind the placement
+    PushMotion(30, -20);  // real motion, pumped behind the placement
     queue.Pump();
     queue.Inject(InputEvent::CursorBy(1000, 0));  // clamped at the right edge
     queue.Inject(InputEvent::KeyDown(40));

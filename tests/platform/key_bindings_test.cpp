@@ -48,15 +48,28 @@ TEST(KeyNamesTest, NamesReadBackToTheirCodes) {
         int code;
     };
     const Case cases[] = {
-        {"Up", 38},      {"Escape", 27},  {"[", 219},      {"]", 221},   {"\\", 220}, {"-", 189},
-        {"C", 'C'},      {"7", '7'},      {"F1", 112},     {"F11", 122}, {"F12", 123}, {"Pause", 19},
-        {"Return", 13},  {"Left Alt", 164}, {"Space", VirtualKey::kOtherKey + 44}, {"F5", VirtualKey::kOtherKey + 62},
+        {"Up", 38},
+        {"Escape", 27},
+        {"[", 219},
+        {"]", 221},
+        {"\\", 220},
+        {"-", 189},
+        {"C", 'C'},
+        {"7", '7'},
+        {"F1", 112},
+        {"F11", 122},
+        {"F12", 123},
+        {"Pause", 19},
+        {"Return", 13},
+        {"Left Alt", 164},
+        {"Space", VirtualKey::kOtherKey + 44},
+        {"F5", VirtualKey::kOtherKey + 62},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeyNames::Name(c.code), c.name);
         EXPECT_EQ(KeyNames::Code(c.name), c.code) << c.name;
     }
-    EXPECT_EQ(KeyNames::Code("up"), 38);           // letter case does not count
+    EXPECT_EQ(KeyNames::Code("up"), 38);            // letter case does not count
     EXPECT_EQ(KeyNames::Code("leftbracket"), 219);  // nor a word for a symbol
     EXPECT_EQ(KeyNames::Code("w"), 'W');
     for (const char* bad : {"", "Upp", "F99", "Ctrl+C", "key 0x", "key 0xZZ", "key 0x1000000"}) {

@@ -40,8 +40,10 @@ TEST_F(ScreenshotPlaceTest, ThePicturesFolderOrElseTheWorkingFolder) {
         const char* expected;                    // under root_, or "" for the working folder
     };
     const Case cases[] = {
-        {"$HOME in the file", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                              "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", std::nullopt, "home/Bilder"},
+        {"$HOME in the file",
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         std::nullopt, "home/Bilder"},
         {"an absolute path in the file", "XDG_PICTURES_DIR=\"ROOT/elsewhere\"\n", std::nullopt, "elsewhere"},
         {"the file before the environment", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "ROOT/elsewhere", "home/Bilder"},
         {"the environment without a file", nullptr, "ROOT/elsewhere", "elsewhere"},
@@ -53,7 +55,8 @@ TEST_F(ScreenshotPlaceTest, ThePicturesFolderOrElseTheWorkingFolder) {
         fs::remove(root_ / "config" / "user-dirs.dirs");
         if (c.userDirs != nullptr) {
             std::string text = c.userDirs;
-            for (auto at = text.find("ROOT"); at != std::string::npos; at = text.find("ROOT")) text.replace(at, 4, root_.string());
+            for (auto at = text.find("ROOT"); at != std::string::npos; at = text.find("ROOT"))
+                text.replace(at, 4, root_.string());
             WriteUserDirs(text);
         }
         std::optional<std::string> environment = c.environment;

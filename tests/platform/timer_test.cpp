@@ -29,28 +29,47 @@ struct Case {
 TEST(TimerTest, FiresAtMostOncePerStepAfterItsInterval) {
     const Case cases[] = {
         {"interval not yet passed, then passed",
-         5, true, {{0, Action::Step, false}, {4, Action::Step, false}, {5, Action::Step, true}}},
+         5,
+         true,
+         {{0, Action::Step, false}, {4, Action::Step, false}, {5, Action::Step, true}}},
         {"counts again from the firing, not from the schedule",
-         5, true, {{7, Action::Step, true}, {11, Action::Step, false}, {12, Action::Step, true}}},
+         5,
+         true,
+         {{7, Action::Step, true}, {11, Action::Step, false}, {12, Action::Step, true}}},
         {"a long gap fires once, no catching up",
-         1, true, {{100, Action::Step, true}, {100, Action::Step, false}, {101, Action::Step, true}}},
-        {"a disabled timer never fires",
-         1, false, {{10, Action::Step, false}, {1000, Action::Step, false}}},
+         1,
+         true,
+         {{100, Action::Step, true}, {100, Action::Step, false}, {101, Action::Step, true}}},
+        {"a disabled timer never fires", 1, false, {{10, Action::Step, false}, {1000, Action::Step, false}}},
         {"enabling starts the interval at that moment",
-         5, false, {{100, Action::Enable}, {100, Action::Step, false}, {104, Action::Step, false},
-                    {105, Action::Step, true}}},
-        {"enabling an enabled timer does not restart it",
-         5, true, {{4, Action::Enable}, {5, Action::Step, true}}},
+         5,
+         false,
+         {{100, Action::Enable}, {100, Action::Step, false}, {104, Action::Step, false}, {105, Action::Step, true}}},
+        {"enabling an enabled timer does not restart it", 5, true, {{4, Action::Enable}, {5, Action::Step, true}}},
         {"repeated enables while held do not hold it back",
-         5, false, {{0, Action::Enable}, {16, Action::Enable}, {16, Action::Step, true}, {32, Action::Enable},
-                    {32, Action::Step, true}}},
+         5,
+         false,
+         {{0, Action::Enable},
+          {16, Action::Enable},
+          {16, Action::Step, true},
+          {32, Action::Enable},
+          {32, Action::Step, true}}},
         {"disabling stops it, enabling again restarts the interval",
-         5, true, {{4, Action::Disable}, {5, Action::Step, false}, {6, Action::Enable}, {10, Action::Step, false},
-                   {11, Action::Step, true}}},
+         5,
+         true,
+         {{4, Action::Disable},
+          {5, Action::Step, false},
+          {6, Action::Enable},
+          {10, Action::Step, false},
+          {11, Action::Step, true}}},
         {"disabled and enabled in the same step waits a whole interval",
-         5, true, {{20, Action::Disable}, {20, Action::Enable}, {20, Action::Step, false}, {25, Action::Step, true}}},
+         5,
+         true,
+         {{20, Action::Disable}, {20, Action::Enable}, {20, Action::Step, false}, {25, Action::Step, true}}},
         {"a one-millisecond timer fires every 16 ms pass",
-         1, true, {{16, Action::Step, true}, {32, Action::Step, true}, {48, Action::Step, true}}},
+         1,
+         true,
+         {{16, Action::Step, true}, {32, Action::Step, true}, {48, Action::Step, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +90,8 @@ TEST(TimerTest, ANonPositiveIntervalIsRefused) {
             Timer(interval, true, 0);
             ADD_FAILURE() << interval;
         } catch (const PlatformError& error) {
-            EXPECT_NE(std::string(error.what()).find(std::to_string(interval) + " ms"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::to_string(interval) + " ms"), std::string::npos)
+                << error.what();
         }
     }
 }

@@ -94,13 +94,12 @@ TEST(VirtualKeyTest, EveryKeyOfTheDefaultKeymapHasADistinctCode) {
         EXPECT_TRUE(inserted) << "scancodes " << place->second << " and " << scancode << " both give " << code;
         const bool gameCode = code < VirtualKey::kOtherKey;
         const bool letterOrDigit = (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_0);
-        const bool named = scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_MINUS ||
-                           scancode == SDL_SCANCODE_LEFTBRACKET || scancode == SDL_SCANCODE_RIGHTBRACKET ||
-                           scancode == SDL_SCANCODE_BACKSLASH || scancode == SDL_SCANCODE_F12 ||
-                           scancode == SDL_SCANCODE_F1 || scancode == SDL_SCANCODE_F11 ||
-                           scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_RETURN ||
-                           scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT ||
-                           (scancode >= SDL_SCANCODE_RIGHT && scancode <= SDL_SCANCODE_UP);
+        const bool named =
+            scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_MINUS || scancode == SDL_SCANCODE_LEFTBRACKET ||
+            scancode == SDL_SCANCODE_RIGHTBRACKET || scancode == SDL_SCANCODE_BACKSLASH ||
+            scancode == SDL_SCANCODE_F12 || scancode == SDL_SCANCODE_F1 || scancode == SDL_SCANCODE_F11 ||
+            scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_LALT ||
+            scancode == SDL_SCANCODE_RALT || (scancode >= SDL_SCANCODE_RIGHT && scancode <= SDL_SCANCODE_UP);
         EXPECT_EQ(gameCode, letterOrDigit || named) << "scancode " << scancode << " gives " << code;
     }
     EXPECT_EQ(scancodeOfCode.at(67), SDL_SCANCODE_C);

@@ -87,7 +87,8 @@ TEST(WindowTest, ScreenshotReadsBackWithTheSamePixels) {
 TEST(WindowTest, FailuresNameWhatFailed) {
     Window window(WindowMode::Headless);
     const std::string path = TempPath("nothing_yet.png");
-    EXPECT_NE(ErrorOf([&] { window.SaveScreenshot(path); }).find(path + ": no frame has been presented"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { window.SaveScreenshot(path); }).find(path + ": no frame has been presented"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path));
 
     EXPECT_NE(ErrorOf([&] { window.Present(ColorBuffer(320, 240)); }).find("a frame of 320 x 240 pixels"),
@@ -109,12 +110,10 @@ TEST(WindowTest, WindowedSizeIsTheLargestMultipleThatFits) {
         int scale;
     };
     const Case cases[] = {
-        {1920, 1080, 2},  // 1280 x 960 fits below the panels, 1920 x 1440 does not
-        {1366, 768, 1},   // 960 high would not fit
-        {2560, 1440, 2},  // 1440 is just the height of 3x, no room for the frame
-        {3840, 2160, 4},
-        {800, 600, 1},
-        {320, 200, 1},    // a tiny screen still gets the one-to-one window
+        {1920, 1080, 2},                                // 1280 x 960 fits below the panels, 1920 x 1440 does not
+        {1366, 768, 1},                                 // 960 high would not fit
+        {2560, 1440, 2},                                // 1440 is just the height of 3x, no room for the frame
+        {3840, 2160, 4}, {800, 600, 1}, {320, 200, 1},  // a tiny screen still gets the one-to-one window
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Window::WindowedScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
@@ -133,12 +132,12 @@ TEST(WindowTest, TheAutomaticFilterIsNearestAtWholeMultiplesAndSlightGrowthOnThe
         PresentFilter byGpu, byProcessor;
     };
     const Case cases[] = {
-        {640, 480, 1280, 960, kNearest, kNearest},    {1280, 960, 1280, 960, kNearest, kNearest},
-        {640, 480, 1920, 1080, kLinear, kLinear},     // 2.25 times
-        {1280, 960, 1920, 1080, kLinear, kNearest},   // 1.125 times
-        {1280, 960, 1920, 1440, kLinear, kLinear},    // 1.5 times
-        {640, 480, 1920, 1440, kNearest, kNearest},   {640, 480, 2000, 1440, kNearest, kNearest},  // bars beside
-        {1920, 1440, 1920, 1080, kLinear, kLinear},   // made smaller
+        {640, 480, 1280, 960, kNearest, kNearest},  {1280, 960, 1280, 960, kNearest, kNearest},
+        {640, 480, 1920, 1080, kLinear, kLinear},                                                // 2.25 times
+        {1280, 960, 1920, 1080, kLinear, kNearest},                                              // 1.125 times
+        {1280, 960, 1920, 1440, kLinear, kLinear},                                               // 1.5 times
+        {640, 480, 1920, 1440, kNearest, kNearest}, {640, 480, 2000, 1440, kNearest, kNearest},  // bars beside
+        {1920, 1440, 1920, 1080, kLinear, kLinear},                                              // made smaller
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight) + " in " +
@@ -151,8 +150,9 @@ TEST(WindowTest, TheAutomaticFilterIsNearestAtWholeMultiplesAndSlightGrowthOnThe
                   c.byProcessor);
         for (const PresentFilter set : {kNearest, kLinear}) {
             for (const Scaler scaler : {Scaler::Gpu, Scaler::Processor}) {
-                EXPECT_EQ(FramePresenter::FilterFor(set, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight, scaler),
-                          set);
+                EXPECT_EQ(
+                    FramePresenter::FilterFor(set, c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight, scaler),
+                    set);
             }
         }
     }
@@ -168,7 +168,7 @@ TEST(WindowTest, TheRenderScaleThatFitsIsTheLargestFromOneToFour) {
         int scale;
     };
     const Case cases[] = {
-        {640, 480, 1},   {1279, 960, 1}, {1280, 960, 2}, {1920, 1080, 2},  // 1920 x 1440 is too high
+        {640, 480, 1},   {1279, 960, 1},  {1280, 960, 2},  {1920, 1080, 2},  // 1920 x 1440 is too high
         {1920, 1440, 3}, {2560, 1440, 3}, {3840, 2160, 4}, {7680, 4320, 4},  // never above 4
         {320, 200, 1},   {0, 0, 1},
     };
@@ -198,8 +198,9 @@ TEST(WindowTest, FramesAtARenderScaleArePresentedAndKeptAtTheirSize) {
     SDL_FreeSurface(loaded);
     std::filesystem::remove(path);
     for (const auto& [width, height] : {std::pair{1280, 480}, std::pair{3200, 2400}, std::pair{641, 481}}) {
-        EXPECT_NE(ErrorOf([&] { window.Present(ColorBuffer(width, height)); })
-                      .find("a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels"),
+        EXPECT_NE(ErrorOf([&] {
+                      window.Present(ColorBuffer(width, height));
+                  }).find("a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels"),
                   std::string::npos);
     }
 }

@@ -96,19 +96,20 @@ TEST_P(FanTest, FanTilingASquareCoversEachPixelOnce) {
         // they do not. Off the exact half-pixel grid, the round trip through camera space may
         // move a corner by a hair, so only clear cases are decided there.
         const double margin = c.tilted || std::fmod(c.left * 2, 1.0) != 0 ? 0.01 : 0.0;
-        const bool inside = x >= c.left + margin && x < c.right - margin && y >= c.top + margin && y < c.bottom - margin;
-        const bool outside = x < c.left - margin || x >= c.right + margin || y < c.top - margin || y >= c.bottom + margin;
+        const bool inside =
+            x >= c.left + margin && x < c.right - margin && y >= c.top + margin && y < c.bottom - margin;
+        const bool outside =
+            x < c.left - margin || x >= c.right + margin || y < c.top - margin || y >= c.bottom + margin;
         return inside ? 1 : outside ? 0 : -1;
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fans, FanTest,
-    ::testing::Values(FanCase{"fractional", 10.3, 9.7, 50.6, 51.2, 31.1, 29.9, 5, false},
-                      // Every corner on the half-pixel grid: edges run through pixel centres.
-                      FanCase{"half_pixel_grid", 8.5, 6.5, 56.5, 58.5, 30.5, 31.5, 6, false},
-                      FanCase{"tilted_off_centre_hub", 3.3, 4.1, 61.2, 60.4, 12.7, 50.2, 7, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fans, FanTest,
+                         ::testing::Values(FanCase{"fractional", 10.3, 9.7, 50.6, 51.2, 31.1, 29.9, 5, false},
+                                           // Every corner on the half-pixel grid: edges run through pixel centres.
+                                           FanCase{"half_pixel_grid", 8.5, 6.5, 56.5, 58.5, 30.5, 31.5, 6, false},
+                                           FanCase{"tilted_off_centre_hub", 3.3, 4.1, 61.2, 60.4, 12.7, 50.2, 7, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A mesh of camera-space points at random depths whose screen outline is a rectangle.
 TEST(CoverageTest, JitteredMeshHasNoGapsOrOverlaps) {
@@ -261,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Its plane passes through the camera.
         NothingCase{"edge_on", Triangle({0, 0, 1}, {0, 1, 2}, {0, -1, 3}), &RenderStatistics::culled},
         NothingCase{"behind_the_camera", Triangle({2, -2, -8}, {2, 2, -8}, {-2, 2, -8}), &RenderStatistics::outside},
-        NothingCase{"nearer_than_the_front_plane", Triangle({-0.2f, 0.2f, 0.5f}, {0.2f, 0.2f, 0.5f}, {0.2f, -0.2f, 0.5f}),
-                    &RenderStatistics::outside},
+        NothingCase{"nearer_than_the_front_plane",
+                    Triangle({-0.2f, 0.2f, 0.5f}, {0.2f, 0.2f, 0.5f}, {0.2f, -0.2f, 0.5f}), &RenderStatistics::outside},
         NothingCase{"beyond_the_back_plane", Triangle({-200, 200, 4000}, {200, 200, 4000}, {200, -200, 4000}),
                     &RenderStatistics::outside},
         NothingCase{"off_the_viewport", Triangle({20, 2, 5}, {24, 2, 5}, {24, -2, 5}), &RenderStatistics::outside}),

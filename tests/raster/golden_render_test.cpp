@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "render/raster/render_pipeline.h"
-#include "tests/support/golden_image.h"
 #include "tests/raster/scene_helpers.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ Projection View() { return Projection::ForViewport(0, 0, kSize, kSize); }
 std::vector<CameraTriangle> CheckerFloor(const TextureImage& texture, float nearZ) {
     std::vector<CameraTriangle> triangles;
     const float farZ = 40.0f;
-    AddQuad(triangles, {-20, -1, farZ}, {20, -1, farZ}, {20, -1, nearZ}, {-20, -1, nearZ}, {1, 1, 1}, &texture,
-            {0, 0}, {10, 0}, {10, (farZ - nearZ) / 4}, {0, (farZ - nearZ) / 4});
+    AddQuad(triangles, {-20, -1, farZ}, {20, -1, farZ}, {20, -1, nearZ}, {-20, -1, nearZ}, {1, 1, 1}, &texture, {0, 0},
+            {10, 0}, {10, (farZ - nearZ) / 4}, {0, (farZ - nearZ) / 4});
     return triangles;
 }
 
@@ -63,8 +63,9 @@ TEST(GoldenRenderTest, PerspectiveCorrectCheckerboardOnARecedingFloor) {
 
 TEST(GoldenRenderTest, NearerFaceWinsWhateverTheDrawingOrder) {
     std::vector<CameraTriangle> scene;
-    AddQuad(scene, {-1.5f, 1, 5}, {0.5f, 1, 5}, {0.5f, -1, 5}, {-1.5f, -1, 5}, {1, 0.1f, 0.1f});       // red, z 5
-    AddQuad(scene, {-0.5f, 0.5f, 8}, {2.5f, 0.5f, 8}, {2.5f, -1.5f, 8}, {-0.5f, -1.5f, 8}, {0.1f, 0.2f, 1});  // blue, z 8
+    AddQuad(scene, {-1.5f, 1, 5}, {0.5f, 1, 5}, {0.5f, -1, 5}, {-1.5f, -1, 5}, {1, 0.1f, 0.1f});  // red, z 5
+    AddQuad(scene, {-0.5f, 0.5f, 8}, {2.5f, 0.5f, 8}, {2.5f, -1.5f, 8}, {-0.5f, -1.5f, 8},
+            {0.1f, 0.2f, 1});  // blue, z 8
     // Green, tilted: z runs from 3 on the left to 9 on the right, piercing the red face.
     AddQuad(scene, {-1.2f, 0.2f, 3}, {2.0f, 0.2f, 9}, {2.0f, -0.6f, 9}, {-1.2f, -0.6f, 3}, {0.1f, 0.9f, 0.2f});
     const ColorBuffer forward = Render(scene, View(), Dither::Off, kBackground);
@@ -127,7 +128,7 @@ TEST(GoldenRenderTest, ColoursArePackedToRgb565) {
     for (std::uint32_t i = 0; i < 64; ++i) {
         ramp.texels.push_back(((i * 4) << 16) | ((255 - i * 4) << 8) | ((i * 16) & 0xFF));
     }
-    const glm::vec3 colors[8] = {{1, 0, 0}, {0, 1, 0},    {0, 0, 1},          {1, 1, 1},
+    const glm::vec3 colors[8] = {{1, 0, 0},          {0, 1, 0},        {0, 0, 1},          {1, 1, 1},
                                  {0.5f, 0.5f, 0.5f}, {1, 0.5f, 0.25f}, {0.2f, 0.4f, 0.6f}, {1, 1, 1}};
     std::vector<CameraTriangle> scene;
     for (int bar = 0; bar < 8; ++bar) {

@@ -78,10 +78,10 @@ TEST(PipelineTest, DepthFollowsSlantedFacesExactly) {
 TEST(PipelineTest, TexturesArePerspectiveCorrectAlongEachRow) {
     const TextureImage texture = raster_test::Checkerboard(8, 2, 0xE0E0E0, 0x203080);
     std::vector<CameraTriangle> wall;
-    AddQuad(wall, {2, 2, 40}, {2, 2, 1.5f}, {2, -2, 1.5f}, {2, -2, 40}, {1, 1, 1}, &texture, {0, 0},
-            {38.5f / 4, 0}, {38.5f / 4, 1}, {0, 1});
-    ASSERT_TRUE(raster_test::FrontFacing(wall[0].corner[0].position, wall[0].corner[1].position,
-                                         wall[0].corner[2].position));
+    AddQuad(wall, {2, 2, 40}, {2, 2, 1.5f}, {2, -2, 1.5f}, {2, -2, 40}, {1, 1, 1}, &texture, {0, 0}, {38.5f / 4, 0},
+            {38.5f / 4, 1}, {0, 1});
+    ASSERT_TRUE(
+        raster_test::FrontFacing(wall[0].corner[0].position, wall[0].corner[1].position, wall[0].corner[2].position));
     const ColorBuffer image = Render(wall, Projection::ForViewport(0, 0, 64, 64));
     int checked = 0;
     for (int row = 0; row < 64; ++row) {
@@ -113,8 +113,8 @@ TEST(PipelineTest, SameBitsWhereverTheViewportEdgeFalls) {
         const float x = float(i % 8) * 0.5f - 1.5f, y = float(i / 8) * 0.4f - 1.0f, z = 2.0f + float(i % 5);
         const TextureImage* texture = i % 3 == 0 ? nullptr : i % 3 == 1 ? &square : &odd;
         scene.push_back(Triangle({x * z, (y + 0.6f) * z, z}, {(x + 0.9f) * z * 1.1f, (y + 0.5f) * z, z * 1.1f},
-                                 {(x + 0.6f) * z, (y - 0.3f) * z, z * 0.9f}, {0.9f, 0.8f, 1.2f}, texture,
-                                 {-0.3f, 0.2f}, {1.7f, -0.4f}, {0.5f, 1.9f}));
+                                 {(x + 0.6f) * z, (y - 0.3f) * z, z * 0.9f}, {0.9f, 0.8f, 1.2f}, texture, {-0.3f, 0.2f},
+                                 {1.7f, -0.4f}, {0.5f, 1.9f}));
     }
     for (const Dither dither : {Dither::Off, Dither::On}) {
         ColorBuffer narrow = raster_test::Filled(128, 40, 0);
@@ -169,14 +169,13 @@ TEST_P(TextureWrapTest, TexturesRepeatInBothDirections) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Textures, TextureWrapTest,
-    ::testing::Values(WrapCase{"power_of_two_negative", 4, 4, {-1.5f, -1.0f}, {1.5f, 2.0f}},
-                      WrapCase{"odd_sizes_negative", 3, 5, {-2.35f, -0.9f}, {0.7f, 1.1f}},
-                      WrapCase{"far_from_zero", 4, 2, {-1000.4f, 999.7f}, {-997.4f, 1002.7f}},
-                      WrapCase{"one_texel", 1, 1, {-3.3f, 0.2f}, {2.5f, 4.2f}},
-                      WrapCase{"reversed", 8, 4, {2.2f, 1.3f}, {-0.8f, -1.7f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Textures, TextureWrapTest,
+                         ::testing::Values(WrapCase{"power_of_two_negative", 4, 4, {-1.5f, -1.0f}, {1.5f, 2.0f}},
+                                           WrapCase{"odd_sizes_negative", 3, 5, {-2.35f, -0.9f}, {0.7f, 1.1f}},
+                                           WrapCase{"far_from_zero", 4, 2, {-1000.4f, 999.7f}, {-997.4f, 1002.7f}},
+                                           WrapCase{"one_texel", 1, 1, {-3.3f, 0.2f}, {2.5f, 4.2f}},
+                                           WrapCase{"reversed", 8, 4, {2.2f, 1.3f}, {-0.8f, -1.7f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PipelineTest, TexelTimesColourIsClampedAndPacked) {
     struct Case {
@@ -187,9 +186,9 @@ TEST(PipelineTest, TexelTimesColourIsClampedAndPacked) {
     const Case cases[] = {
         {0xFFFFFF, {1, 1, 1}, 0xFFFF},
         {0x808080, {0.5f, 1, 2}, (8 << 11) | (32 << 5) | 16},  // 64, 128, 128 (2 clamps to 1)
-        {0xFF8040, {-1, 1, 1}, (0 << 11) | (32 << 5) | 8},      // a negative channel is 0
-        {0x0A0B0C, {1, 1, 1}, (1 << 11) | (2 << 5) | 1},        // truncated, not rounded
-        {0xFFFFFF, {0.2f, 0.4f, 0.6f}, 0x3333},                 // 51, 102, 153
+        {0xFF8040, {-1, 1, 1}, (0 << 11) | (32 << 5) | 8},     // a negative channel is 0
+        {0x0A0B0C, {1, 1, 1}, (1 << 11) | (2 << 5) | 1},       // truncated, not rounded
+        {0xFFFFFF, {0.2f, 0.4f, 0.6f}, 0x3333},                // 51, 102, 153
     };
     for (const Case& c : cases) {
         const TextureImage texture{1, 1, {c.texel}};
@@ -238,7 +237,8 @@ TEST(PipelineTest, DitheredTexturesKeepWhiteWhiteAndBlackBlack) {
 }
 
 TEST(PipelineTest, DitherDependsOnTheSurfacePixelOnly) {
-    std::vector<CameraTriangle> big = {Triangle({-1e4f, -1e4f, 10}, {0, 1e4f, 10}, {1e4f, -1e4f, 10}, {0.3f, 0.55f, 0.7f})};
+    std::vector<CameraTriangle> big = {
+        Triangle({-1e4f, -1e4f, 10}, {0, 1e4f, 10}, {1e4f, -1e4f, 10}, {0.3f, 0.55f, 0.7f})};
     ColorBuffer buffer = raster_test::Filled(40, 30, 0);
     RenderPipeline pipeline(RasterDevice::Reference);
     pipeline.Render(big, Projection::ForViewport(3, 2, 30, 25), buffer, Dither::On);
@@ -273,8 +273,10 @@ TEST(PipelineTest, DepthBufferStartsAfreshAtEveryRender) {
     RenderPipeline pipeline(RasterDevice::Reference);
     ColorBuffer buffer = raster_test::Filled(16, 16, 0);
     const Projection view = Projection::ForViewport(0, 0, 16, 16);
-    const std::vector<CameraTriangle> nearFace = {Triangle({-1e3f, -1e3f, 2}, {0, 1e3f, 2}, {1e3f, -1e3f, 2}, {1, 0, 0})};
-    const std::vector<CameraTriangle> farFace = {Triangle({-1e4f, -1e4f, 200}, {0, 1e4f, 200}, {1e4f, -1e4f, 200}, {0, 0, 1})};
+    const std::vector<CameraTriangle> nearFace = {
+        Triangle({-1e3f, -1e3f, 2}, {0, 1e3f, 2}, {1e3f, -1e3f, 2}, {1, 0, 0})};
+    const std::vector<CameraTriangle> farFace = {
+        Triangle({-1e4f, -1e4f, 200}, {0, 1e4f, 200}, {1e4f, -1e4f, 200}, {0, 0, 1})};
     pipeline.Render(nearFace, view, buffer, Dither::Off);
     pipeline.Render(farFace, view, buffer, Dither::Off);
     EXPECT_EQ(buffer.At(8, 8), 0x001F);

@@ -152,12 +152,12 @@ TEST(ThreadedDeviceTest, TrianglesInSeveralListsDrawAsOneList) {
     RenderPipeline reference(RasterDevice::Reference);
     const Frame expected = RenderFrame(reference, scene.triangles, Dither::On);
     for (const int workers : {0, 1, 4}) {
-        RenderPipeline pipeline = workers == 0 ? RenderPipeline(RasterDevice::Reference)
-                                               : RenderPipeline(RasterDevice::Threaded, workers);
+        RenderPipeline pipeline =
+            workers == 0 ? RenderPipeline(RasterDevice::Reference) : RenderPipeline(RasterDevice::Threaded, workers);
         ColorBuffer image(203, 141);
         for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
-        const RenderStatistics statistics = pipeline.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f),
-                                                            image, Dither::On);
+        const RenderStatistics statistics =
+            pipeline.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
         EXPECT_EQ(statistics, expected.statistics) << workers << " workers";
         EXPECT_EQ(image.Pixels(), expected.image.Pixels()) << workers << " workers";
     }
@@ -212,8 +212,8 @@ TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
     expected.statistics.trianglesIn += 1000;
     expected.statistics.culled += 1000;
     for (const int workers : {0, 1, 3, 8}) {
-        RenderPipeline pipeline = workers == 0 ? RenderPipeline(RasterDevice::Reference)
-                                               : RenderPipeline(RasterDevice::Threaded, workers);
+        RenderPipeline pipeline =
+            workers == 0 ? RenderPipeline(RasterDevice::Reference) : RenderPipeline(RasterDevice::Threaded, workers);
         ColorBuffer image(203, 141);
         for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
         source.Reset();
@@ -228,15 +228,14 @@ TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
     scene.triangles[3338].corner[1].position.y = std::nanf("");
     scene.triangles[1002].color.g = std::nanf("");
     for (const int workers : {0, 1, 3, 8}) {
-        RenderPipeline pipeline = workers == 0 ? RenderPipeline(RasterDevice::Reference)
-                                               : RenderPipeline(RasterDevice::Threaded, workers);
+        RenderPipeline pipeline =
+            workers == 0 ? RenderPipeline(RasterDevice::Reference) : RenderPipeline(RasterDevice::Threaded, workers);
         ColorBuffer image(203, 141);
         try {
             pipeline.Render(source, Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
             ADD_FAILURE() << "no error, " << workers << " workers";
         } catch (const PlatformError& error) {
-            EXPECT_NE(std::string(error.what()).find("triangle 3338 corner 1 is not a finite point"),
-                      std::string::npos)
+            EXPECT_NE(std::string(error.what()).find("triangle 3338 corner 1 is not a finite point"), std::string::npos)
                 << error.what() << ", " << workers << " workers";
         }
     }
@@ -250,7 +249,7 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralChunksDrawsAsOne) {
     const std::span<const CameraTriangle> all(scene.triangles);
     const std::size_t third = all.size() / 3;
     const std::vector<std::span<const CameraTriangle>> lists = {all.first(third), all.subspan(third, 5),
-                                                               all.subspan(third + 5)};
+                                                                all.subspan(third + 5)};
     RenderPipeline reference(RasterDevice::Reference);
     Frame fromSource = RenderFrame(reference, source.Kept(), Dither::On);
     fromSource.statistics.trianglesIn += count / 5 + (count % 5 > 2);
@@ -268,8 +267,8 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralChunksDrawsAsOne) {
             EXPECT_EQ(statistics, fromSource.statistics) << workers << " workers";
             EXPECT_EQ(image.Pixels(), fromSource.image.Pixels()) << workers << " workers";
             for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
-            statistics = threaded.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f),
-                                         image, Dither::On);
+            statistics = threaded.Render(TriangleBatches(lists), Projection::ForViewport(9, 6, 181, 127, 50.0f), image,
+                                         Dither::On);
             EXPECT_EQ(statistics, fromLists.statistics) << workers << " workers";
             EXPECT_EQ(image.Pixels(), fromLists.image.Pixels()) << workers << " workers";
         }

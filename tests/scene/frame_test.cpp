@@ -103,7 +103,6 @@ TEST_F(FrameTest, DeleteChildDropsTheFrameFromTheScene) {
     EXPECT_THROW(scene->DeleteChild(child), PlatformError);
 }
 
-
 // The argument may be a reference into the very list the call erases from: the call must act
 // on the frame it was given, not on whatever slides into that place, and never on freed memory
 // (ASan reports that when the list was the frame's only owner).

@@ -40,11 +40,12 @@ bool RasterizerCulls(const MeshTriangle& source, const glm::mat4& toCamera) {
 glm::mat4 RandomTransform(std::mt19937& random) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(unit(random), unit(random), unit(random)) * 900.0f);
-    m = glm::rotate(m, unit(random) * 3.2f, glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + 0.01f));
+    m = glm::rotate(m, unit(random) * 3.2f,
+                    glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + 0.01f));
     const int kind = int(random() % 4);
-    if (kind == 1) m = glm::scale(m, {-1.0f, 1.0f, 1.0f});                          // mirrored
-    if (kind == 2) m = glm::scale(m, {0.2f + unit(random) + 1.0f, 0.05f, 3.0f});   // squashed
-    if (kind == 3) m = glm::scale(m, {-0.3f, 2.0f, -5.0f});                        // mirrored twice and stretched
+    if (kind == 1) m = glm::scale(m, {-1.0f, 1.0f, 1.0f});                        // mirrored
+    if (kind == 2) m = glm::scale(m, {0.2f + unit(random) + 1.0f, 0.05f, 3.0f});  // squashed
+    if (kind == 3) m = glm::scale(m, {-0.3f, 2.0f, -5.0f});                       // mirrored twice and stretched
     return m;
 }
 
@@ -103,12 +104,13 @@ TEST(MeshSpaceCull, LeavesEverythingToTheRasterizerWhenTheCornersAreOutOfItsRang
     Box box;
     for (const auto& corner : away.corner) box.Add(corner);
     const glm::mat4 near = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 10));
-    ASSERT_TRUE(MeshSpaceCull(near, box).ClearlyFacesAway(away) || MeshSpaceCull(near, box).ClearlyFacesAway({
-        {away.corner[0], away.corner[2], away.corner[1]}, {}, 0}));  // one of the two windings faces away
+    ASSERT_TRUE(MeshSpaceCull(near, box).ClearlyFacesAway(away) ||
+                MeshSpaceCull(near, box).ClearlyFacesAway(
+                    {{away.corner[0], away.corner[2], away.corner[1]}, {}, 0}));  // one of the two windings faces away
     const float inf = std::numeric_limits<float>::infinity();
-    for (const glm::mat4& m : {glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 2e9f)),
-                               glm::translate(glm::mat4(1.0f), glm::vec3(0, inf, 10)),
-                               glm::scale(near, glm::vec3(std::nanf(""), 1, 1))}) {
+    for (const glm::mat4& m :
+         {glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 2e9f)),
+          glm::translate(glm::mat4(1.0f), glm::vec3(0, inf, 10)), glm::scale(near, glm::vec3(std::nanf(""), 1, 1))}) {
         const MeshSpaceCull cull(m, box);
         EXPECT_FALSE(cull.ClearlyFacesAway(away));
         EXPECT_FALSE(cull.ClearlyFacesAway({{away.corner[0], away.corner[2], away.corner[1]}, {}, 0}));

@@ -79,18 +79,18 @@ TEST(WrapTest, DegenerateCylinderTilesFromAbove) {
     Wrap wrap(Wrap::kCylinder, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, 0, 0, 0.02f, 0.05f);
     const glm::vec2 a = wrap.Map({10, 3, 0});
     const glm::vec2 b = wrap.Map({10, 7, 0});
-    EXPECT_EQ(a, b);  // height does not matter
-    EXPECT_NEAR(wrap.Map({50, 0, 0}).x - wrap.Map({0, 0, 0}).x, 1.0f, 1e-6f);  // one tile per 50 units in x
+    EXPECT_EQ(a, b);                                                                     // height does not matter
+    EXPECT_NEAR(wrap.Map({50, 0, 0}).x - wrap.Map({0, 0, 0}).x, 1.0f, 1e-6f);            // one tile per 50 units in x
     EXPECT_NEAR(std::abs(wrap.Map({0, 0, 20}).y - wrap.Map({0, 0, 0}).y), 1.0f, 1e-6f);  // per 20 in z
 }
 
 TEST(WrapTest, SphereRunsFromThePoleAndAroundFromTheSeam) {
     // The head's wrap: origin (0, 0.9, 0), axis +y, seam towards +z.
     Wrap wrap(Wrap::kSphere, {0, 0.9f, 0}, {0, 1, 0}, {0.1f, 0, 1}, 0, 0, 1, 1);
-    EXPECT_NEAR(wrap.Map({0, 5, 0}).y, 0.0f, 1e-6f);     // top
-    EXPECT_NEAR(wrap.Map({0, -3, 0}).y, 1.0f, 1e-6f);    // bottom
-    EXPECT_NEAR(wrap.Map({0, 0.9f, -2}).y, 0.5f, 1e-6f);  // equator
-    EXPECT_NEAR(wrap.Map({0, 0.9f, -2}).x, 0.5f, 0.02f);  // the front (-z) is halfway round
+    EXPECT_NEAR(wrap.Map({0, 5, 0}).y, 0.0f, 1e-6f);         // top
+    EXPECT_NEAR(wrap.Map({0, -3, 0}).y, 1.0f, 1e-6f);        // bottom
+    EXPECT_NEAR(wrap.Map({0, 0.9f, -2}).y, 0.5f, 1e-6f);     // equator
+    EXPECT_NEAR(wrap.Map({0, 0.9f, -2}).x, 0.5f, 0.02f);     // the front (-z) is halfway round
     EXPECT_NEAR(wrap.Map({2, 0.9f, 0.2f}).x, 0.25f, 0.04f);  // +x side (the seam leans 6 degrees)
     EXPECT_NEAR(wrap.Map({-2, 0.9f, -0.2f}).x, 0.75f, 0.04f);
 }

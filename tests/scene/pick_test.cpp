@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <random>
 #include <tuple>
 
@@ -142,7 +142,8 @@ float NearestByBruteForce(const std::vector<MeshTriangle>& triangles, const glm:
     float best = std::numeric_limits<float>::max();
     for (const auto& tri : triangles) {
         float t, b1, b2;
-        if (IntersectTriangle(origin, dir, tri.corner[0], tri.corner[1], tri.corner[2], t, b1, b2)) best = std::min(best, t);
+        if (IntersectTriangle(origin, dir, tri.corner[0], tri.corner[1], tri.corner[2], t, b1, b2))
+            best = std::min(best, t);
     }
     return best;
 }
@@ -167,7 +168,8 @@ TEST(PickAcceleration, HierarchyFindsWhatBruteForceFindsOnSeededMeshes) {
             bvh.Traverse(origin, dir, best, [&](std::uint32_t i, float tMax) {
                 float t, b1, b2;
                 const auto& tri = triangles[i];
-                if (IntersectTriangle(origin, dir, tri.corner[0], tri.corner[1], tri.corner[2], t, b1, b2) && t < tMax) {
+                if (IntersectTriangle(origin, dir, tri.corner[0], tri.corner[1], tri.corner[2], t, b1, b2) &&
+                    t < tMax) {
                     best = t;
                     return t;
                 }
@@ -237,8 +239,8 @@ TEST(PickAcceleration, ManyMovingChildrenArePickedAsIfEachWereSearched) {
             // Every third ray starts beside a body, inside its box but between its parts.
             const bool beside = ray % 3 == 2;
             const Vector at = bodies[std::size_t(random() % bodies.size())]->GetPosition(scene);
-            const glm::vec3 start = beside ? glm::vec3(at.x + 2.5f, at.y + 4.0f, at.z + 2.5f)
-                                           : glm::vec3(place(random), 20, place(random));
+            const glm::vec3 start =
+                beside ? glm::vec3(at.x + 2.5f, at.y + 4.0f, at.z + 2.5f) : glm::vec3(place(random), 20, place(random));
             const Ray pick{down ? glm::vec3(0, -1, 0) : glm::vec3(place(random), place(random) * 0.01f, place(random)),
                            start};
             for (const int flags : {kPickNearestPrimitive, kPickBoundingBoxes}) {
@@ -268,12 +270,8 @@ TEST(PickAcceleration, HugeAndFarChildrenArePickedAsIfEachWereSearched) {
     far->AddVisual(CubeMesh(root, 2));
     far->SetPosition(scene, 1e12f, 0, -1e12f);
     const Ray rays[] = {
-        {{0, -1, 0}, {-100, 20, -100}},
-        {{1, 0, 0.5f}, {-300, 0, -100}},
-        {{-1, 0, 1}, {1e12f, 0, -1e12f - 5}},
-        {{1, 0, -1}, {-1e30f, 0, 1e30f}},
-        {{0, 0, 1}, {0, 0, -1e38f}},
-        {{1e-30f, -1, 1e-30f}, {-60, 50, -60}},
+        {{0, -1, 0}, {-100, 20, -100}},       {{1, 0, 0.5f}, {-300, 0, -100}}, {{-1, 0, 1}, {1e12f, 0, -1e12f - 5}},
+        {{1, 0, -1}, {-1e30f, 0, 1e30f}},     {{0, 0, 1}, {0, 0, -1e38f}},     {{1e-30f, -1, 1e-30f}, {-60, 50, -60}},
         {{1e30f, 0, 1e30f}, {-200, 0, -200}},
     };
     for (const Ray& ray : rays) {
@@ -324,8 +322,8 @@ bool HitInBefore(const PickArray& all, const Frame& frame, const std::string& na
 
 // Every named pick of ray against scene agrees with a search of the full pick's hits, and so
 // does the question whether there is a named hit nearer than a limit: below, at and just
-// beyond the nearest hit's t, and with no limit; so does a named pick given those limits. The frame of the name that answers it answers
-// again on its own, and so do the frames in the scene asked alone, however deep they lie.
+// beyond the nearest hit's t, and with no limit; so does a named pick given those limits. The frame of the name that
+// answers it answers again on its own, and so do the frames in the scene asked alone, however deep they lie.
 void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const std::string& context,
                                 const std::vector<FramePtr>& alone = {}) {
     const std::string names[] = {"World", "Tors", "Other", "Scene", "", "world", "nothing", "Name70"};
@@ -338,8 +336,8 @@ void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const st
             const float nearest = expected ? expected->t : std::numeric_limits<float>::infinity();
             for (const float limit : {nearest * 0.5f, nearest, std::nextafter(nearest, INFINITY), 1e30f}) {
                 if (!std::isfinite(limit)) continue;
-                const std::string where = "'" + name + "' " + context + " flags " + std::to_string(flags) +
-                                          " limit " + std::to_string(limit);
+                const std::string where =
+                    "'" + name + "' " + context + " flags " + std::to_string(flags) + " limit " + std::to_string(limit);
                 const auto within = scene->RayPickNamed(scene, pick, flags, name, limit);
                 ASSERT_EQ(within->GetSize(), nearest < limit ? 1 : 0) << where << " named pick with the limit";
                 if (nearest < limit) {
@@ -390,7 +388,8 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
         auto torso = root.CreateFrame(scene);
         torso->SetName(i % 3 == 0 ? "Other" : "Tors");
         const bool piled = i % 2 == 0;  // half of them on one spot, as spawned bodies land
-        torso->SetPosition(scene, piled ? 0.0f : place(random), 10 + place(random) * 0.05f, piled ? 0.0f : place(random));
+        torso->SetPosition(scene, piled ? 0.0f : place(random), 10 + place(random) * 0.05f,
+                           piled ? 0.0f : place(random));
         torso->AddVisual(CubeMesh(root, 3));
         torsos.push_back(torso);
         for (int part = 0; part < 4; ++part) {
@@ -405,7 +404,8 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
         switch (random() % 3) {
             case 0: return Ray{{0, -1, 0}, {place(random) * 0.02f, 40, place(random) * 0.02f}};
             case 1: return Ray{{0, -1, 0}, {place(random), 12, place(random)}};
-            default: return Ray{{place(random), place(random) * 0.02f, place(random)}, {place(random), 12, place(random)}};
+            default:
+                return Ray{{place(random), place(random) * 0.02f, place(random)}, {place(random), 12, place(random)}};
         }
     };
     auto any = [&random](const std::vector<FramePtr>& frames) { return frames[random() % frames.size()]; };
@@ -434,11 +434,13 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
                 case 1: any(limbs)->SetName(renames[random() % std::size(renames)]); break;
                 case 2: any(torsos)->SetName(renames[random() % std::size(renames)]); break;
                 case 3: any(torsos)->AddChild(any(limbs)); break;  // a limb changes bodies
-                default: {  // a body carried by another, or set down again
+                default: {                                         // a body carried by another, or set down again
                     const auto torso = any(torsos);
                     const auto carrier = any(torsos);
-                    if (torso->GetParent() == scene && !below(carrier, torso)) carrier->AddChild(torso);
-                    else scene->AddChild(torso);
+                    if (torso->GetParent() == scene && !below(carrier, torso))
+                        carrier->AddChild(torso);
+                    else
+                        scene->AddChild(torso);
                     break;
                 }
             }
@@ -473,7 +475,8 @@ TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
         auto torso = root.CreateFrame(scene);
         torso->SetName("Tors");
         const bool piled = i % 2 == 0;
-        torso->SetPosition(scene, piled ? place(random) * 0.03f : place(random), 10, piled ? place(random) * 0.03f : place(random));
+        torso->SetPosition(scene, piled ? place(random) * 0.03f : place(random), 10,
+                           piled ? place(random) * 0.03f : place(random));
         torso->AddVisual(CubeMesh(root, 2));
         torsos.push_back(torso);
         for (int part = 0; part < 3; ++part) {
@@ -631,8 +634,10 @@ TEST(NamedPickStamp, AnUnchangedStampMeansAnUnchangedPick) {
             case 3: any(meshes)->SetColorRGB(0.5f, float(random() % 2), 0); break;
             case 4: {  // carried by another frame, or set down in the scene
                 const auto carrier = any(frames);
-                if (!below(carrier, frame)) carrier->AddChild(frame);
-                else scene->AddChild(frame);
+                if (!below(carrier, frame))
+                    carrier->AddChild(frame);
+                else
+                    scene->AddChild(frame);
                 break;
             }
             case 5: any(meshes)->ScaleMesh(1.0f, float(random() % 3) * 0.5f + 0.5f, 1.0f); break;

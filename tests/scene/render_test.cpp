@@ -89,7 +89,8 @@ TEST(SceneRender, ALargeMeshOutsideTheViewIsSkippedWithoutChangingThePicture) {
         const char* what;
         glm::vec3 camera;  // looking along +z at the wall of cells at z = 5
     };
-    const Case cases[] = {{"the middle of the wall", {0, 0, -10}}, {"near a corner", {33, -35, -10}},
+    const Case cases[] = {{"the middle of the wall", {0, 0, -10}},
+                          {"near a corner", {33, -35, -10}},
                           {"a corner seen from close by", {39, 39, 3}}};
     constexpr int kCells = 20;  // 20 x 20 cells of 4 x 4 units: 800 triangles
     for (const Case& c : cases) {

@@ -100,16 +100,22 @@ TEST(SharedMesh, ChangingOneBuilderLeavesTheOtherRenderAsItWas) {
         {"texture", [](TwoHeads& h) { h.changed->SetTexture(h.root.LoadTexture(kBarkTexture)); }},
         {"no texture", [](TwoHeads& h) { h.changed->SetTexture(nullptr); }},
         {"scale", [](TwoHeads& h) { h.changed->ScaleMesh(0.5f, 1.2f, 1); }},
-        {"wrap", [](TwoHeads& h) {
-             h.root.CreateWrap(Wrap::kCylinder, nullptr, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0.5f, 0.5f)->Apply(*h.changed);
+        {"wrap",
+         [](TwoHeads& h) {
+             h.root.CreateWrap(Wrap::kCylinder, nullptr, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0.5f, 0.5f)
+                 ->Apply(*h.changed);
          }},
-        {"one face's colour", [](TwoHeads& h) {
+        {"one face's colour",
+         [](TwoHeads& h) {
              for (int i = 0; i < h.changed->GetFaceCount(); i += 2) h.changed->GetFace(i)->SetColorRGB(0, 0, 1);
          }},
-        {"faces deleted", [](TwoHeads& h) {
-             while (h.changed->GetFaceCount() > 40) h.changed->DeleteFace(h.changed->GetFace(h.changed->GetFaceCount() / 2));
+        {"faces deleted",
+         [](TwoHeads& h) {
+             while (h.changed->GetFaceCount() > 40)
+                 h.changed->DeleteFace(h.changed->GetFace(h.changed->GetFaceCount() / 2));
          }},
-        {"the file loaded again on top", [](TwoHeads& h) {
+        {"the file loaded again on top",
+         [](TwoHeads& h) {
              h.changed->LoadFromFile(kHead);  // the head as it is in the file, then all of it scaled
              h.changed->ScaleMesh(0.2f, 0.2f, 0.2f);
          }},

@@ -48,7 +48,8 @@ std::vector<std::uint8_t> Bitmap(int width, int height, std::uint32_t (*pixel)(i
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::uint32_t Gradient(int x, int y) { return (std::uint32_t(x * 60) << 16) | (std::uint32_t(y * 80) << 8) | 0x11; }
@@ -59,7 +60,8 @@ TEST(TextureTest, PixelsAreRgbTopRowFirst) {
     ASSERT_EQ(texture->Width(), 3);
     ASSERT_EQ(texture->Height(), 2);
     for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(texture->Texels()[std::size_t(y) * 3 + x], Gradient(x, y)) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(texture->Texels()[std::size_t(y) * 3 + x], Gradient(x, y)) << x << "," << y;
     }
 }
 
@@ -72,13 +74,17 @@ TEST(TextureTest, BadBitmapsAreRefusedNamingTheCallAndThePath) {
     auto badMagic = good;
     badMagic[0] = 'X';
     auto hugeWidth = good;
-    hugeWidth[21] = 0x7F;  // width 0x7F000004
+    hugeWidth[21] = 0x7F;   // width 0x7F000004
     auto oddHeader = good;  // an unknown header size with a huge width (found by the fuzzer)
     oddHeader[14] = 0xFF;
     oddHeader[20] = 0xFF;
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
-        {"empty", {}}, {"truncated pixels", truncated}, {"truncated header", headerOnly},
-        {"not a bitmap", badMagic}, {"absurd size", hugeWidth}, {"unknown header", oddHeader},
+        {"empty", {}},
+        {"truncated pixels", truncated},
+        {"truncated header", headerOnly},
+        {"not a bitmap", badMagic},
+        {"absurd size", hugeWidth},
+        {"unknown header", oddHeader},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);

@@ -26,16 +26,23 @@ TEST_F(Objects3dTest, CornerOrders) {
         std::vector<Vector> corners;
     };
     const Case cases[] = {
-        {"quad", [] { return Objects3d::CreateQuad(0, 0.01f, 0, 3, -0.01f, 0); },
+        {"quad",
+         [] { return Objects3d::CreateQuad(0, 0.01f, 0, 3, -0.01f, 0); },
          {{0, 0.01f, 0}, {0, -0.01f, 0}, {3, -0.01f, 0}, {3, 0.01f, 0}}},
-        {"quad back", [] { return Objects3d::CreateQuadBack(0, 0.01f, 0, 3, -0.01f, 0); },
+        {"quad back",
+         [] { return Objects3d::CreateQuadBack(0, 0.01f, 0, 3, -0.01f, 0); },
          {{3, 0.01f, 0}, {3, -0.01f, 0}, {0, -0.01f, 0}, {0, 0.01f, 0}}},
-        {"quad with z", [] { return Objects3d::CreateQuad(1, 2, 3, 4, 5, 6); }, {{1, 2, 3}, {1, 5, 6}, {4, 5, 6}, {4, 2, 3}}},
-        {"quad back with z", [] { return Objects3d::CreateQuadBack(1, 2, 3, 4, 5, 6); },
+        {"quad with z",
+         [] { return Objects3d::CreateQuad(1, 2, 3, 4, 5, 6); },
+         {{1, 2, 3}, {1, 5, 6}, {4, 5, 6}, {4, 2, 3}}},
+        {"quad back with z",
+         [] { return Objects3d::CreateQuadBack(1, 2, 3, 4, 5, 6); },
          {{4, 2, 3}, {4, 5, 6}, {1, 5, 6}, {1, 2, 3}}},
-        {"triangle", [] { return Objects3d::CreateTriangle(0, 0.09f, 0, 0.3f, 0, 0, 0, -0.1f, 0); },
+        {"triangle",
+         [] { return Objects3d::CreateTriangle(0, 0.09f, 0, 0.3f, 0, 0, 0, -0.1f, 0); },
          {{0, 0.09f, 0}, {0.3f, 0, 0}, {0, -0.1f, 0}}},
-        {"triangle back", [] { return Objects3d::CreateTriangleBack(0, 0.09f, 0, 0.3f, 0, 0, 0, -0.1f, 0); },
+        {"triangle back",
+         [] { return Objects3d::CreateTriangleBack(0, 0.09f, 0, 0.3f, 0, 0, 0, -0.1f, 0); },
          {{0, 0.09f, 0}, {0, -0.1f, 0}, {0.3f, 0, 0}}},
     };
     for (const auto& c : cases) {

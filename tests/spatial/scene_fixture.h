@@ -1,6 +1,7 @@
 #pragma once
 // A fresh scene for every test (its own display and scene state, no display, no textures), or
-// for every case of a table (FreshScene), and small hand-made pieces to put in it: a flat square of ground and a closed cube, so that ground queries need no model file.
+// for every case of a table (FreshScene), and small hand-made pieces to put in it: a flat square of ground and a closed
+// cube, so that ground queries need no model file.
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,3 @@ inline FramePtr AddCube(const FramePtr& parent, float x, float y, float z, float
     frame->AddVisual(mesh);
     return frame;
 }
-

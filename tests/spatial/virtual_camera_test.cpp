@@ -43,7 +43,9 @@ TEST_F(VirtualCameraTest, PositionsInTheReferencesCoordinates) {
     };
     const Case cases[] = {
         {"set-up values", [](VirtualCamera&) {}, {-2.920f, 0, 99.957f}},
-        {"lifted: the horizontal radius stays 100", [](VirtualCamera& c) { c.SetArcxy(0.1); }, {-2.920f, 9.983f, 99.957f}},
+        {"lifted: the horizontal radius stays 100",
+         [](VirtualCamera& c) { c.SetArcxy(0.1); },
+         {-2.920f, 9.983f, 99.957f}},
         {"on the reference's +x axis",
          [](VirtualCamera& c) {
              c.SetArcxz(0);
@@ -60,7 +62,8 @@ TEST_F(VirtualCameraTest, PositionsInTheReferencesCoordinates) {
          [](VirtualCamera& c) {
              for (int i = 0; i < 63; ++i) c.PludArcxZ(0.1);  // 1.6 + 6.3
          },
-         {static_cast<float>(100 * std::cos(1.6 + 6.3 - twoPi)), 0, static_cast<float>(100 * std::sin(1.6 + 6.3 - twoPi))}},
+         {static_cast<float>(100 * std::cos(1.6 + 6.3 - twoPi)), 0,
+          static_cast<float>(100 * std::sin(1.6 + 6.3 - twoPi))}},
     };
     for (const auto& c : cases) {
         VirtualCamera camera;
@@ -74,8 +77,8 @@ TEST_F(VirtualCameraTest, PositionsInTheReferencesCoordinates) {
         Vector dir;
         Vector up;
         D3dRMm::CameraFrame()->GetOrientation(D3dRMm::SceneFrame(), dir, up);
-        const Vector toTarget =
-            glm::normalize(tors->GetPosition(D3dRMm::SceneFrame()) - D3dRMm::CameraFrame()->GetPosition(D3dRMm::SceneFrame()));
+        const Vector toTarget = glm::normalize(tors->GetPosition(D3dRMm::SceneFrame()) -
+                                               D3dRMm::CameraFrame()->GetPosition(D3dRMm::SceneFrame()));
         ExpectNear(dir, toTarget, 1e-4f);
         EXPECT_NEAR(glm::cross(up, dir).y, 0.0f, 1e-5f);
         EXPECT_GT(up.y, 0.0f);

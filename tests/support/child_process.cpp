@@ -118,8 +118,8 @@ bool ChildProcess::PumpUntil(const std::function<bool()>& done, std::chrono::mil
         if (exited_ && outFd_ < 0 && errFd_ < 0) {
             return done();
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return done();
         }

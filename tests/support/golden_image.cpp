@@ -38,8 +38,8 @@ std::string GoldenImage::PathOf(const std::string& name) {
         return ::testing::AssertionSuccess() << "rewrote " << path;
     }
     if (!std::filesystem::exists(path)) {
-        return ::testing::AssertionFailure() << "missing golden image " << path
-                                             << " (run with WALKER_UPDATE_GOLDEN=1 to create it on purpose)";
+        return ::testing::AssertionFailure()
+               << "missing golden image " << path << " (run with WALKER_UPDATE_GOLDEN=1 to create it on purpose)";
     }
     PngImage expected;
     try {
@@ -64,12 +64,13 @@ std::string GoldenImage::PathOf(const std::string& name) {
         }
     }
     if (differing > maxDifferingPixels) {
-        const std::filesystem::path written = std::filesystem::path(WALKER_BINARY_DIR) / "golden_actual" / (name + ".png");
+        const std::filesystem::path written =
+            std::filesystem::path(WALKER_BINARY_DIR) / "golden_actual" / (name + ".png");
         std::filesystem::create_directories(written.parent_path());
         actual.Write(written.string());
-        return ::testing::AssertionFailure() << differing << " pixels differ from " << path << " by more than "
-                                             << channelTolerance << " (worst " << worst << "); the render is in "
-                                             << written.string();
+        return ::testing::AssertionFailure()
+               << differing << " pixels differ from " << path << " by more than " << channelTolerance << " (worst "
+               << worst << "); the render is in " << written.string();
     }
     return ::testing::AssertionSuccess();
 }

@@ -99,7 +99,9 @@ void PngImage::Write(const std::string& path) const {
 }
 
 PngImage PngImage::Read(const std::string& path) {
-    const auto fail = [&](const std::string& what) { return std::runtime_error("PngImage::Read " + path + ": " + what); };
+    const auto fail = [&](const std::string& what) {
+        return std::runtime_error("PngImage::Read " + path + ": " + what);
+    };
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         throw fail("cannot open the file");
@@ -130,8 +132,8 @@ PngImage PngImage::Read(const std::string& path) {
             }
             image.width = int(GetBigEndian(data));
             image.height = int(GetBigEndian(data + 4));
-            if (image.width < 1 || image.height < 1 || image.width > 16384 || image.height > 16384 ||
-                data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
+            if (image.width < 1 || image.height < 1 || image.width > 16384 || image.height > 16384 || data[8] != 8 ||
+                data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
                 throw fail("only 8-bit RGB, not interlaced, up to 16384 pixels a side is read");
             }
         } else if (type == "IDAT") {

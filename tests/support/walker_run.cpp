@@ -77,7 +77,8 @@ WalkerResult RunWalker(const WalkerRunOptions& options) {
     bool configNamed = false;
     for (const auto& extra : options.environment) configNamed = configNamed || nameOf(extra) == "XDG_CONFIG_HOME";
     for (auto& entry : environment) {
-        if (!configNamed && nameOf(entry) == "XDG_CONFIG_HOME") entry = "XDG_CONFIG_HOME=" + (folder / "config").string();
+        if (!configNamed && nameOf(entry) == "XDG_CONFIG_HOME")
+            entry = "XDG_CONFIG_HOME=" + (folder / "config").string();
     }
     if (!configNamed && std::none_of(environment.begin(), environment.end(),
                                      [&](const std::string& e) { return nameOf(e) == "XDG_CONFIG_HOME"; })) {
@@ -105,7 +106,8 @@ WalkerResult RunWalker(const WalkerRunOptions& options) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            result.errorOutput = ReadFile(errorPath) + "\n(killed after " + std::to_string(options.timeoutSeconds) + " s)";
+            result.errorOutput =
+                ReadFile(errorPath) + "\n(killed after " + std::to_string(options.timeoutSeconds) + " s)";
             return result;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -113,7 +115,8 @@ WalkerResult RunWalker(const WalkerRunOptions& options) {
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.errorOutput = ReadFile(errorPath);
     result.output = ReadFile(outputPath);
-    if (std::filesystem::exists(folder / "dump.json")) result.dump = nlohmann::json::parse(ReadFile(folder / "dump.json"));
+    if (std::filesystem::exists(folder / "dump.json"))
+        result.dump = nlohmann::json::parse(ReadFile(folder / "dump.json"));
     return result;
 }
 

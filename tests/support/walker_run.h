@@ -10,18 +10,19 @@
 #include <nlohmann/json.hpp>
 
 struct WalkerResult {
-    int exitStatus = -1;        // the process's exit status; -1 when it was killed or timed out
-    std::string errorOutput;    // stderr
-    std::string output;         // stdout
-    nlohmann::json dump;        // empty unless --dump was written
+    int exitStatus = -1;               // the process's exit status; -1 when it was killed or timed out
+    std::string errorOutput;           // stderr
+    std::string output;                // stdout
+    nlohmann::json dump;               // empty unless --dump was written
     std::filesystem::path screenshot;  // where --screenshot was asked to go
 };
 
 struct WalkerRunOptions {
     std::vector<std::string> arguments{};  // besides --dump and --screenshot, which the run adds
-    std::string script{};                // the text of a --script file, if not empty
-    std::filesystem::path binary{};      // default: the build's walker
-    std::vector<std::string> environment{};  // extra NAME=VALUE pairs (XDG_CONFIG_HOME: the run's own folder unless given)
+    std::string script{};                  // the text of a --script file, if not empty
+    std::filesystem::path binary{};        // default: the build's walker
+    std::vector<std::string>
+        environment{};  // extra NAME=VALUE pairs (XDG_CONFIG_HOME: the run's own folder unless given)
     int timeoutSeconds = 120;
     bool dumpAndScreenshot = true;
 };

@@ -45,8 +45,8 @@ bool XSession::StartWindowManager(std::string& whyNot) {
 }
 
 std::vector<std::string> XSession::Environment() const {
-    return {"DISPLAY=" + server_->Display(), "GDK_BACKEND=x11", "WAYLAND_DISPLAY", "NO_AT_BRIDGE=1",
-            "GSETTINGS_BACKEND=memory", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    return {"DISPLAY=" + server_->Display(), "GDK_BACKEND=x11",     "WAYLAND_DISPLAY",      "NO_AT_BRIDGE=1",
+            "GSETTINGS_BACKEND=memory",      "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
 }
 
 int XSession::Xdotool(const std::vector<std::string>& arguments, std::string* output) const {

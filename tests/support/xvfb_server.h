@@ -18,7 +18,8 @@ public:
     const std::string& Display() const { return display_; }  // ":87" and so on
 
 private:
-    XvfbServer(ChildProcess process, std::string display) : process_(std::move(process)), display_(std::move(display)) {}
+    XvfbServer(ChildProcess process, std::string display)
+        : process_(std::move(process)), display_(std::move(display)) {}
 
     ChildProcess process_;
     std::string display_;

@@ -23,11 +23,11 @@ TEST(CaptionNumber, TextOfEachValue) {
         {100.0f, "100"},
         {1234567.0f, "1234567"},
         {123456.7f, "123456.7"},
-        {0.1f + 0.2f, "0.3"},            // 0.300000012: seven digits are enough
-        {1.0f / 3.0f, "0.3333333"},      // rounded to seven digits
+        {0.1f + 0.2f, "0.3"},        // 0.300000012: seven digits are enough
+        {1.0f / 3.0f, "0.3333333"},  // rounded to seven digits
         {2.0f / 3.0f, "0.6666667"},
         {-99.99999f, "-99.99999"},
-        {1.0029999f, "1.003"},          // eight digits round up to a shorter text
+        {1.0029999f, "1.003"},  // eight digits round up to a shorter text
         {0.0001f, "0.0001"},
         {0.00012345f, "0.00012345"},
         {0.00001f, "1E-05"},

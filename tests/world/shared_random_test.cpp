@@ -67,7 +67,8 @@ TEST_F(SharedRandomTest, WholeNumbersCoverExactlyZeroToNMinusOne) {
             ASSERT_LT(w, n) << "n " << n;
             ++seen[static_cast<std::size_t>(w)];
         }
-        for (int v = 0; v < n; ++v) EXPECT_GT(seen[static_cast<std::size_t>(v)], 0) << "n " << n << ": " << v << " never drawn";
+        for (int v = 0; v < n; ++v)
+            EXPECT_GT(seen[static_cast<std::size_t>(v)], 0) << "n " << n << ": " << v << " never drawn";
     }
 }
 
