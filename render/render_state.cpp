@@ -16,7 +16,7 @@ RenderState::RenderState(Choice choice) : choice_(std::move(choice)) {}
 
 RenderState::~RenderState() { Release(); }
 
-const RenderState& RenderState::SetUp() const {
+const RenderState& RenderState::Ready() const {
     if (!setUp_) throw NoGame();
     return *this;
 }
@@ -90,7 +90,7 @@ void RenderState::Release() {
 }
 
 void RenderState::SetCaption(const std::string& text) {
-    SetUp();
+    Ready();
     if (mainWindow_) {
         mainWindow_->SetCaption(text);
     } else {
@@ -99,6 +99,6 @@ void RenderState::SetCaption(const std::string& text) {
 }
 
 std::string RenderState::Caption() const {
-    SetUp();
+    Ready();
     return mainWindow_ ? mainWindow_->Caption() : captionWithoutWindow_;
 }

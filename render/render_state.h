@@ -60,22 +60,22 @@ public:
     const Choice& Chosen() const { return choice_; }
 
     // The objects; each throws std::logic_error unless set up. Those a scene alone lacks are null.
-    const std::shared_ptr<DisplayDraw>& DisplayDrawObject() const { return SetUp().displayDraw_; }
+    const std::shared_ptr<DisplayDraw>& DisplayDrawObject() const { return Ready().displayDraw_; }
     // The request for the primary surface, then what was read back; the clear reads sizes into it.
-    const std::shared_ptr<SurfaceDesc>& SurfaceDescription() const { return SetUp().surfaceDescription_; }
-    const std::shared_ptr<Surface>& PrimarySurface() const { return SetUp().primarySurface_; }
-    const std::shared_ptr<Surface>& BackBuffer() const { return SetUp().backBuffer_; }
-    const std::shared_ptr<Root>& RetainedRoot() const { return SetUp().retainedRoot_; }
-    const std::shared_ptr<Device>& RenderDevice() const { return SetUp().renderDevice_; }
-    const std::shared_ptr<Frame>& SceneFrame() const { return SetUp().sceneFrame_; }  // named "Scene"; never moves
+    const std::shared_ptr<SurfaceDesc>& SurfaceDescription() const { return Ready().surfaceDescription_; }
+    const std::shared_ptr<Surface>& PrimarySurface() const { return Ready().primarySurface_; }
+    const std::shared_ptr<Surface>& BackBuffer() const { return Ready().backBuffer_; }
+    const std::shared_ptr<Root>& RetainedRoot() const { return Ready().retainedRoot_; }
+    const std::shared_ptr<Device>& RenderDevice() const { return Ready().renderDevice_; }
+    const std::shared_ptr<Frame>& SceneFrame() const { return Ready().sceneFrame_; }  // named "Scene"; never moves
     // Children of the scene frame: the viewport looks through the camera; bodies place the probe
     // to find points ahead.
-    const std::shared_ptr<Frame>& CameraFrame() const { return SetUp().cameraFrame_; }
-    const std::shared_ptr<Frame>& ProbeFrame() const { return SetUp().probeFrame_; }
-    const std::shared_ptr<Viewport>& MainViewport() const { return SetUp().mainViewport_; }
-    const std::shared_ptr<Texture>& TexPapa() const { return SetUp().texPapa_; }
-    const std::shared_ptr<Texture>& TexDerevo() const { return SetUp().texDerevo_; }
-    const std::shared_ptr<Texture>& TexTrawa() const { return SetUp().texTrawa_; }
+    const std::shared_ptr<Frame>& CameraFrame() const { return Ready().cameraFrame_; }
+    const std::shared_ptr<Frame>& ProbeFrame() const { return Ready().probeFrame_; }
+    const std::shared_ptr<Viewport>& MainViewport() const { return Ready().mainViewport_; }
+    const std::shared_ptr<Texture>& TexPapa() const { return Ready().texPapa_; }
+    const std::shared_ptr<Texture>& TexDerevo() const { return Ready().texDerevo_; }
+    const std::shared_ptr<Texture>& TexTrawa() const { return Ready().texTrawa_; }
 
     // The main window's caption, which the mouse look and the arrow marker write; without a
     // window (a scene alone) it is only kept. Both throw std::logic_error unless set up.
@@ -83,7 +83,7 @@ public:
     std::string Caption() const;
 
 private:
-    const RenderState& SetUp() const;  // this, or throws NoGame()
+    const RenderState& Ready() const;  // this when set up; else throws NoGame()
     void BuildScene();
     void AddLightAndTextures(bool loadTextures);
 
