@@ -18,8 +18,7 @@ constexpr int kTimer2IntervalMs = 1;
 }  // namespace
 
 Game::Game(Settings settings, std::int64_t clockMs)
-    : render_({std::move(settings.programFolder), std::move(settings.driverGuid), std::move(settings.deviceGuid),
-               settings.renderScale}),
+    : render_(std::move(settings.display)),
       crowdLimit_(settings.crowdLimit),
       timer1_(kTimer1IntervalMs, false, clockMs),
       timer2_(kTimer2IntervalMs, true, clockMs) {

@@ -38,13 +38,10 @@ public:
 
     // What the start-up chose before the game exists.
     struct Settings {
-        std::string programFolder;              // where desk.txt, objects/ and textures/ are found
-        std::string driverGuid;                 // "" for the primary display
-        std::string deviceGuid;                 // "" for the default (threaded) device
+        RenderState::Choice display;            // the program folder, the driver, the device, the scale
         std::function<float()> timeOfDay;       // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;      // a fixed start of the generator, or none
         std::int64_t crowdLimit = kCrowdLimit;  // the most bodies U spawns (0: none)
-        int renderScale = 1;                    // the picture at this many times 640 x 480 (1 to 4)
     };
 
     // Makes the three states current; the timers count from clockMs, the clock at the start.

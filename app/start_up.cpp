@@ -86,13 +86,10 @@ std::vector<std::string> Run(const CommandLine& options, const PlayerControls& c
 
     // The generator holds the clock it reads, so it never reads one that has gone.
     const int scale = options.scale != 0 ? options.scale : platform.GetWindow()->FittingScale();
-    Game::Settings settings{platform.ProgramFolder(),
-                            platform.DriverGuid(),
-                            platform.DeviceGuid(),
+    Game::Settings settings{{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(), scale},
                             [clock] { return clock->TimeOfDay(); },
                             session.Seed(),
-                            options.crowdLimit.value_or(Game::kCrowdLimit),
-                            scale};
+                            options.crowdLimit.value_or(Game::kCrowdLimit)};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
                   script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
                  std::move(settings));

@@ -31,13 +31,10 @@ FrmMain::Platform FormPlatform(const std::shared_ptr<Window>& window, VirtualClo
 // A fresh game on the build folder's data, its random generator seeded and reading the clock.
 Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid,
                             int renderScale) {
-    return {WALKER_BINARY_DIR,
-            "",
-            deviceGuid,
+    return {{WALKER_BINARY_DIR, "", deviceGuid, renderScale},
             [&clock] { return clock.TimeOfDay(); },
             time == StandardWorld::Time::AsTheGame ? kGameSeed : 7,
-            Game::kCrowdLimit,
-            renderScale};
+            Game::kCrowdLimit};
 }
 }  // namespace
 

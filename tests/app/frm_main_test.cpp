@@ -39,7 +39,7 @@ namespace {
 // Each form makes a fresh game on the build folder's data, seeded as `walker --headless --seed`
 // seeds it, its re-seeds reading clock's time of day.
 Game::Settings TestGame(const Clock& clock) {
-    return {WALKER_BINARY_DIR, "", "", [&clock] { return clock.TimeOfDay(); }, kKeyRuleSeed};
+    return {{WALKER_BINARY_DIR, "", ""}, [&clock] { return clock.TimeOfDay(); }, kKeyRuleSeed};
 }
 
 // The clock of `walker --headless --seed kKeyRuleSeed`: its start time of day is the seed's.

@@ -26,7 +26,7 @@
 namespace {
 
 Game::Settings TestSettings(std::uint64_t seed = 5) {
-    return {WALKER_BINARY_DIR, "driver", "device", [] { return 1000.0f; }, seed};
+    return {{WALKER_BINARY_DIR, "driver", "device"}, [] { return 1000.0f; }, seed};
 }
 
 struct Name {
