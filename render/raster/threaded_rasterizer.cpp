@@ -143,9 +143,9 @@ private:
     template <typename Feed>
     void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
                   const TriangleSetup& setup, const CoarseDepth& behind, Feed& feed);
-    // Draws one tile of the chunk in bank, clearing its depth first in a frame's first chunk, then
-    // takes its rows' coarse depth into drawnTo, from before (as the chunk before left it) and the
-    // depth it drew.
+    // Draws one tile of the chunk in bank (whose records binned there tileLoad_ counts), clearing its depth first in a
+    // frame's first chunk, then takes its rows' coarse depth into drawnTo, from before (as the chunk before left it)
+    // and the depth it drew.
     void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
                   const SpanRenderer& renderer, const DepthBuffer& depth, const CoarseDepth& before,
                   CoarseDepth& drawnTo);
@@ -161,6 +161,8 @@ private:
     Bank banks_[2];
     CoarseDepth coarse_[2];  // after chunk p, in coarse_[p % 2]
     std::vector<TileDrawn> drawn_;
+    std::vector<int> tileOrder_;         // the chunk's tiles, busiest first
+    std::vector<std::size_t> tileLoad_;  // by tile, the chunk's records binned there
 };
 
 ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool, Share share)
@@ -293,10 +295,20 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
         const Chunk next = last ? Chunk{} : chunkOf(p + 1);
         if (!last) prepare(p + 1, next);
         const Bank& bank = banks_[p % 2];
+        // The busiest tiles first, so that the last tile to finish is a light one.
+        tileOrder_.resize(tileCount);
+        tileLoad_.assign(tileCount, 0);
+        for (std::size_t r = 0; r < current.runCount; ++r) {
+            for (std::size_t t = 0; t < tileCount; ++t) tileLoad_[t] += bank.runs[r].tiles[t].size();
+        }
+        for (std::size_t t = 0; t < tileCount; ++t) tileOrder_[t] = int(t);
+        std::stable_sort(tileOrder_.begin(), tileOrder_.end(),
+                         [&](int a, int b) { return tileLoad_[std::size_t(a)] > tileLoad_[std::size_t(b)]; });
         pool_.Run(
             int(tileCount + next.runCount),
             [&](int task) {
                 if (std::size_t(task) < tileCount) {
+                    task = tileOrder_[std::size_t(task)];
                     DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer, depth,
                              coarse_[(p + 1) % 2], coarse_[p % 2]);
                 } else {
@@ -366,9 +378,7 @@ void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t run
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);
     DrawnTriangles& drawn = drawn_[std::size_t(tile)].triangles;
-    std::size_t binned = 0;
-    for (std::size_t r = 0; r < runCount; ++r) binned += bank.runs[r].tiles[std::size_t(tile)].size();
-    drawn.Clear(binned);
+    drawn.Clear(tileLoad_[std::size_t(tile)]);
     std::int32_t minX = INT32_MAX;  // the corners' columns of what the tile draws, in subpixels
     std::int32_t maxX = INT32_MIN;
     for (std::size_t r = 0; r < runCount; ++r) {
