@@ -144,11 +144,11 @@ private:
     void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
                   const TriangleSetup& setup, const CoarseDepth& behind, Feed& feed);
     // Draws one tile of the chunk in bank (whose records binned there tileLoad_ counts), clearing its depth first in a
-    // frame's first chunk, then takes its rows' coarse depth into drawnTo, from before (as the chunk before left it)
-    // and the depth it drew.
+    // frame's first chunk, then, unless drawnTo is null (no chunk of the frame is left to read it), takes its rows'
+    // coarse depth into drawnTo, from before (as the chunk before left it) and the depth it drew.
     void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
                   const SpanRenderer& renderer, const DepthBuffer& depth, const CoarseDepth& before,
-                  CoarseDepth& drawnTo);
+                  CoarseDepth* drawnTo);
     // The size of the runs that total triangles are cut into for workers.
     static std::size_t RunSize(std::size_t total, int workers);
     // The workers a frame of total triangles on pixels viewport pixels is drawn by.
@@ -310,7 +310,7 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
                 if (std::size_t(task) < tileCount) {
                     task = tileOrder_[std::size_t(task)];
                     DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer, depth,
-                             coarse_[(p + 1) % 2], coarse_[p % 2]);
+                             coarse_[(p + 1) % 2], p + 2 < chunkCount ? &coarse_[p % 2] : nullptr);
                 } else {
                     setUpRun(p + 1, next, std::size_t(task) - tileCount);
                 }
@@ -373,7 +373,7 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
 void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows,
                                                bool clearDepth, int height, const SpanRenderer& renderer,
                                                const DepthBuffer& depth, const CoarseDepth& before,
-                                               CoarseDepth& drawnTo) {
+                                               CoarseDepth* drawnTo) {
     const int rowBegin = tile * tileRows;
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);
@@ -406,5 +406,5 @@ void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t run
     // A pixel it drew has its centre within the corners' columns.
     const int columnBegin = minX <= maxX ? int(minX >> kSubpixelBits) : 0;
     const int columnEnd = minX <= maxX ? int(maxX >> kSubpixelBits) + 1 : 0;
-    drawnTo.Update(before, depth, rowBegin, rowEnd, columnBegin, columnEnd);
+    if (drawnTo) drawnTo->Update(before, depth, rowBegin, rowEnd, columnBegin, columnEnd);
 }
