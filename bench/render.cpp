@@ -12,6 +12,14 @@
 // BM_GameAtScale draws the landed view, alone and with a crowd of 1,000 bodies spawned as the U
 // key spawns them (around the man, in view), at render scales 1, 2 and 3 (640 x 480 to 1920 x 1440) on each device.
 // Target: the threaded device draws the landed view at scale 3 in at most 8 ms on 8 cores.
+//
+// BM_CrowdFrame draws the game's own crowd as a player sees it after holding U: 1,000 bodies
+// spawned at (0, 500, 0) one a pass, as the headless game with --seed 4 spawns them, then 200
+// passes of their falling and piling, in view of the camera; on the reference device (workers
+// 0) and on the threaded device with 1, 2, 4 and 8 workers, all drawing every frame (the 2 -> 8
+// speed-up of the crowd's render: target 3.5). BM_LandedFrame draws the view after landing,
+// with no crowd, likewise, and on the game's own threaded device (workers -1), which sizes each
+// frame's share of its workers to the frame's work.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +39,8 @@
 #include "render/platform/window.h"
 #include "render/raster/device_guids.h"
 #include "render/raster/render_pipeline.h"
+#include "render/scene/device.h"
+#include "render/scene/root.h"
 #include "render/scene/viewport.h"
 
 namespace {
@@ -285,6 +295,87 @@ void BM_GameAtScale(benchmark::State& state) {
 BENCHMARK(BM_GameAtScale)
     ->ArgNames({"threaded", "bodies", "scale"})
     ->ArgsProduct({{0, 1}, {0, 1000}, {1, 2, 3}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The game's world after bodies spawned as U held spawns them and kLivingPasses passes more,
+// with the camera placed for a frame, drawn by a viewport of the device the benchmark case
+// makes. Its passes draw nothing: each case builds it in a few seconds.
+class GameView {
+public:
+    static constexpr int kCrowdSeed = 4;
+    static constexpr int kLivingPasses = 200;
+
+    explicit GameView(int bodies)
+        : window_(std::make_shared<Window>(WindowMode::Headless)),
+          world_(0, window_, StandardWorld::Time::AsTheGame, "", 1, kCrowdSeed) {
+        D3dRMm::RetainedRoot()->SetDrawing(false);  // the passes move the world, nobody sees them
+        if (bodies > 0) {
+            world_.SpawnAsTheGame(bodies);
+        } else {
+            PlayerBody().LeftBedro_Turn();  // the first step lands him
+        }
+        for (int pass = 0; pass < kLivingPasses; ++pass) world_.Tick();
+        D3dRMm::RetainedRoot()->SetDrawing(true);
+        world_.Draw();  // the camera placed
+    }
+    ~GameView() { D3dRMm::ReleaseDisplay(); }
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
+
+    // Draws the view with a device of the kind (workers 0: the reference device; -1: the game's
+    // threaded device; else the threaded device with that many workers drawing every frame).
+    void Measure(benchmark::State& state, int workers) {
+        const auto pixels = std::make_shared<ColorBuffer>(kWidth, kHeight);
+        const auto device = workers == 0 ? std::make_shared<Device>(RasterDevice::Reference, *pixels, pixels)
+                            : workers == -1
+                                ? std::make_shared<Device>(RasterDevice::Threaded, *pixels, pixels)
+                                : std::make_shared<Device>(RasterDevice::Threaded, *pixels, pixels, workers);
+        device->SetDither(1);
+        const auto viewport =
+            D3dRMm::RetainedRoot()->CreateViewport(device, D3dRMm::CameraFrame(), 0, 0, kWidth, kHeight);
+        viewport->SetBack(3000.0f);
+        for (auto _ : state) {
+            viewport->Render();
+            benchmark::DoNotOptimize(pixels->Pixels().data());
+        }
+        const RenderStatistics& statistics = viewport->LastStatistics();
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["workers"] = device->Pipeline().LastFrameWorkers();
+        state.counters["triangles"] = double(statistics.trianglesIn);
+        state.counters["drawn"] = double(statistics.drawn);
+        state.counters["bodies"] = double(world_.Bodies().size());
+    }
+
+private:
+    std::shared_ptr<Window> window_;
+    StandardWorld world_;
+};
+
+void BM_CrowdFrame(benchmark::State& state) {
+    GameView(1000).Measure(state, int(state.range(0)));
+}
+BENCHMARK(BM_CrowdFrame)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LandedFrame(benchmark::State& state) {
+    GameView(0).Measure(state, int(state.range(0)));
+}
+BENCHMARK(BM_LandedFrame)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(-1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -19,8 +19,7 @@
 #include "world/shared_random.h"
 
 namespace {
-constexpr int kTickMs = 16;   // the headless game's clock step per pass
-constexpr int kGameSeed = 1;  // the seed of the game's crowd measurement
+constexpr int kTickMs = 16;  // the headless game's clock step per pass
 constexpr int kSpawnTicks = 1000;
 
 // The form's platform: the window or none, the clock, no input.
@@ -30,18 +29,18 @@ FrmMain::Platform FormPlatform(const std::shared_ptr<Window>& window, VirtualClo
 
 // A fresh game on the build folder's data, its random generator seeded and reading the clock.
 Game::Settings GameSettings(VirtualClock& clock, StandardWorld::Time time, const std::string& deviceGuid,
-                            int renderScale) {
+                            int renderScale, int gameSeed) {
     return {{WALKER_BINARY_DIR, "", deviceGuid, renderScale},
             [&clock] { return clock.TimeOfDay(); },
-            time == StandardWorld::Time::AsTheGame ? kGameSeed : 7,
+            time == StandardWorld::Time::AsTheGame ? gameSeed : 7,
             Game::kCrowdLimit};
 }
 }  // namespace
 
 StandardWorld::StandardWorld(int bodyCount, const std::shared_ptr<Window>& window, Time time,
-                             const std::string& deviceGuid, int renderScale)
-    : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(kGameSeed) : 43200.0),
-      form_(FormPlatform(window, clock_), GameSettings(clock_, time, deviceGuid, renderScale)) {
+                             const std::string& deviceGuid, int renderScale, int gameSeed)
+    : clock_(time == Time::AsTheGame ? kTickMs : 0, time == Time::AsTheGame ? double(gameSeed % 86400) : 43200.0),
+      form_(FormPlatform(window, clock_), GameSettings(clock_, time, deviceGuid, renderScale, gameSeed)) {
     form_.SetUp();
 
     // Bodies scattered over the terrain (a fixed sequence of its own, so that the world's

@@ -27,9 +27,10 @@ public:
     // the ground; deviceGuid chooses the display's device ("" the default). Throws
     // std::runtime_error when a body would stand where there is no terrain, PlatformError when
     // the game's data cannot be read.
-    // renderScale: the display's picture at that many times 640 x 480.
+    // renderScale: the display's picture at that many times 640 x 480. gameSeed: the seed the
+    // clock and the random generator run as the headless game's with, when time is AsTheGame.
     explicit StandardWorld(int bodyCount, const std::shared_ptr<Window>& window = nullptr, Time time = Time::Noon,
-                           const std::string& deviceGuid = "", int renderScale = 1);
+                           const std::string& deviceGuid = "", int renderScale = 1, int gameSeed = 1);
     ~StandardWorld();
 
     // Spawns bodies at (0, 500, 0) as the U key held down does, one pass's spawns and then a

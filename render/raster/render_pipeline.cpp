@@ -6,9 +6,11 @@
 #include "render/raster/usable_cores.h"
 
 RenderPipeline::RenderPipeline(RasterDevice device)
-    : RenderPipeline(device, device == RasterDevice::Threaded ? UsableCoreCount() : 1) {}
+    : RenderPipeline(device, device == RasterDevice::Threaded ? UsableCoreCount() : 1,
+                     ThreadedRasterizer::Share::SizedToWork) {}
 
-RenderPipeline::RenderPipeline(RasterDevice device, int workerCount) : device_(device) {
+RenderPipeline::RenderPipeline(RasterDevice device, int workerCount, ThreadedRasterizer::Share share)
+    : device_(device) {
     if (workerCount < 1 || (device == RasterDevice::Reference && workerCount != 1)) {
         throw PlatformError(
             "RenderPipeline: worker count " + std::to_string(workerCount) +
@@ -16,9 +18,11 @@ RenderPipeline::RenderPipeline(RasterDevice device, int workerCount) : device_(d
     }
     pool_ = std::make_unique<ThreadPool>(workerCount);
     if (device == RasterDevice::Threaded) {
-        threaded_ = std::make_unique<ThreadedRasterizer>(*pool_);
+        threaded_ = std::make_unique<ThreadedRasterizer>(*pool_, share);
     }
 }
+
+int RenderPipeline::LastFrameWorkers() const { return threaded_ ? threaded_->LastFrameWorkers() : 1; }
 
 RenderStatistics RenderPipeline::Render(std::span<const CameraTriangle> triangles, const Projection& projection,
                                         ColorBuffer& color, Dither dither) {

@@ -21,14 +21,20 @@
 
 class RenderPipeline {
 public:
-    // The threaded device uses one worker per core the process may use (UsableCoreCount()).
+    // The threaded device has one worker per core the process may use (UsableCoreCount()), and
+    // draws each frame on as many of them as its work keeps busy.
     explicit RenderPipeline(RasterDevice device);
-    // The threaded device with workerCount >= 1 workers, for tests and benchmarks. Throws
-    // PlatformError for a count below 1, or for a reference device with more than one.
-    RenderPipeline(RasterDevice device, int workerCount);
+    // The threaded device with workerCount >= 1 workers, for tests and benchmarks, drawing every
+    // frame on all of them unless share says otherwise. Throws PlatformError for a count below
+    // 1, or for a reference device with more than one.
+    RenderPipeline(RasterDevice device, int workerCount,
+                   ThreadedRasterizer::Share share = ThreadedRasterizer::Share::AllWorkers);
 
     RasterDevice Device() const { return device_; }
     int WorkerCount() const { return pool_->WorkerCount(); }
+    // The workers the last frame was drawn by: always 1 on the reference device; on the threaded
+    // device 0 before the first.
+    int LastFrameWorkers() const;
     // The device's threads, free to use between renders.
     ThreadPool& Workers() { return *pool_; }
 

@@ -1,5 +1,6 @@
 #include "render/raster/thread_pool.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <string>
@@ -43,9 +44,10 @@ ThreadPool::ThreadPool(int workerCount) {
     if (workerCount < 1) {
         throw PlatformError("ThreadPool: worker count " + std::to_string(workerCount) + " must be at least 1");
     }
+    sleepers_ = std::make_unique<Sleeper[]>(std::size_t(workerCount - 1));
     threads_.reserve(std::size_t(workerCount - 1));
     for (int i = 1; i < workerCount; ++i) {
-        threads_.emplace_back([this] { WorkerLoop(); });
+        threads_.emplace_back([this, i] { WorkerLoop(i); });
     }
 }
 
@@ -53,19 +55,24 @@ ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(mutex_);
         stopping_.store(true);
+        for (std::size_t i = 0; i < threads_.size(); ++i) sleepers_[i].wake.notify_one();
     }
-    wake_.notify_all();
     for (std::thread& thread : threads_) {
         thread.join();
     }
 }
 
-void ThreadPool::Run(int taskCount, const std::function<void(int)>& task) {
+void ThreadPool::Run(int taskCount, const std::function<void(int)>& task, int workers) {
     assert(taskCount >= 0);
     if (taskCount == 0) {
         return;
     }
-    bool wake = false;
+    workers = std::clamp(std::min(workers, taskCount), 1, WorkerCount());
+    if (workers == 1) {
+        // In order on this thread: the first task to throw is the lowest-numbered failing one.
+        for (int index = 0; index < taskCount; ++index) task(index);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         assert(job_ == nullptr && busyWorkers_.load() == 0);
@@ -74,11 +81,12 @@ void ThreadPool::Run(int taskCount, const std::function<void(int)>& task) {
         nextTask_.store(0, std::memory_order_relaxed);
         failedTask_ = -1;
         failure_ = nullptr;
+        jobWorkers_.store(workers, std::memory_order_relaxed);
         generation_.fetch_add(1, std::memory_order_release);
-        wake = sleepingWorkers_ > 0;
-    }
-    if (wake) {
-        wake_.notify_all();
+        // Only the job's own workers are woken; the rest sleep on.
+        for (int i = 1; i < workers; ++i) {
+            if (sleepers_[std::size_t(i - 1)].sleeping) sleepers_[std::size_t(i - 1)].wake.notify_one();
+        }
     }
     RunTasks(task, taskCount);
     // Every task has been taken; wait for the workers still running one.
@@ -118,18 +126,22 @@ void ThreadPool::RunTasks(const std::function<void(int)>& task, int taskCount) {
     }
 }
 
-void ThreadPool::WorkerLoop() {
+void ThreadPool::WorkerLoop(int index) {
     std::uint64_t seen = 0;
+    Sleeper& sleeper = sleepers_[std::size_t(index - 1)];
     for (;;) {
+        // A job this worker takes part in, or the end. A job for fewer workers leaves it be:
+        // it spins out its time and sleeps.
         const auto news = [&] {
-            return stopping_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+            return stopping_.load(std::memory_order_acquire) || (generation_.load(std::memory_order_acquire) != seen &&
+                                                                 index < jobWorkers_.load(std::memory_order_acquire));
         };
         SpinUntil(news);
         std::unique_lock lock(mutex_);
         if (!news()) {
-            ++sleepingWorkers_;
-            wake_.wait(lock, news);
-            --sleepingWorkers_;
+            sleeper.sleeping = true;
+            sleeper.wake.wait(lock, news);
+            sleeper.sleeping = false;
         }
         if (stopping_.load()) {
             return;

@@ -23,11 +23,17 @@
 // Tiles are bands of whole rows, about four per worker: splitting rows as well cost more in
 // partial spans than it gained in balance, and more bands keep more triangles' edges for no gain
 // in speed; fewer leave a crowd in too few bands for the workers to share.
+//
+// A frame is drawn by as many of the pool's workers as its work keeps busy, reckoned from the
+// triangles handed over and the viewport's pixels: a light frame spread over every core costs
+// more in waking and spinning than it saves, so it takes a few of them; a crowd takes all. The
+// workers never change the image, only who draws which tile.
 
 #include "render/raster/threaded_rasterizer.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +60,14 @@ constexpr std::size_t kMinRun = 64;
 // Tiles per worker, for balance: empty sky and busy ground are drawn by whoever is free.
 constexpr int kTilesPerWorker = 4;
 
+// What a frame's work is reckoned at, in nanoseconds on one core: each triangle handed over
+// (moved, set up, binned and drawn as a crowd's are) and each pixel of the viewport (cleared,
+// and mostly filled); and the least work worth a worker of its own: below it, waking a worker
+// and its spinning after the job cost about as much as it takes over.
+constexpr double kTriangleNanoseconds = 200.0;
+constexpr double kPixelNanoseconds = 3.0;
+constexpr double kNanosecondsPerWorker = 500000.0;
+
 constexpr std::uint32_t kNoEdges = ~std::uint32_t(0);
 
 // How many entries of a tile's bin ahead its triangles are fetched into the cache.
@@ -73,7 +87,9 @@ thread_local SetUpScratch scratch;
 
 class ThreadedRasterizer::ChunkDrawer {
 public:
-    explicit ChunkDrawer(ThreadPool& pool) : pool_(pool) {}
+    ChunkDrawer(ThreadPool& pool, Share share) : pool_(pool), share_(share) {}
+
+    int LastFrameWorkers() const { return lastWorkers_; }
 
     // Where each batch starts in the numbering of the whole input; reused from frame to frame.
     std::vector<std::size_t>& BatchStarts() { return batchStarts_; }
@@ -127,25 +143,34 @@ private:
     template <typename Feed>
     void SetUpRun(Bank& bank, Run& run, std::size_t begin, std::size_t end, std::size_t tileCount, int tileRows,
                   const TriangleSetup& setup, const CoarseDepth& behind, Feed& feed);
-    // Draws one tile of the chunk in bank, clearing its depth first in a frame's first chunk, then
-    // takes its rows' coarse depth into drawnTo, from before (as the chunk before left it) and the
-    // depth it drew.
+    // Draws one tile of the chunk in bank (whose records binned there tileLoad_ counts), clearing its depth first in a
+    // frame's first chunk, then, unless drawnTo is null (no chunk of the frame is left to read it), takes its rows'
+    // coarse depth into drawnTo, from before (as the chunk before left it) and the depth it drew.
     void DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows, bool clearDepth, int height,
                   const SpanRenderer& renderer, const DepthBuffer& depth, const CoarseDepth& before,
-                  CoarseDepth& drawnTo);
-    // The size of the runs that total triangles are cut into.
-    std::size_t RunSize(std::size_t total) const;
+                  CoarseDepth* drawnTo);
+    // The size of the runs that total triangles are cut into for workers.
+    static std::size_t RunSize(std::size_t total, int workers);
+    // The workers a frame of total triangles on pixels viewport pixels is drawn by.
+    int WorkersFor(std::size_t total, std::int64_t pixels) const;
 
     ThreadPool& pool_;
+    Share share_;
+    int lastWorkers_ = 0;
     std::vector<std::size_t> batchStarts_;
     Bank banks_[2];
     CoarseDepth coarse_[2];  // after chunk p, in coarse_[p % 2]
     std::vector<TileDrawn> drawn_;
+    std::vector<int> tileOrder_;         // the chunk's tiles, busiest first
+    std::vector<std::size_t> tileLoad_;  // by tile, the chunk's records binned there
 };
 
-ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool) : pool_(pool), drawer_(std::make_unique<ChunkDrawer>(pool)) {}
+ThreadedRasterizer::ThreadedRasterizer(ThreadPool& pool, Share share)
+    : pool_(pool), drawer_(std::make_unique<ChunkDrawer>(pool, share)) {}
 
 ThreadedRasterizer::~ThreadedRasterizer() = default;
+
+int ThreadedRasterizer::LastFrameWorkers() const { return drawer_->LastFrameWorkers(); }
 
 void ThreadedRasterizer::ChunkDrawer::Bank::Reserve(std::size_t records) {
     const std::size_t size = (records + kBlock - 1) / kBlock * kBlock;
@@ -162,9 +187,15 @@ void ThreadedRasterizer::ChunkDrawer::Bank::Reserve(std::size_t records) {
     storeSize = size;
 }
 
-std::size_t ThreadedRasterizer::ChunkDrawer::RunSize(std::size_t total) const {
-    const std::size_t wanted = std::size_t(pool_.WorkerCount()) * kRunsPerWorker;
+std::size_t ThreadedRasterizer::ChunkDrawer::RunSize(std::size_t total, int workers) {
+    const std::size_t wanted = std::size_t(workers) * kRunsPerWorker;
     return std::max(kMinRun, (total + wanted - 1) / wanted);
+}
+
+int ThreadedRasterizer::ChunkDrawer::WorkersFor(std::size_t total, std::int64_t pixels) const {
+    if (share_ == Share::AllWorkers) return pool_.WorkerCount();
+    const double work = double(total) * kTriangleNanoseconds + double(pixels) * kPixelNanoseconds;
+    return int(std::clamp(std::ceil(work / kNanosecondsPerWorker), 1.0, double(pool_.WorkerCount())));
 }
 
 RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Projection& projection, ColorBuffer& color,
@@ -202,7 +233,9 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
                                                            ColorBuffer& color, DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
-    const int wantedRows = projection.height / (pool_.WorkerCount() * kTilesPerWorker);
+    const int workers = WorkersFor(total, std::int64_t(projection.width) * projection.height);
+    lastWorkers_ = workers;
+    const int wantedRows = projection.height / (workers * kTilesPerWorker);
     const int tileRows =
         std::clamp((wantedRows + kTileRowStep - 1) / kTileRowStep * kTileRowStep, kTileRowStep, kMaxTileRows);
     const std::size_t tileCount = std::size_t((projection.height + tileRows - 1) / tileRows);
@@ -221,7 +254,7 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
         Chunk chunk;
         chunk.begin = total * p / chunkCount;
         const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
-        chunk.runSize = RunSize(size);
+        chunk.runSize = RunSize(size, workers);
         chunk.runCount = (size + chunk.runSize - 1) / chunk.runSize;  // 0 for an empty chunk
         return chunk;
     };
@@ -235,7 +268,8 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
         const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
         if (const std::size_t most = size * TriangleSetup::kMaxPieces + chunk.runCount * kBlock;
             most > bank.storeSize) {
-            const std::size_t largestRuns = (kChunkTriangles + RunSize(kChunkTriangles) - 1) / RunSize(kChunkTriangles);
+            const std::size_t largestRun = RunSize(kChunkTriangles, pool_.WorkerCount());
+            const std::size_t largestRuns = (kChunkTriangles + largestRun - 1) / largestRun;
             bank.Reserve(std::max(most, kChunkTriangles * TriangleSetup::kMaxPieces + largestRuns * kBlock));
         }
         bank.nextBlock.store(0, std::memory_order_relaxed);
@@ -253,21 +287,35 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
     // drawing chunk p does not write.
     Chunk current = chunkOf(0);
     prepare(0, current);
-    pool_.Run(int(current.runCount), [&](int r) { setUpRun(0, current, std::size_t(r)); });
+    pool_.Run(
+        int(current.runCount), [&](int r) { setUpRun(0, current, std::size_t(r)); }, workers);
     RenderStatistics statistics;
     for (std::size_t p = 0; p < chunkCount; ++p) {
         const bool last = p + 1 == chunkCount;
         const Chunk next = last ? Chunk{} : chunkOf(p + 1);
         if (!last) prepare(p + 1, next);
         const Bank& bank = banks_[p % 2];
-        pool_.Run(int(tileCount + next.runCount), [&](int task) {
-            if (std::size_t(task) < tileCount) {
-                DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer, depth,
-                         coarse_[(p + 1) % 2], coarse_[p % 2]);
-            } else {
-                setUpRun(p + 1, next, std::size_t(task) - tileCount);
-            }
-        });
+        // The busiest tiles first, so that the last tile to finish is a light one.
+        tileOrder_.resize(tileCount);
+        tileLoad_.assign(tileCount, 0);
+        for (std::size_t r = 0; r < current.runCount; ++r) {
+            for (std::size_t t = 0; t < tileCount; ++t) tileLoad_[t] += bank.runs[r].tiles[t].size();
+        }
+        for (std::size_t t = 0; t < tileCount; ++t) tileOrder_[t] = int(t);
+        std::stable_sort(tileOrder_.begin(), tileOrder_.end(),
+                         [&](int a, int b) { return tileLoad_[std::size_t(a)] > tileLoad_[std::size_t(b)]; });
+        pool_.Run(
+            int(tileCount + next.runCount),
+            [&](int task) {
+                if (std::size_t(task) < tileCount) {
+                    task = tileOrder_[std::size_t(task)];
+                    DrawTile(bank, current.runCount, task, tileRows, p == 0, projection.height, renderer, depth,
+                             coarse_[(p + 1) % 2], p + 2 < chunkCount ? &coarse_[p % 2] : nullptr);
+                } else {
+                    setUpRun(p + 1, next, std::size_t(task) - tileCount);
+                }
+            },
+            workers);
         for (std::size_t r = 0; r < current.runCount; ++r) statistics += bank.runs[r].statistics;
         current = next;
     }
@@ -325,14 +373,12 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
 void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t runCount, int tile, int tileRows,
                                                bool clearDepth, int height, const SpanRenderer& renderer,
                                                const DepthBuffer& depth, const CoarseDepth& before,
-                                               CoarseDepth& drawnTo) {
+                                               CoarseDepth* drawnTo) {
     const int rowBegin = tile * tileRows;
     const int rowEnd = std::min(height, rowBegin + tileRows);
     if (clearDepth) renderer.ClearDepth(rowBegin, rowEnd);
     DrawnTriangles& drawn = drawn_[std::size_t(tile)].triangles;
-    std::size_t binned = 0;
-    for (std::size_t r = 0; r < runCount; ++r) binned += bank.runs[r].tiles[std::size_t(tile)].size();
-    drawn.Clear(binned);
+    drawn.Clear(tileLoad_[std::size_t(tile)]);
     std::int32_t minX = INT32_MAX;  // the corners' columns of what the tile draws, in subpixels
     std::int32_t maxX = INT32_MIN;
     for (std::size_t r = 0; r < runCount; ++r) {
@@ -360,5 +406,5 @@ void ThreadedRasterizer::ChunkDrawer::DrawTile(const Bank& bank, std::size_t run
     // A pixel it drew has its centre within the corners' columns.
     const int columnBegin = minX <= maxX ? int(minX >> kSubpixelBits) : 0;
     const int columnEnd = minX <= maxX ? int(maxX >> kSubpixelBits) + 1 : 0;
-    drawnTo.Update(before, depth, rowBegin, rowEnd, columnBegin, columnEnd);
+    if (drawnTo) drawnTo->Update(before, depth, rowBegin, rowEnd, columnBegin, columnEnd);
 }

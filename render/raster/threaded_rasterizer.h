@@ -21,11 +21,17 @@ class ThreadedRasterizer {
 public:
     static constexpr std::size_t kChunkTriangles = 16384;
 
+    // Which of the pool's workers draw a frame: all of them, or as many as its work keeps busy
+    // (reckoned from its triangles and pixels: a light frame takes few, a crowd all).
+    enum class Share { AllWorkers, SizedToWork };
+
     // Runs on pool, which must outlive it.
-    explicit ThreadedRasterizer(ThreadPool& pool);
+    explicit ThreadedRasterizer(ThreadPool& pool, Share share = Share::AllWorkers);
     ~ThreadedRasterizer();
 
     int WorkerCount() const { return pool_.WorkerCount(); }
+    // The workers the last frame was drawn by (0 before the first).
+    int LastFrameWorkers() const;
 
     // As Rasterizer::Draw; also throws PlatformError when a frame's screen triangles could not
     // be numbered in 32 bits.

@@ -1,9 +1,9 @@
 // The viewport's gather. The walk of the scene runs on the device's threads: the scene frame's
 // own visuals and lights in one slice, the subtrees of its children in slices of consecutive
-// children, each slice collecting the visuals whose box the view volume does not exclude (of a
-// large mesh, the triangles of the hierarchy leaves it does not exclude). The slices are read in
-// place, in order, never copied into one list: a crowd's visuals would be kept twice (the
-// frames' world transforms may be filled for separate subtrees at once).
+// children (of a scene of few children, both slices walked by the calling thread alone), each slice collecting the
+// visuals whose box the view volume does not exclude (of a large mesh, the triangles of the hierarchy leaves it does
+// not exclude). The slices are read in place, in order, never copied into one list: a crowd's visuals would be kept
+// twice (the frames' world transforms may be filled for separate subtrees at once).
 //
 // The gather is then the device's TriangleSource: the device's threads move ranges of the
 // scene's triangle order into camera space as they set them up, skipping faces that clearly turn
@@ -36,7 +36,7 @@ constexpr float kFront = 1.0f;
 // The walk of the scene is split into about this many slices per worker, by the scene's
 // children, for balance; no slice walks fewer than kMinWalkSlice of them.
 constexpr std::size_t kWalkSlicesPerWorker = 4;
-constexpr std::size_t kMinWalkSlice = 64;
+constexpr std::size_t kMinWalkSlice = 32;
 
 // The scene a frame belongs to: the frame at the top of its hierarchy.
 const Frame& TopOf(const Frame& frame) {
@@ -158,16 +158,26 @@ void Viewport::Gather::Walk(const Frame& scene, const glm::mat4& view, const Vie
         slice.lights.clear();
         slice.triangleCount = 0;
     };
-    clear(walkSlices_[0]);
-    CollectOwn(scene, view, volume, walkSlices_[0]);
-    workers.Run(int(childSlices), [&](int k) {
-        WalkSlice& slice = walkSlices_[std::size_t(k) + 1];
+    const auto walk = [&](std::size_t k) {
+        WalkSlice& slice = walkSlices_[k];
         clear(slice);
-        const std::size_t end = children.size() * std::size_t(k + 1) / childSlices;
-        for (std::size_t c = children.size() * std::size_t(k) / childSlices; c < end; ++c) {
+        if (k == 0) {
+            CollectOwn(scene, view, volume, slice);
+            return;
+        }
+        const std::size_t end = children.size() * k / childSlices;
+        for (std::size_t c = children.size() * (k - 1) / childSlices; c < end; ++c) {
             CollectVisible(*children[c], view, volume, slice);
         }
-    });
+    };
+    if (childSlices == 1) {
+        // Few children: a job of its own would cost more than it shares.
+        walk(0);
+        walk(1);
+    } else {
+        // The scene's own visuals (the terrain's hierarchy) are walked while the children are.
+        workers.Run(int(childSlices) + 1, [&](int k) { walk(std::size_t(k)); });
+    }
 
     // Taken in order, the slices give what one walk of the whole scene would: slice k's
     // triangles follow those of the slices before it.

@@ -126,6 +126,35 @@ TEST(ThreadedDeviceTest, MatchesTheReferenceDeviceBitForBit) {
     }
 }
 
+TEST(ThreadedDeviceTest, FramesSizedToTheirWorkMatchTheReferenceDevice) {
+    // A light frame is drawn by one worker, a heavy one by all eight, in tiles and runs sized to
+    // them; frames of either kind in turn on one pipeline reuse what the other left.
+    RenderPipeline reference(RasterDevice::Reference);
+    RenderPipeline sized(RasterDevice::Threaded, 8, ThreadedRasterizer::Share::SizedToWork);
+    EXPECT_EQ(sized.LastFrameWorkers(), 0);
+    const RandomScene light = MakeScene(21, 10);
+    const RandomScene middle = MakeScene(22, 3000);
+    const RandomScene heavy = MakeScene(23, 40000);
+    struct Case {
+        const RandomScene* scene;
+        int fewestWorkers, mostWorkers;
+    };
+    for (const Case& c :
+         {Case{&heavy, 8, 8}, Case{&light, 1, 1}, Case{&middle, 2, 7}, Case{&heavy, 8, 8}, Case{&light, 1, 1}}) {
+        const std::size_t count = c.scene->triangles.size();
+        const Frame expected = RenderFrame(reference, c.scene->triangles, Dither::On);
+        const Frame actual = RenderFrame(sized, c.scene->triangles, Dither::On);
+        EXPECT_EQ(actual.statistics, expected.statistics) << count << " triangles";
+        EXPECT_TRUE(actual.image.Pixels() == expected.image.Pixels()) << count << " triangles";
+        EXPECT_GE(sized.LastFrameWorkers(), c.fewestWorkers) << count << " triangles";
+        EXPECT_LE(sized.LastFrameWorkers(), c.mostWorkers) << count << " triangles";
+    }
+    // Asked for a number of workers, the device draws even a light frame on all of them.
+    RenderPipeline all(RasterDevice::Threaded, 8);
+    RenderFrame(all, light.triangles, Dither::On);
+    EXPECT_EQ(all.LastFrameWorkers(), 8);
+}
+
 TEST(ThreadedDeviceTest, RepeatedFramesAreIdentical) {
     // The pool and the per-run buffers are reused; nothing may leak from one frame into the next.
     const RandomScene first = MakeScene(11, 2000);
@@ -452,6 +481,36 @@ TEST(ThreadPoolTest, RunsEveryTaskOnceOnSeveralThreads) {
         }
     }
     EXPECT_GT(threads.size(), 1u);
+}
+
+TEST(ThreadPoolTest, AJobRunsOnNoMoreWorkersThanItIsGiven) {
+    // Each task waits a little, so that every worker free to take part would.
+    ThreadPool pool(6);
+    struct Case {
+        int workers, tasks, most;
+    };
+    for (const Case& c :
+         {Case{1, 20, 1}, Case{0, 5, 1}, Case{2, 40, 2}, Case{3, 2, 2}, Case{4, 40, 4}, Case{99, 40, 6}}) {
+        for (int round = 0; round < 10; ++round) {
+            std::mutex mutex;
+            std::set<std::thread::id> threads;
+            std::atomic<int> runs{0};
+            pool.Run(
+                c.tasks,
+                [&](int) {
+                    runs.fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    std::lock_guard lock(mutex);
+                    threads.insert(std::this_thread::get_id());
+                },
+                c.workers);
+            ASSERT_EQ(runs.load(), c.tasks) << c.workers << " workers";
+            ASSERT_LE(int(threads.size()), c.most) << c.workers << " workers, " << c.tasks << " tasks";
+            if (c.most == 1) {
+                EXPECT_EQ(*threads.begin(), std::this_thread::get_id()) << "a one-worker job runs on the caller";
+            }
+        }
+    }
 }
 
 TEST(ThreadPoolTest, RethrowsTheLowestFailingTaskAndKeepsWorking) {
