@@ -9,7 +9,7 @@
 // visuals in the parent's coordinates: a ray that meets the child's box but none of its visual
 // boxes (a ray through the middle of a crowd, between its arms and legs) is not offered, and the
 // child's frames and meshes are never entered. A search for any hit through a frame with many
-// such children looks up their visual boxes in a VisualBoxTree instead, refitted as they move.
+// such children looks up their visual boxes in a VisualBoxTree instead, grown as they move.
 //
 // ChildIndex clamps its cell numbers in floating point: a child reaching beyond about 1e9 goes
 // to the list of large children, and a ray from that far out, or one that would cross more cells
@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +48,16 @@ int CellOf(float coordinate) {
 }
 
 bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinate; }
+
+// The journal's cells are narrower, about a body's half width: a ray along one axis then meets
+// the boxes of the bodies it may cross, not those of a whole crowd beside it.
+constexpr float kJournalCellSize = 8.0f;
+int JournalCellOf(float coordinate) {
+    const float cell = std::floor(coordinate / kJournalCellSize);
+    if (!(cell > float(-kMaxCell))) return -kMaxCell;
+    if (cell > float(kMaxCell)) return kMaxCell;
+    return int(cell);
+}
 }  // namespace
 
 class ChildIndex::Grid {
@@ -60,6 +72,14 @@ public:
                const std::function<void(const Frame&)>& visit);
     void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                     const std::function<bool(const Frame&)>& visit);
+    void Prepare();
+    void QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                     const std::function<void(const Frame&)>& visit);
+    void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                          const std::function<bool(const Frame&)>& visit);
+    void BeginJournal();
+    void EndJournal();
+    bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);
 
 private:
     struct Entry {
@@ -83,13 +103,40 @@ private:
             return enter > other.enter || (enter == other.enter && order > other.order);
         }
     };
+    // What one query changes as it goes: the index's own for the game's thread, one per thread
+    // for shared queries, which leave the index as it is.
+    struct Search {
+        std::vector<std::uint32_t> visited;  // by slot: the query that last looked at it
+        std::uint32_t stamp = 0;
+        std::vector<Candidate> candidates;  // a heap, nearest on top
+        std::uint32_t order = 0;            // of the next candidate found
+        // In a QueryUntil: its visit, and whether that has returned true.
+        const std::function<bool(const Frame&)>* visitNow = nullptr;
+        bool stopped = false;
+        bool shared = false;  // reading only: a stale list of visual boxes counts as met
+    };
+    // This thread's Search for shared queries of this index.
+    Search& SharedSearch() const;
+    // A child that changed while the journal is kept: its boxes before the change, then those
+    // it had each time it was sealed, and the names of its subtree then.
+    struct JournalEntry {
+        std::uint32_t slot;
+        std::vector<Box> boxes;
+        std::uint64_t names;
+        bool sealed = false;
+    };
+    void Journal(std::uint32_t slot);
+    // Puts the boxes the changed children have now into the journal's cells.
+    void Seal();
+    void JournalBox(std::uint32_t entry, const Box& box);
     void Flush();
     // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
     // little against rounding; empty when there are more than kMaxVisualBoxes.
     static void CollectVisualBoxes(const Frame& child, std::vector<Box>& boxes);
     // Whether the ray meets one of the visual boxes of slot (true when it keeps none). The boxes
     // of a child that moved are collected again here, when a ray first needs them.
-    bool MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
+    bool MeetsAVisualBox(const Search& search, std::uint32_t slot, const glm::vec3& origin,
+                         const glm::vec3& inverseDir);
     // The tree over the visual boxes of the children in cells, brought up to date with those that
     // moved; false when there are too few children for one.
     bool UpdateBoxTree();
@@ -99,32 +146,37 @@ private:
     // Whether the entry lies in cells: neither large nor of an empty box.
     static bool InCells(const Entry& entry) { return !entry.large && entry.x1 >= entry.x0; }
     // Offers each large child in turn, until a QueryUntil's visit stops.
-    void OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
-    // The stamp of a new query, which no slot has in visited_.
-    std::uint32_t NextStamp();
+    void OfferLarge(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
+    // The stamp of a new query, which no slot has in search.visited.
+    static std::uint32_t NextStamp(Search& search);
+    void QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                   const float& limit, const std::function<void(const Frame&)>& visit);
+    void QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                        const float& limit, const std::function<bool(const Frame&)>& visit);
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
     // Adds the child in slot to candidates_ (or visits it, in a QueryUntil) when the ray meets
     // its box and it may hold required.
-    void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
-    void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+    void Offer(Search& search, std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
+               std::uint64_t required);
+    void VisitCell(Search& search, int x, int z, const glm::vec3& origin, const glm::vec3& inverseDir,
                    std::uint64_t required);
     // Offers the large children, then the children in the cells along the ray, calling
     // reached(t) once the ray has left a cell at t; stops where the ray leaves limit behind.
-    void WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+    void WalkAlongRay(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                       const std::function<void(float)>& reached);
     // Offers every child in cells, then calls reached with the largest t: for a ray the cells
     // cannot serve.
-    void OfferAllInCells(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
+    void OfferAllInCells(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
                          const std::function<void(float)>& reached);
     // The slab clip: the stretch [tEnter, tLeave] of the ray over the cells' extent in x and z
     // (y does not matter); false when the ray misses it.
     bool ClipToCells(const glm::vec3& origin, const glm::vec3& dir, float& tEnter, float& tLeave) const;
     // The grid stepper: visits the cells the ray's shadow on the x-z plane crosses from tEnter
     // to tLeave in order, calling reached(t) as the ray leaves each, until it leaves limit behind.
-    void StepThroughCells(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir, float tEnter,
-                          float tLeave, std::uint32_t stamp, std::uint64_t required, const float& limit,
+    void StepThroughCells(Search& search, const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir,
+                          float tEnter, float tLeave, std::uint64_t required, const float& limit,
                           const std::function<void(float)>& reached);
 
     struct Cell {
@@ -138,19 +190,22 @@ private:
     std::vector<Hot> hot_;                       // by slot
     std::vector<std::vector<Box>> visualBoxes_;  // by slot: CollectVisualBoxes of the child
     std::vector<bool> visualBoxesStale_;         // by slot: not collected since the child moved
-    std::vector<std::uint32_t> visited_;         // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    std::vector<Candidate> candidates_;  // a heap, nearest on top
-    std::uint32_t order_ = 0;            // of the next candidate found
-    Box smallBounds_;                    // union of the cells' extent, grown only
-    Box allBounds_;                      // union of every child's box, grown only
-    std::uint32_t stamp_ = 0;
-    // In a QueryUntil: its visit, and whether that has returned true.
-    const std::function<bool(const Frame&)>* visitNow_ = nullptr;
-    bool stopped_ = false;
+    Search own_;       // the game thread's queries
+    Box smallBounds_;  // union of the cells' extent, grown only
+    Box allBounds_;    // union of every child's box, grown only
+    const std::uint64_t id_;  // tells this index's shared searches from another's
+
+    bool journaling_ = false;
+    std::vector<JournalEntry> journal_;
+    std::vector<std::int32_t> journalOf_;  // by slot: its entry, -1 for none
+    std::vector<std::uint32_t> unsealed_;  // entries changed since they were last sealed
+    // The journal's boxes (grown against rounding) by the x-z cells they cover: entry and box.
+    std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, Box>>> journalCells_;
+    int journalZ0_ = 0, journalZ1_ = -1, journalX0_ = 0, journalX1_ = -1;  // the cells' extent
 
     VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
     bool boxTreeStale_ = true;              // children came, went or changed cells and list
@@ -159,12 +214,15 @@ private:
     std::size_t smallCount_ = 0;            // children in cells
 };
 
-ChildIndex::Grid::Grid(const Frame& parent) {
+std::atomic<std::uint64_t> gGridIds{0};
+
+ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::memory_order_relaxed) + 1) {
     entries_.reserve(parent.Children().size());
     hot_.resize(parent.Children().size());
     visualBoxes_.resize(parent.Children().size());
     visualBoxesStale_.resize(parent.Children().size(), true);
-    visited_.resize(parent.Children().size(), 0);
+    own_.visited.resize(parent.Children().size(), 0);
+    journalOf_.resize(parent.Children().size(), -1);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
@@ -181,6 +239,7 @@ void ChildIndex::Grid::MarkDirty(const Frame* child) {
         entry.dirty = true;
         dirty_.push_back(it->second);
     }
+    if (journaling_) Journal(it->second);
 }
 
 void ChildIndex::Grid::Flush() {
@@ -298,8 +357,10 @@ void ChildIndex::Grid::CollectVisualBoxes(const Frame& child, std::vector<Box>& 
     boxes.shrink_to_fit();
 }
 
-bool ChildIndex::Grid::MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
+bool ChildIndex::Grid::MeetsAVisualBox(const Search& search, std::uint32_t slot, const glm::vec3& origin,
+                                       const glm::vec3& inverseDir) {
     if (visualBoxesStale_[slot]) {
+        if (search.shared) return true;  // the child is visited, and its own faces decide
         CollectVisualBoxes(*entries_[slot].child, visualBoxes_[slot]);
         visualBoxesStale_[slot] = false;
     }
@@ -312,8 +373,8 @@ bool ChildIndex::Grid::MeetsAVisualBox(std::uint32_t slot, const glm::vec3& orig
     });
 }
 
-void ChildIndex::Grid::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
-                             std::uint64_t required) {
+void ChildIndex::Grid::Offer(Search& search, std::uint32_t slot, const glm::vec3& origin,
+                             const glm::vec3& inverseDir, std::uint64_t required) {
     const Hot& hot = hot_[slot];
     if (required != 0 && (hot.names & required) == 0) return;
     // The child's box is up to date here: a ray that misses it is not offered at all.
@@ -322,54 +383,56 @@ void ChildIndex::Grid::Offer(std::uint32_t slot, const glm::vec3& origin, const 
     // Offered in the order of the child's own box, so that the children visited are visited
     // as they would be without the visual boxes' test, which only leaves out children without a hit.
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
-        MeetsAVisualBox(slot, origin, inverseDir)) {
-        if (visitNow_ != nullptr) {
-            stopped_ = (*visitNow_)(*entries_[slot].child);
+        MeetsAVisualBox(search, slot, origin, inverseDir)) {
+        if (search.visitNow != nullptr) {
+            search.stopped = (*search.visitNow)(*entries_[slot].child);
             return;
         }
-        candidates_.push_back({enter, order_++, entries_[slot].child});
-        std::push_heap(candidates_.begin(), candidates_.end());
+        search.candidates.push_back({enter, search.order++, entries_[slot].child});
+        std::push_heap(search.candidates.begin(), search.candidates.end());
     }
 }
 
-void ChildIndex::Grid::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin,
+void ChildIndex::Grid::VisitCell(Search& search, int x, int z, const glm::vec3& origin,
                                  const glm::vec3& inverseDir, std::uint64_t required) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
     if (required != 0 && (it->second.names & required) == 0) return;
     for (const std::uint32_t slot : it->second.slots) {
-        if (visited_[slot] == stamp) continue;  // a child over several cells is offered once
-        visited_[slot] = stamp;
-        Offer(slot, origin, inverseDir, required);
-        if (stopped_) return;
+        if (search.visited[slot] == search.stamp) continue;  // a child over several cells is offered once
+        search.visited[slot] = search.stamp;
+        Offer(search, slot, origin, inverseDir, required);
+        if (search.stopped) return;
     }
 }
 
-void ChildIndex::Grid::OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required) {
+void ChildIndex::Grid::OfferLarge(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir,
+                                  std::uint64_t required) {
     for (const std::uint32_t slot : large_) {
-        Offer(slot, origin, inverseDir, required);
-        if (stopped_) return;
+        Offer(search, slot, origin, inverseDir, required);
+        if (search.stopped) return;
     }
 }
 
-std::uint32_t ChildIndex::Grid::NextStamp() {
-    if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
-        std::fill(visited_.begin(), visited_.end(), 0u);
-        stamp_ = 1;
+std::uint32_t ChildIndex::Grid::NextStamp(Search& search) {
+    if (++search.stamp == 0) {  // the stamps wrapped round: forget the old ones
+        std::fill(search.visited.begin(), search.visited.end(), 0u);
+        search.stamp = 1;
     }
-    return stamp_;
+    return search.stamp;
 }
 
-void ChildIndex::Grid::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                    const float& limit, const std::function<void(float)>& reached) {
-    const std::uint32_t stamp = NextStamp();
-    order_ = 0;
+void ChildIndex::Grid::WalkAlongRay(Search& search, const glm::vec3& origin, const glm::vec3& dir,
+                                    std::uint64_t required, const float& limit,
+                                    const std::function<void(float)>& reached) {
+    NextStamp(search);
+    search.order = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
-    OfferLarge(origin, inverseDir, required);
-    if (stopped_ || smallBounds_.Empty()) return;
+    OfferLarge(search, origin, inverseDir, required);
+    if (search.stopped || smallBounds_.Empty()) return;
     // From far out the walk over the cells cannot be sure to start in the right one.
     if (!WithinCells(origin.x) || !WithinCells(origin.z) || !std::isfinite(dir.x) || !std::isfinite(dir.z)) {
-        OfferAllInCells(origin, inverseDir, required, reached);
+        OfferAllInCells(search, origin, inverseDir, required, reached);
         return;
     }
     float tEnter = 0.0f;
@@ -379,16 +442,16 @@ void ChildIndex::Grid::WalkAlongRay(const glm::vec3& origin, const glm::vec3& di
     const double cellsCrossed =
         (double(tLeave) - double(tEnter)) * (std::abs(double(dir.x)) + std::abs(double(dir.z))) / kCellSize;
     if (!(cellsCrossed <= 4.0 * double(entries_.size()) + 16.0)) {
-        OfferAllInCells(origin, inverseDir, required, reached);
+        OfferAllInCells(search, origin, inverseDir, required, reached);
         return;
     }
-    StepThroughCells(origin, dir, inverseDir, tEnter, tLeave, stamp, required, limit, reached);
+    StepThroughCells(search, origin, dir, inverseDir, tEnter, tLeave, required, limit, reached);
 }
 
-void ChildIndex::Grid::OfferAllInCells(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
-                                       const std::function<void(float)>& reached) {
-    for (std::uint32_t slot = 0; slot < entries_.size() && !stopped_; ++slot) {
-        if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
+void ChildIndex::Grid::OfferAllInCells(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir,
+                                       std::uint64_t required, const std::function<void(float)>& reached) {
+    for (std::uint32_t slot = 0; slot < entries_.size() && !search.stopped; ++slot) {
+        if (!entries_[slot].large) Offer(search, slot, origin, inverseDir, required);
     }
     reached(std::numeric_limits<float>::max());
 }
@@ -408,9 +471,10 @@ bool ChildIndex::Grid::ClipToCells(const glm::vec3& origin, const glm::vec3& dir
     return tEnter <= tLeave;
 }
 
-void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir,
-                                        float tEnter, float tLeave, std::uint32_t stamp, std::uint64_t required,
-                                        const float& limit, const std::function<void(float)>& reached) {
+void ChildIndex::Grid::StepThroughCells(Search& search, const glm::vec3& origin, const glm::vec3& dir,
+                                        const glm::vec3& inverseDir, float tEnter, float tLeave,
+                                        std::uint64_t required, const float& limit,
+                                        const std::function<void(float)>& reached) {
     const float startX = origin.x + dir.x * tEnter;
     const float startZ = origin.z + dir.z * tEnter;
     int x = CellOf(startX);
@@ -431,8 +495,8 @@ void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) +
                          8;
     for (int steps = 0; steps < maxSteps; ++steps) {
-        VisitCell(x, z, stamp, origin, inverseDir, required);
-        if (stopped_) return;
+        VisitCell(search, x, z, origin, inverseDir, required);
+        if (search.stopped) return;
         const float leaves = std::min(tMaxX, tMaxZ);
         reached(leaves);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
@@ -451,44 +515,220 @@ void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3
 void ChildIndex::Grid::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                              const std::function<void(const Frame&)>& visit) {
     Flush();
-    candidates_.clear();
+    QueryWith(own_, origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                 const float& limit, const std::function<void(const Frame&)>& visit) {
+    search.candidates.clear();
     // Every child whose box the ray enters before t is among the candidates once the ray has
     // left the cells up to t, so those are visited then, from the heap, nearest first.
     auto visitUpTo = [&](float t) {
-        while (!candidates_.empty() && candidates_.front().enter <= std::min(t, limit)) {
-            std::pop_heap(candidates_.begin(), candidates_.end());
-            const Frame* child = candidates_.back().child;
-            candidates_.pop_back();
+        auto& candidates = search.candidates;
+        while (!candidates.empty() && candidates.front().enter <= std::min(t, limit)) {
+            std::pop_heap(candidates.begin(), candidates.end());
+            const Frame* child = candidates.back().child;
+            candidates.pop_back();
             visit(*child);
         }
     };
-    WalkAlongRay(origin, dir, required, limit, visitUpTo);
+    WalkAlongRay(search, origin, dir, required, limit, visitUpTo);
     visitUpTo(limit);
 }
 
 void ChildIndex::Grid::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
                                   const float& limit, const std::function<bool(const Frame&)>& visit) {
     Flush();
-    visitNow_ = &visit;
-    stopped_ = false;
-    if (!UpdateBoxTree()) {
-        WalkAlongRay(origin, dir, required, limit, [](float) {});
+    const bool tree = UpdateBoxTree();
+    QueryUntilWith(own_, tree, origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir,
+                                      std::uint64_t required, const float& limit,
+                                      const std::function<bool(const Frame&)>& visit) {
+    search.visitNow = &visit;
+    search.stopped = false;
+    if (!tree) {
+        WalkAlongRay(search, origin, dir, required, limit, [](float) {});
     } else {
-        const std::uint32_t stamp = NextStamp();
+        const std::uint32_t stamp = NextStamp(search);
         const glm::vec3 inverseDir = 1.0f / dir;
-        OfferLarge(origin, inverseDir, required);
+        OfferLarge(search, origin, inverseDir, required);
         // A child is visited once, at the first of its visual boxes the ray meets: where the
         // ray meets none, no face of the child can be hit.
-        if (!stopped_) {
+        if (!search.stopped) {
             boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
-                if (visited_[slot] == stamp) return false;
-                visited_[slot] = stamp;
+                if (search.visited[slot] == stamp) return false;
+                search.visited[slot] = stamp;
                 return visit(*entries_[slot].child);
             });
         }
     }
-    visitNow_ = nullptr;
-    stopped_ = false;
+    search.visitNow = nullptr;
+    search.stopped = false;
+}
+
+// ---- shared queries --------------------------------------------------------------------------
+
+ChildIndex::Grid::Search& ChildIndex::Grid::SharedSearch() const {
+    struct Held {
+        std::uint64_t grid = 0;
+        Search search;
+    };
+    thread_local Held held;
+    if (held.grid != id_ || held.search.visited.size() != entries_.size()) {
+        held.grid = id_;
+        held.search.visited.assign(entries_.size(), 0u);
+        held.search.stamp = 0;
+        held.search.shared = true;
+    }
+    return held.search;
+}
+
+void ChildIndex::Grid::Prepare() {
+    Flush();
+    UpdateBoxTree();
+}
+
+void ChildIndex::Grid::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                   const float& limit, const std::function<void(const Frame&)>& visit) {
+    if (!dirty_.empty()) throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
+    QueryWith(SharedSearch(), origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                        const float& limit, const std::function<bool(const Frame&)>& visit) {
+    const bool tree = smallCount_ >= kTreeChildren;
+    if (!dirty_.empty() || !treeDirty_.empty() || (tree && (boxTreeStale_ || boxTree_.Empty()))) {
+        throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
+    }
+    QueryUntilWith(SharedSearch(), tree, origin, dir, required, limit, visit);
+}
+
+// ---- the journal -----------------------------------------------------------------------------
+
+void ChildIndex::Grid::BeginJournal() {
+    EndJournal();
+    journaling_ = true;
+}
+
+void ChildIndex::Grid::EndJournal() {
+    journaling_ = false;
+    for (const JournalEntry& entry : journal_) journalOf_[entry.slot] = -1;
+    journal_.clear();
+    unsealed_.clear();
+    journalCells_.clear();
+    journalX0_ = journalZ0_ = 0;
+    journalX1_ = journalZ1_ = -1;
+}
+
+void ChildIndex::Grid::Journal(std::uint32_t slot) {
+    const std::int32_t known = journalOf_[slot];
+    if (known >= 0) {
+        JournalEntry& entry = journal_[std::size_t(known)];
+        if (entry.sealed) {
+            entry.sealed = false;
+            unsealed_.push_back(std::uint32_t(known));
+        }
+        return;
+    }
+    // Not marked since the journal began, so neither its box nor its visual boxes have been
+    // taken again: they are those it had then.
+    JournalEntry entry{slot, {}, hot_[slot].names};
+    if (!visualBoxesStale_[slot] && !visualBoxes_[slot].empty()) {
+        entry.boxes = visualBoxes_[slot];
+    } else {
+        entry.boxes.assign(1, hot_[slot].box);
+    }
+    journalOf_[slot] = std::int32_t(journal_.size());
+    unsealed_.push_back(std::uint32_t(journal_.size()));
+    journal_.push_back(std::move(entry));
+}
+
+void ChildIndex::Grid::JournalBox(std::uint32_t entry, const Box& given) {
+    if (given.Empty()) return;
+    Box box = given;
+    // Far wider than the rounding of a pick's box tests: a face a ray can hit lies inside.
+    const glm::vec3 size = glm::max(glm::abs(box.min), glm::abs(box.max));
+    const float margin = 1e-3f * std::max({size.x, size.y, size.z, 1.0f});
+    box.min -= margin;
+    box.max += margin;
+    const int x0 = JournalCellOf(box.min.x), x1 = JournalCellOf(box.max.x);
+    const int z0 = JournalCellOf(box.min.z), z1 = JournalCellOf(box.max.z);
+    if (journalX1_ < journalX0_) {
+        journalX0_ = x0, journalX1_ = x1, journalZ0_ = z0, journalZ1_ = z1;
+    } else {
+        journalX0_ = std::min(journalX0_, x0), journalX1_ = std::max(journalX1_, x1);
+        journalZ0_ = std::min(journalZ0_, z0), journalZ1_ = std::max(journalZ1_, z1);
+    }
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) journalCells_[Key(x, z)].emplace_back(entry, box);
+    }
+}
+
+void ChildIndex::Grid::Seal() {
+    std::vector<Box> now;
+    for (const std::uint32_t index : unsealed_) {
+        JournalEntry& entry = journal_[index];
+        if (entry.sealed) continue;
+        const Frame& child = *entries_[entry.slot].child;
+        // Taking the box again makes the next change below the child mark it once more.
+        const Box& own = child.ParentSpaceBounds();
+        entry.names |= child.SubtreeNames();
+        CollectVisualBoxes(child, now);
+        if (now.empty()) now.assign(1, own);
+        if (entry.boxes.size() > 0) {  // the boxes from before the change, on its first sealing
+            for (const Box& box : entry.boxes) JournalBox(index, box);
+            entry.boxes.clear();
+        }
+        for (const Box& box : now) JournalBox(index, box);
+        entry.sealed = true;
+    }
+    unsealed_.clear();
+}
+
+bool ChildIndex::Grid::ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,
+                                    std::uint64_t required) {
+    if (!journaling_) return true;
+    Seal();
+    if (journalX1_ < journalX0_) return false;
+    const glm::vec3 inverseDir = 1.0f / dir;
+    const float reach = limit == std::numeric_limits<float>::max() ? limit : limit + 1e-3f * std::max(1.0f, limit);
+    auto meets = [&](const std::vector<std::pair<std::uint32_t, Box>>& held) {
+        float enter = 0.0f;
+        float leave = 0.0f;
+        return std::any_of(held.begin(), held.end(), [&](const auto& one) {
+            return (required == 0 || (journal_[one.first].names & required) != 0) &&
+                   one.second.Intersect(origin, inverseDir, 0.0f, reach, enter, leave);
+        });
+    };
+    // A ray along z (or x) crosses one column (or row) of cells; any other ray asks them all.
+    const bool alongZ = dir.x == 0.0f && WithinCells(origin.x);
+    const bool alongX = dir.z == 0.0f && WithinCells(origin.z);
+    if (alongZ || alongX) {
+        const int fixed = JournalCellOf(alongZ ? origin.x : origin.z);
+        int first = alongZ ? journalZ0_ : journalX0_;
+        int last = alongZ ? journalZ1_ : journalX1_;
+        // Only the cells between the ray's start and its end at reach.
+        const float start = alongZ ? origin.z : origin.x;
+        const float step = alongZ ? dir.z : dir.x;
+        const double end = double(start) + double(step) * double(reach);
+        if (std::isfinite(end) && std::abs(end) < double(kMaxCoordinate)) {
+            const int a = JournalCellOf(start), b = JournalCellOf(float(end));
+            first = std::max(first, std::min(a, b) - 1);
+            last = std::min(last, std::max(a, b) + 1);
+        } else if (step != 0.0f) {  // on to the journal's edge, from the start's cell
+            const int a = JournalCellOf(start);
+            if (step > 0.0f) first = std::max(first, a - 1);
+            if (step < 0.0f) last = std::min(last, a + 1);
+        }
+        for (int along = first; along <= last; ++along) {
+            const auto it = journalCells_.find(alongZ ? Key(fixed, along) : Key(along, fixed));
+            if (it != journalCells_.end() && meets(it->second)) return true;
+        }
+        return false;
+    }
+    return std::any_of(journalCells_.begin(), journalCells_.end(), [&](const auto& cell) { return meets(cell.second); });
 }
 
 const std::vector<Box>& ChildIndex::Grid::TreeBoxes(std::uint32_t slot) {
@@ -564,4 +804,24 @@ void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint6
 void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                             const std::function<bool(const Frame&)>& visit) {
     grid_->QueryUntil(origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Prepare() { grid_->Prepare(); }
+
+void ChildIndex::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                             const float& limit, const std::function<void(const Frame&)>& visit) {
+    grid_->QueryShared(origin, dir, required, limit, visit);
+}
+
+void ChildIndex::QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                  const float& limit, const std::function<bool(const Frame&)>& visit) {
+    grid_->QueryUntilShared(origin, dir, required, limit, visit);
+}
+
+void ChildIndex::BeginJournal() { grid_->BeginJournal(); }
+
+void ChildIndex::EndJournal() { grid_->EndJournal(); }
+
+bool ChildIndex::ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required) {
+    return grid_->ChangedAlong(origin, dir, limit, required);
 }

@@ -4,7 +4,8 @@
 // parent's coordinates. It owns a copy of each box and each child's names (NameMask bits). Why:
 // a ray through a pile of bodies meets hundreds of their boxes while it passes between their
 // parts, and the tree lets it test only the boxes near it. A child that moves keeps its boxes'
-// places and only the nodes above them are refitted; the owner builds it afresh when that fails.
+// places and the nodes above them only grow to hold them; the owner builds it afresh when that
+// fails, and from time to time, as the grown nodes leave ever more room.
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,7 @@ public:
     void Clear();
     bool Empty() const { return nodes_.empty(); }
     // The child in slot moved or was renamed: its boxes (as many as it had, in the same order)
-    // and names are taken and the nodes above them refitted. False, changing nothing, when
+    // and names are taken and the nodes above them grown to hold them. False, changing nothing, when
     // the number of boxes differs: the tree must then be built again.
     bool Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names);
     // Updates since the last build.
@@ -58,7 +59,6 @@ private:
     std::vector<std::uint32_t> placeStart_;
     std::vector<std::uint32_t> places_;
     std::size_t refits_ = 0;
-    std::vector<std::uint32_t> path_;  // Update's nodes to refit
 };
 
 template <typename Visit>
