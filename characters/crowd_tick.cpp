@@ -43,5 +43,5 @@ void CrowdTick::Run(const std::vector<std::unique_ptr<NpcBody>>& bodies) {
         ~EndJournal() { scene->EndChangeJournal(); }
     } end{scene};
     for (std::size_t i = 0; i < count; ++i) bodies[i]->Turn(&guesses_[i]);
-    for (std::size_t i = 0; i < count; ++i) guesses_[i].blocker.reset();  // no torso is kept alive by a guess
+    for (std::size_t i = 0; i < count; ++i) guesses_[i].answer.blocker.reset();  // no torso is kept alive by a guess
 }

@@ -16,9 +16,6 @@
 #include "world/shared_random.h"
 #include "world/world_state.h"
 
-#include <cstdio>
-static long gTaken, gMissed, gMoved;
-static struct PP { ~PP() { std::fprintf(stderr, "DBG taken %ld missed %ld moved %ld\n", gTaken, gMissed, gMoved); } } gPP;
 namespace {
 
 constexpr std::uint8_t kStartSatiety = 32;
@@ -182,14 +179,10 @@ bool NpcBody::Push() {
     // The guess holds when it was made from the same point and no torso that has changed since
     // (this one's fall, the bodies that had their tick before it) may lie on the stretch of the
     // ray it looked along.
-    if (guess_ != nullptr && guess_->probed && same(guess_->from, from) &&
-        !D3dRMm::SceneFrame()->ChangedAlong(Ray{ahead, from}, guess_->reach, kTorsoName)) {
-        if (guess_->blocker) blocker_ = guess_->blocker;
-        ++gTaken;
-        return guess_->free;
+    if (guess_ != nullptr && guess_->probed && same(guess_->from, from) && StillHolds(guess_->answer, from)) {
+        if (guess_->answer.blocker) blocker_ = guess_->answer.blocker;
+        return guess_->answer.free;
     }
-    if (guess_) ++gMissed;
-    if (guess_ && guess_->probed && !same(guess_->from, from)) ++gMoved;
     WayAhead answer = ProbeFrom(p);
     if (answer.blocker) blocker_ = std::move(answer.blocker);
     return answer.free;
@@ -211,23 +204,40 @@ NpcBody::WayAhead NpcBody::ProbeFrom(const Vector& p) const {
     const auto crossing = [&](float z) { return (from.z - z) / -ahead.z; };
     const float beforeBand = crossing(-0.9f);
     const float afterBand = crossing(-1.1f);
-    if (BlockerBefore(from, ahead, beforeBand)) return {false, nullptr, beforeBand};
+    if (BlockerBefore(from, ahead, beforeBand)) return {false, blocker_, beforeBand, Rests::OnBlocker};
     if (afterBand > 0.0f) {
         if (FramePtr found = TorsoBefore(from, ahead, afterBand)) {
             if (beforeBand > 0.0f && Functions::NamedHitBeforeIn(found, from, ahead, beforeBand, kTorsoName)) {
-                return {false, std::move(found), beforeBand};
+                return {false, std::move(found), beforeBand, Rests::OnBlocker};
             }
             const NamedHit nearest = Functions::FindNamed(from, ahead, kTorsoName, afterBand);
             assert(nearest.frame && "a torso met before the band's end makes one the nearest there");
             const float z = nearest.frame ? nearest.position.z : kNoHit;
             const float zAhead = z + 6.0f;
             const bool blocked = z != kNoHit && zAhead <= p.z;
-            return {!blocked, blocked ? nearest.frame : nullptr, afterBand};
+            return {!blocked, blocked ? nearest.frame : nullptr, afterBand, Rests::OnStretch};
         }
     }
     FramePtr found = TorsoBefore(from, ahead, everything);
-    if (!found) return {true, nullptr, everything};
-    return {false, std::move(found), everything};
+    if (!found) return {true, nullptr, everything, Rests::OnNothing};
+    // With a torso before the band's end the answer would have come from the stretch.
+    if (afterBand > 0.0f) return {false, std::move(found), afterBand, Rests::OnBlockerAndNothingBefore};
+    return {false, std::move(found), everything, Rests::OnBlocker};
+}
+
+bool NpcBody::StillHolds(const WayAhead& answer, const Vector& from) const {
+    const FramePtr& scene = D3dRMm::SceneFrame();
+    const Ray ray{Vector(0.0f, 0.0f, -30.0f), from};
+    switch (answer.rests) {
+        case Rests::OnBlocker:  // a blocker that has moved may block the way still
+            return !scene->ChangedSinceJournal(answer.blocker) ||
+                   Functions::NamedHitBeforeIn(answer.blocker, from, ray.dir, answer.reach, kTorsoName);
+        case Rests::OnNothing: return !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
+        case Rests::OnBlockerAndNothingBefore:
+            return !scene->ChangedSinceJournal(answer.blocker) && !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
+        case Rests::OnStretch: return !scene->ChangedAlong(ray, answer.reach, kTorsoName);
+    }
+    return false;
 }
 
 bool NpcBody::BlockerBefore(const Vector& from, const Vector& dir, float limit) const {
@@ -252,7 +262,7 @@ glm::vec3 Transformed(const glm::mat4& m, const glm::vec3& p) { return glm::vec3
 void NpcBody::MakeGuess(Guess& guess, std::uint64_t groundStamp) const {
     guess.grounds.clear();
     guess.probed = false;
-    guess.blocker.reset();
+    guess.answer = {};
     // Only a body that looks for an item this tick walks: one that does already, or one whose
     // needs are weighed this tick and may send it looking.
     const bool weighs = tickCount_ + 1 == kTicksPerPeriod;
@@ -283,13 +293,10 @@ void NpcBody::MakeGuess(Guess& guess, std::uint64_t groundStamp) const {
     }
     // The way-ahead probe from where the fall leaves the torso.
     const glm::vec3 p1 = positionOf(local);
-    WayAhead answer = ProbeFrom(p1);
+    guess.answer = ProbeFrom(p1);
     guess.probed = true;
     guess.from = Vector(p1.x, p1.y + 10.0f, p1.z - 10.0f);
-    guess.free = answer.free;
-    guess.blocker = std::move(answer.blocker);
-    guess.reach = answer.reach;
-    if (!answer.free) return;
+    if (!guess.answer.free) return;
     // The step's two grounds: below the probe point ahead of the torso, and below the step's end.
     const glm::mat4 torsWorld = sceneWorld * local;
     auto probeAt = [&](float z) {  // the probe frame placed z along the torso's own z axis

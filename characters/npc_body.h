@@ -40,6 +40,20 @@ public:
     // Builds the body with its torso at (x28, y28 + 8, z28) in scene coordinates, idle, with
     // Satiety 32 and BodyWarmth 55. Throws PlatformError when a part model is missing or bad.
     void GEG(float x28, float y28, float z28);
+    // Push's answer: the way is free, or the torso that blocks it (kept as the blocker when
+    // set); reach: how far along the ray the answer looked.
+    // What the answer rests on, so that a guess of it can tell whether it still holds: the
+    // blocker alone (while it has not changed, or is still hit before reach, it still blocks
+    // the way); nothing on the whole ray
+    // (only a torso that has changed since can block it now); the blocker and nothing before
+    // reach; or every torso on the ray up to reach.
+    enum class Rests : std::uint8_t { OnBlocker, OnNothing, OnBlockerAndNothingBefore, OnStretch };
+    struct WayAhead {
+        bool free = false;
+        FramePtr blocker;
+        float reach = 0.0f;
+        Rests rests = Rests::OnStretch;
+    };
     // What the picks of the body's next tick would find in the scene as it is now: the ground
     // below the points where it would look for it, and the way-ahead probe's answer from where
     // it would cast it. Each guess is kept with what it rests on, so that the tick can tell
@@ -49,9 +63,7 @@ public:
         std::vector<BodyMotion::GuessedGround> grounds;  // at most three
         bool probed = false;            // the rest holds the probe's answer
         Vector from;                    // where the probe starts
-        bool free = false;              // Push's answer
-        FramePtr blocker;               // the torso Push keeps as the blocker, when it keeps one
-        float reach = 0.0f;             // the stretch of the probe ray the answer rests on
+        WayAhead answer;                // the way is free, or what blocks it, and what that rests on
     };
     // Fills guess for the next Turn, groundStamp being Functions::GroundStamp() now. Reads the
     // scene only; see Frame::PrepareSharedPicks.
@@ -105,13 +117,9 @@ private:
     // A torso on that ray nearer than from + limit * dir, the last blocker first (any one met,
     // not the nearest); none when there is none.
     FramePtr TorsoBefore(const Vector& from, const Vector& dir, float limit) const;
-    // Push's answer for a torso at p: the way is free, or the torso that blocks it (kept as the
-    // blocker when set); reach: how far along the ray the answer looked.
-    struct WayAhead {
-        bool free = false;
-        FramePtr blocker;
-        float reach = 0.0f;
-    };
+    // Push's answer for a torso at p.
+    // Whether answer, found from from at the start of the tick, still holds now.
+    bool StillHolds(const WayAhead& answer, const Vector& from) const;
     WayAhead ProbeFrom(const Vector& p) const;
 
     BodyFrames frames_;

@@ -9,7 +9,7 @@
 // visuals in the parent's coordinates: a ray that meets the child's box but none of its visual
 // boxes (a ray through the middle of a crowd, between its arms and legs) is not offered, and the
 // child's frames and meshes are never entered. A search for any hit through a frame with many
-// such children looks up their visual boxes in a VisualBoxTree instead, grown as they move.
+// such children looks up their visual boxes in a VisualBoxTree instead, refitted as they move.
 //
 // ChildIndex clamps its cell numbers in floating point: a child reaching beyond about 1e9 goes
 // to the list of large children, and a ray from that far out, or one that would cross more cells
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <glm/common.hpp>
+#include <glm/vec2.hpp>
 
 #include "render/scene/frame.h"
 #include "render/scene/visual_box_tree.h"
@@ -49,14 +50,14 @@ int CellOf(float coordinate) {
 
 bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinate; }
 
-// The journal's cells are narrower, about a body's half width: a ray along one axis then meets
-// the boxes of the bodies it may cross, not those of a whole crowd beside it.
-constexpr float kJournalCellSize = 8.0f;
-int JournalCellOf(float coordinate) {
-    const float cell = std::floor(coordinate / kJournalCellSize);
-    if (!(cell > float(-kMaxCell))) return -kMaxCell;
-    if (cell > float(kMaxCell)) return kMaxCell;
-    return int(cell);
+// The journal keeps its boxes by columns along z, each about a body wide and high: a ray along
+// z then meets only the boxes of the bodies it may cross, not those of a crowd beside or above it.
+constexpr float kJournalColumn = 16.0f;
+int JournalColumnOf(float coordinate) {
+    const float column = std::floor(coordinate / kJournalColumn);
+    if (!(column > float(-kMaxCell))) return -kMaxCell;
+    if (column > float(kMaxCell)) return kMaxCell;
+    return int(column);
 }
 }  // namespace
 
@@ -80,6 +81,10 @@ public:
     void BeginJournal();
     void EndJournal();
     bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);
+    bool VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                           const std::function<bool(const Frame&)>& visit);
+    bool Noted(const Frame* child) const;
+    bool Journaling() const { return journaling_; }
 
 private:
     struct Entry {
@@ -117,18 +122,25 @@ private:
     };
     // This thread's Search for shared queries of this index.
     Search& SharedSearch() const;
-    // A child that changed while the journal is kept: its boxes before the change, then those
-    // it had each time it was sealed, and the names of its subtree then.
+    // A child that changed while the journal is kept: its visual boxes (grown against rounding)
+    // and a box around them, from before its change and from the last time it was sealed, and
+    // the names of its subtree then and since.
+    struct Boxes {
+        std::vector<Box> parts;
+        Box around;
+    };
     struct JournalEntry {
         std::uint32_t slot;
-        std::vector<Box> boxes;
         std::uint64_t names;
+        Boxes before;
+        Boxes now;
         bool sealed = false;
     };
     void Journal(std::uint32_t slot);
-    // Puts the boxes the changed children have now into the journal's cells.
+    // Takes the boxes the changed children have now and files them by their columns.
     void Seal();
-    void JournalBox(std::uint32_t entry, const Box& box);
+    void File(std::uint32_t entry, const Box& around);
+    static Boxes Grown(std::vector<Box> parts);
     void Flush();
     // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
     // little against rounding; empty when there are more than kMaxVisualBoxes.
@@ -203,9 +215,11 @@ private:
     std::vector<JournalEntry> journal_;
     std::vector<std::int32_t> journalOf_;  // by slot: its entry, -1 for none
     std::vector<std::uint32_t> unsealed_;  // entries changed since they were last sealed
-    // The journal's boxes (grown against rounding) by the x-z cells they cover: entry and box.
-    std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, Box>>> journalCells_;
-    int journalZ0_ = 0, journalZ1_ = -1, journalX0_ = 0, journalX1_ = -1;  // the cells' extent
+    // The entries by the x-y column of each box's centre they were filed with, and the largest
+    // half size in x and in y of a box filed: a box the line x = X, y = Y meets has its centre
+    // within that of the line.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> journalColumns_;
+    glm::vec2 journalReach_{0.0f};
 
     VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
     bool boxTreeStale_ = true;              // children came, went or changed cells and list
@@ -617,9 +631,22 @@ void ChildIndex::Grid::EndJournal() {
     for (const JournalEntry& entry : journal_) journalOf_[entry.slot] = -1;
     journal_.clear();
     unsealed_.clear();
-    journalCells_.clear();
-    journalX0_ = journalZ0_ = 0;
-    journalX1_ = journalZ1_ = -1;
+    journalColumns_.clear();
+    journalReach_ = glm::vec2(0.0f);
+}
+
+ChildIndex::Grid::Boxes ChildIndex::Grid::Grown(std::vector<Box> parts) {
+    Boxes boxes{std::move(parts), Box{}};
+    for (Box& box : boxes.parts) {
+        if (box.Empty()) continue;
+        // Far wider than the rounding of a pick's box tests: a face a ray can hit lies inside.
+        const glm::vec3 size = glm::max(glm::abs(box.min), glm::abs(box.max));
+        const float margin = 1e-3f * std::max({size.x, size.y, size.z, 1.0f});
+        box.min -= margin;
+        box.max += margin;
+        boxes.around.Add(box);
+    }
+    return boxes;
 }
 
 void ChildIndex::Grid::Journal(std::uint32_t slot) {
@@ -634,36 +661,21 @@ void ChildIndex::Grid::Journal(std::uint32_t slot) {
     }
     // Not marked since the journal began, so neither its box nor its visual boxes have been
     // taken again: they are those it had then.
-    JournalEntry entry{slot, {}, hot_[slot].names};
-    if (!visualBoxesStale_[slot] && !visualBoxes_[slot].empty()) {
-        entry.boxes = visualBoxes_[slot];
-    } else {
-        entry.boxes.assign(1, hot_[slot].box);
-    }
-    journalOf_[slot] = std::int32_t(journal_.size());
-    unsealed_.push_back(std::uint32_t(journal_.size()));
+    const bool own = visualBoxesStale_[slot] || visualBoxes_[slot].empty();
+    JournalEntry entry{slot, hot_[slot].names, Grown(own ? std::vector<Box>{hot_[slot].box} : visualBoxes_[slot]), {}};
+    const auto index = std::uint32_t(journal_.size());
+    journalOf_[slot] = std::int32_t(index);
+    unsealed_.push_back(index);
     journal_.push_back(std::move(entry));
+    File(index, journal_.back().before.around);
 }
 
-void ChildIndex::Grid::JournalBox(std::uint32_t entry, const Box& given) {
-    if (given.Empty()) return;
-    Box box = given;
-    // Far wider than the rounding of a pick's box tests: a face a ray can hit lies inside.
-    const glm::vec3 size = glm::max(glm::abs(box.min), glm::abs(box.max));
-    const float margin = 1e-3f * std::max({size.x, size.y, size.z, 1.0f});
-    box.min -= margin;
-    box.max += margin;
-    const int x0 = JournalCellOf(box.min.x), x1 = JournalCellOf(box.max.x);
-    const int z0 = JournalCellOf(box.min.z), z1 = JournalCellOf(box.max.z);
-    if (journalX1_ < journalX0_) {
-        journalX0_ = x0, journalX1_ = x1, journalZ0_ = z0, journalZ1_ = z1;
-    } else {
-        journalX0_ = std::min(journalX0_, x0), journalX1_ = std::max(journalX1_, x1);
-        journalZ0_ = std::min(journalZ0_, z0), journalZ1_ = std::max(journalZ1_, z1);
-    }
-    for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) journalCells_[Key(x, z)].emplace_back(entry, box);
-    }
+void ChildIndex::Grid::File(std::uint32_t entry, const Box& around) {
+    if (around.Empty()) return;
+    const glm::vec3 centre = (around.min + around.max) * 0.5f;
+    const glm::vec3 half = (around.max - around.min) * 0.5f;
+    journalReach_ = glm::max(journalReach_, glm::vec2(half.x, half.y));
+    journalColumns_[Key(JournalColumnOf(centre.x), JournalColumnOf(centre.y))].push_back(entry);
 }
 
 void ChildIndex::Grid::Seal() {
@@ -677,11 +689,8 @@ void ChildIndex::Grid::Seal() {
         entry.names |= child.SubtreeNames();
         CollectVisualBoxes(child, now);
         if (now.empty()) now.assign(1, own);
-        if (entry.boxes.size() > 0) {  // the boxes from before the change, on its first sealing
-            for (const Box& box : entry.boxes) JournalBox(index, box);
-            entry.boxes.clear();
-        }
-        for (const Box& box : now) JournalBox(index, box);
+        entry.now = Grown(now);
+        File(index, entry.now.around);
         entry.sealed = true;
     }
     unsealed_.clear();
@@ -689,46 +698,63 @@ void ChildIndex::Grid::Seal() {
 
 bool ChildIndex::Grid::ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,
                                     std::uint64_t required) {
+    return VisitChangedAlong(origin, dir, limit, required, [](const Frame&) { return true; }) || !journaling_;
+}
+
+bool ChildIndex::Grid::Noted(const Frame* child) const {
     if (!journaling_) return true;
+    const auto it = slots_.find(child);
+    return it == slots_.end() || journalOf_[it->second] >= 0;
+}
+
+bool ChildIndex::Grid::VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,
+                                         std::uint64_t required, const std::function<bool(const Frame&)>& visit) {
+    if (!journaling_ || journal_.empty()) return false;
     Seal();
-    if (journalX1_ < journalX0_) return false;
     const glm::vec3 inverseDir = 1.0f / dir;
     const float reach = limit == std::numeric_limits<float>::max() ? limit : limit + 1e-3f * std::max(1.0f, limit);
-    auto meets = [&](const std::vector<std::pair<std::uint32_t, Box>>& held) {
+    auto meets = [&](const Boxes& boxes) {
         float enter = 0.0f;
         float leave = 0.0f;
-        return std::any_of(held.begin(), held.end(), [&](const auto& one) {
-            return (required == 0 || (journal_[one.first].names & required) != 0) &&
-                   one.second.Intersect(origin, inverseDir, 0.0f, reach, enter, leave);
-        });
+        auto met = [&](const Box& box) { return box.Intersect(origin, inverseDir, 0.0f, reach, enter, leave); };
+        return met(boxes.around) && std::any_of(boxes.parts.begin(), boxes.parts.end(), met);
     };
-    // A ray along z (or x) crosses one column (or row) of cells; any other ray asks them all.
-    const bool alongZ = dir.x == 0.0f && WithinCells(origin.x);
-    const bool alongX = dir.z == 0.0f && WithinCells(origin.z);
-    if (alongZ || alongX) {
-        const int fixed = JournalCellOf(alongZ ? origin.x : origin.z);
-        int first = alongZ ? journalZ0_ : journalX0_;
-        int last = alongZ ? journalZ1_ : journalX1_;
-        // Only the cells between the ray's start and its end at reach.
-        const float start = alongZ ? origin.z : origin.x;
-        const float step = alongZ ? dir.z : dir.x;
-        const double end = double(start) + double(step) * double(reach);
-        if (std::isfinite(end) && std::abs(end) < double(kMaxCoordinate)) {
-            const int a = JournalCellOf(start), b = JournalCellOf(float(end));
-            first = std::max(first, std::min(a, b) - 1);
-            last = std::min(last, std::max(a, b) + 1);
-        } else if (step != 0.0f) {  // on to the journal's edge, from the start's cell
-            const int a = JournalCellOf(start);
-            if (step > 0.0f) first = std::max(first, a - 1);
-            if (step < 0.0f) last = std::min(last, a + 1);
-        }
-        for (int along = first; along <= last; ++along) {
-            const auto it = journalCells_.find(alongZ ? Key(fixed, along) : Key(along, fixed));
-            if (it != journalCells_.end() && meets(it->second)) return true;
+    // Each entry is offered once.
+    const std::uint32_t stamp = NextStamp(own_);
+    auto offer = [&](std::uint32_t index) {
+        const JournalEntry& entry = journal_[index];
+        if (own_.visited[entry.slot] == stamp) return false;
+        own_.visited[entry.slot] = stamp;
+        if (required != 0 && (entry.names & required) == 0) return false;
+        if (!meets(entry.before) && !meets(entry.now)) return false;
+        return visit(*entries_[entry.slot].child);
+    };
+    // A ray along z asks the columns round its line; any other, every entry.
+    const bool alongZ = dir.x == 0.0f && dir.y == 0.0f && WithinCells(origin.x) && WithinCells(origin.y);
+    if (!alongZ) {
+        for (std::uint32_t index = 0; index < journal_.size(); ++index) {
+            if (offer(index)) return true;
         }
         return false;
     }
-    return std::any_of(journalCells_.begin(), journalCells_.end(), [&](const auto& cell) { return meets(cell.second); });
+    const int x0 = JournalColumnOf(origin.x - journalReach_.x), x1 = JournalColumnOf(origin.x + journalReach_.x);
+    const int y0 = JournalColumnOf(origin.y - journalReach_.y), y1 = JournalColumnOf(origin.y + journalReach_.y);
+    if (double(x1 - x0 + 1) * double(y1 - y0 + 1) > double(journal_.size())) {  // more columns than entries
+        for (std::uint32_t index = 0; index < journal_.size(); ++index) {
+            if (offer(index)) return true;
+        }
+        return false;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const auto it = journalColumns_.find(Key(x, y));
+            if (it == journalColumns_.end()) continue;
+            for (const std::uint32_t index : it->second) {
+                if (offer(index)) return true;
+            }
+        }
+    }
+    return false;
 }
 
 const std::vector<Box>& ChildIndex::Grid::TreeBoxes(std::uint32_t slot) {
@@ -774,14 +800,19 @@ bool ChildIndex::Grid::UpdateBoxTree() {
         BuildBoxTree();
         return true;
     }
+    // Many moved children at once (a crowd's tick) are taken together and the tree refitted once.
+    const bool together = treeDirty_.size() * 16 > boxTree_.NodeCount();
     for (const std::uint32_t slot : treeDirty_) {
         const Entry& entry = entries_[slot];
         if (!InCells(entry)) continue;  // not in the tree, and was not
-        if (!boxTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
+        const std::vector<Box>& boxes = TreeBoxes(slot);
+        const std::uint64_t names = hot_[slot].names;
+        if (!(together ? boxTree_.Take(slot, boxes, names) : boxTree_.Update(slot, boxes, names))) {
             BuildBoxTree();
             return true;
         }
     }
+    if (together) boxTree_.RefitAll();
     treeDirty_.clear();
     return true;
 }
@@ -825,3 +856,12 @@ void ChildIndex::EndJournal() { grid_->EndJournal(); }
 bool ChildIndex::ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required) {
     return grid_->ChangedAlong(origin, dir, limit, required);
 }
+
+bool ChildIndex::VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                                   const std::function<bool(const Frame&)>& visit) {
+    return grid_->VisitChangedAlong(origin, dir, limit, required, visit);
+}
+
+bool ChildIndex::Noted(const Frame* child) const { return grid_->Noted(child); }
+
+bool ChildIndex::Journaling() const { return grid_->Journaling(); }

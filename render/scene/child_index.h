@@ -58,10 +58,18 @@ public:
     // child whose subtree held or holds one of the names of required (0: any): when it does
     // not, no pick along that stretch can find anything other than it found at BeginJournal.
     // True when no journal is kept (the index was made again since, as after a child came or
-    // went). A ray along the z or x axis costs a column of cells; any other, every noted box.
+    // went). A ray along the z axis (the bodies' way-ahead probe) asks the noted children round
+    // its line; any other ray asks every noted child.
     void BeginJournal();
     void EndJournal();
     bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);
+    // Calls visit(child) once for each noted child that ChangedAlong would count, until visit
+    // returns true; whether one did (false when no journal is kept).
+    bool VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                           const std::function<bool(const Frame&)>& visit);
+    // Whether child has been noted since BeginJournal (true when no journal is kept).
+    bool Noted(const Frame* child) const;
+    bool Journaling() const;
 
 private:
     class Grid;  // child_index.cpp

@@ -518,6 +518,21 @@ bool Frame::ChangedAlong(const Ray& ray, float limit, const std::string& name) {
     return childIndex_->ChangedAlong(ray.pos, ray.dir, limit, context_->names.Find(name));
 }
 
+bool Frame::ChangedHitAlong(const Ray& ray, float limit, const std::string& name) {
+    if (!childIndex_ || !childIndex_->Journaling()) return true;
+    bool hit = false;
+    const FramePtr self = shared_from_this();
+    childIndex_->VisitChangedAlong(ray.pos, ray.dir, limit, context_->names.Find(name), [&](const Frame& child) {
+        hit = const_cast<Frame&>(child).RayPickNamedBefore(self, ray, kPickNearestPrimitive, name, limit);
+        return hit;
+    });
+    return hit;
+}
+
+bool Frame::ChangedSinceJournal(const FramePtr& child) const {
+    return !childIndex_ || !child || child->parent_ != this || childIndex_->Noted(child.get());
+}
+
 bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit,
                                FramePtr* named) {
     CheckPickFlags(flags);

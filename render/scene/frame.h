@@ -140,6 +140,12 @@ public:
     void BeginChangeJournal();
     void EndChangeJournal();
     bool ChangedAlong(const Ray& ray, float limit, const std::string& name);
+    // Whether a named pick for name of each child that ChangedAlong would count, made now, finds
+    // a hit along the ray nearer than limit; with no journal kept, true.
+    bool ChangedHitAlong(const Ray& ray, float limit, const std::string& name);
+    // Whether child (a child of this frame) has changed since BeginChangeJournal; true when no
+    // journal is kept.
+    bool ChangedSinceJournal(const FramePtr& child) const;
 
     // Local transform relative to the parent, and the transform to scene coordinates.
     // Threads may ask for the world transforms of separate subtrees at the same time, once

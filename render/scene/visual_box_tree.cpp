@@ -84,6 +84,19 @@ void VisualBoxTree::Build(std::vector<Box> boxes, const std::vector<std::uint32_
     }
 }
 
+bool VisualBoxTree::Take(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names) {
+    if (slot + 1 >= placeStart_.size() || placeStart_[slot + 1] - placeStart_[slot] != boxes.size()) return false;
+    names_[slot] = names;
+    for (std::size_t k = 0; k < boxes.size(); ++k) boxes_[places_[placeStart_[slot] + k]] = boxes[k];
+    ++refits_;
+    return true;
+}
+
+void VisualBoxTree::RefitAll() {
+    // Children follow their parents in nodes_: from the back, each node after those below it.
+    for (std::size_t n = nodes_.size(); n-- > 0;) Refit(static_cast<std::uint32_t>(n));
+}
+
 void VisualBoxTree::Refit(std::uint32_t index) {
     Node& node = nodes_[index];
     Box box;
@@ -106,20 +119,19 @@ void VisualBoxTree::Refit(std::uint32_t index) {
 bool VisualBoxTree::Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names) {
     if (slot + 1 >= placeStart_.size() || placeStart_[slot + 1] - placeStart_[slot] != boxes.size()) return false;
     names_[slot] = names;
-    // The nodes above each box only grow to take it in: a body moves a little at a time, so the
-    // walk up mostly ends a level or two above its leaf, where a node holds it already. The
-    // nodes keep the room the box has left until the tree is built again.
+    for (std::size_t k = 0; k < boxes.size(); ++k) boxes_[places_[placeStart_[slot] + k]] = boxes[k];
+    // Each leaf holding one of the boxes and every node above it, once each, children before
+    // their parents (a child comes after its parent in nodes_).
+    path_.clear();
     for (std::size_t k = 0; k < boxes.size(); ++k) {
-        const std::uint32_t place = places_[placeStart_[slot] + k];
-        boxes_[place] = boxes[k];
-        for (std::uint32_t node = leafOf_[place];; node = nodes_[node].parent) {
-            Node& held = nodes_[node];
-            if (held.box.Holds(boxes[k]) && (held.names & names) == names) break;
-            held.box.Add(boxes[k]);
-            held.names |= names;
+        for (std::uint32_t node = leafOf_[places_[placeStart_[slot] + k]];; node = nodes_[node].parent) {
+            path_.push_back(node);
             if (node == 0) break;
         }
     }
+    std::sort(path_.begin(), path_.end(), std::greater<>());
+    path_.erase(std::unique(path_.begin(), path_.end()), path_.end());
+    for (const std::uint32_t node : path_) Refit(node);
     ++refits_;
     return true;
 }

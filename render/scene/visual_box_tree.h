@@ -4,8 +4,7 @@
 // parent's coordinates. It owns a copy of each box and each child's names (NameMask bits). Why:
 // a ray through a pile of bodies meets hundreds of their boxes while it passes between their
 // parts, and the tree lets it test only the boxes near it. A child that moves keeps its boxes'
-// places and the nodes above them only grow to hold them; the owner builds it afresh when that
-// fails, and from time to time, as the grown nodes leave ever more room.
+// places and only the nodes above them are refitted; the owner builds it afresh when that fails.
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +23,15 @@ public:
     void Clear();
     bool Empty() const { return nodes_.empty(); }
     // The child in slot moved or was renamed: its boxes (as many as it had, in the same order)
-    // and names are taken and the nodes above them grown to hold them. False, changing nothing, when
+    // and names are taken and the nodes above them refitted. False, changing nothing, when
     // the number of boxes differs: the tree must then be built again.
     bool Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names);
+    // The same for many children at once: Take each one's boxes and names (false, as Update,
+    // when their number differs), then RefitAll once, which costs a pass over the nodes instead
+    // of a walk up from every box.
+    bool Take(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names);
+    void RefitAll();
+    std::size_t NodeCount() const { return nodes_.size(); }
     // Updates since the last build.
     std::size_t Refits() const { return refits_; }
 
@@ -59,6 +64,7 @@ private:
     std::vector<std::uint32_t> placeStart_;
     std::vector<std::uint32_t> places_;
     std::size_t refits_ = 0;
+    std::vector<std::uint32_t> path_;  // Update's nodes to refit
 };
 
 template <typename Visit>
