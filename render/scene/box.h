@@ -14,11 +14,6 @@ struct Box {
     glm::vec3 max{std::numeric_limits<float>::lowest()};
 
     bool Empty() const { return min.x > max.x; }
-    // Whether other lies wholly inside this box (an empty box lies inside every box).
-    bool Holds(const Box& other) const {
-        return other.Empty() || (min.x <= other.min.x && min.y <= other.min.y && min.z <= other.min.z &&
-                                 max.x >= other.max.x && max.y >= other.max.y && max.z >= other.max.z);
-    }
     void Add(const glm::vec3& p) {
         min = glm::min(min, p);
         max = glm::max(max, p);
