@@ -116,7 +116,9 @@ tsan: deps-fuzz
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_raster test_scene walker
 	cd $(TSAN_BUILD) && export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_VIDEODRIVER=dummy && \
 	  ./tests/test_raster --gtest_brief=1 && ./tests/test_scene --gtest_brief=1 && \
-	  ./walker --headless --device threaded --passes 1000 --seed 1
+	  ./walker --headless --device threaded --passes 1000 --seed 1 && \
+	  { printf '1 down 40\n1 up 40\n'; for i in $$(seq 2100); do echo "2 down 85"; done; } > crowd.txt && \
+	  ./walker --headless --device threaded --passes 150 --seed 4 --script crowd.txt --world-threads 4
 
 # The browser build, in $(WEB_BUILD)/: walker.html and walker_page.js, the program without threads
 # (walker.js, .wasm and .data, the data packed for the browser's file system) and with them

@@ -136,6 +136,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, const Comma
     AddWholeNumberOption<std::int64_t>(
         app, "--crowd-limit", options.crowdLimit, std::int64_t(0), CommandLine::kMostCrowdLimit,
         "at most N spawned bodies: a U beyond them spawns nothing (default " + std::to_string(Game::kCrowdLimit) + ")");
+    AddWholeNumberOption<int>(app, "--world-threads", options.worldThreads, 0, 256,
+                              "the threads the bodies' world tick shares its ray picks over (default 0: one per "
+                              "usable core; 1: none, each body's picks in turn); the world is the same with any");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     AddWholeNumberOption<int>(app, "--fps", options.fps, 0, 1000,
                               "at most N passes per second (default 60; 0 = as fast as the display allows; headless "

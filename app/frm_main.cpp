@@ -264,9 +264,7 @@ void FrmMain::earth() {
     game_.Kubb().Turn();
     WorldItems().Turn();
     PlayerBody().Turn();
-    auto& bodies = game_.NpcBodies();
-    const std::size_t count = bodies.size();
-    for (std::size_t i = 0; i < count; ++i) bodies[i]->Turn();
+    game_.Crowd().Run(game_.NpcBodies());
     PlayerBody().Falien();
     WorldHouse().Turn();
 }

@@ -5,6 +5,7 @@
 #include "characters/man.h"
 #include "characters/npc_body.h"
 #include "render/made_at_first_use.h"
+#include "render/raster/usable_cores.h"
 #include "spatial/virtual_camera.h"
 #include "world/arrow.h"
 #include "world/gora.h"
@@ -19,6 +20,7 @@ constexpr int kTimer2IntervalMs = 1;
 
 Game::Game(Settings settings, std::int64_t clockMs)
     : render_(std::move(settings.display)),
+      crowdTick_(settings.worldThreads != 0 ? settings.worldThreads : UsableCoreCount()),
       crowdLimit_(settings.crowdLimit),
       timer1_(kTimer1IntervalMs, false, clockMs),
       timer2_(kTimer2IntervalMs, true, clockMs) {

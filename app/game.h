@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "characters/character_state.h"
+#include "characters/crowd_tick.h"
 #include "render/platform/timer.h"
 #include "render/render_state.h"
 #include "world/world_state.h"
@@ -42,6 +43,7 @@ public:
         std::function<float()> timeOfDay;       // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;      // a fixed start of the generator, or none
         std::int64_t crowdLimit = kCrowdLimit;  // the most bodies U spawns (0: none)
+        int worldThreads = 0;                   // the crowd tick's threads (0: one per usable core)
     };
 
     // Makes the three states current; the timers count from clockMs, the clock at the start.
@@ -64,6 +66,8 @@ public:
     std::vector<std::unique_ptr<NpcBody>>& NpcBodies() { return npcBodies_; }
     const std::vector<std::unique_ptr<NpcBody>>& NpcBodies() const { return npcBodies_; }
     std::int64_t CrowdLimit() const { return crowdLimit_; }
+    // The bodies' world tick (CrowdTick: the same world on one thread or many).
+    CrowdTick& Crowd() { return crowdTick_; }
     bool IsWorldOn() const { return worldOn_; }
     void SetWorldOn(bool on) { worldOn_ = on; }
     Timer& Timer1() { return timer1_; }
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<Kub> kubb_;
     std::unique_ptr<Gora> worldTerrain_;
     std::vector<std::unique_ptr<NpcBody>> npcBodies_;
+    CrowdTick crowdTick_;  // after the bodies: it goes first
     std::int64_t crowdLimit_;
     bool worldOn_ = false;
     Timer timer1_;

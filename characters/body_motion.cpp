@@ -51,13 +51,13 @@ void BodyMotion::Step() {
     const Vector beyond = probe->GetPosition(D3dRMm::SceneFrame());
     probe->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
     const Vector ahead = probe->GetPosition(D3dRMm::SceneFrame());
-    const float ground = Functions::GroundBelow(ahead);
+    const float ground = GuessedOrFound(ahead);
     if (ground == kNoGround) return;  // the legs have moved, the body stays
     const float height = ground + kTorsoHeight;
     // The step ends 5 beyond the probe, at the new height: with no ground below that point
     // the body would walk off the terrain and sink, so it stays as for a probe off it.
     const Vector end(beyond.x, height + (beyond.y - ahead.y), beyond.z);
-    if (Functions::GroundBelow(end) == kNoGround) return;
+    if (GuessedOrFound(end) == kNoGround) return;
     tors->SetPosition(D3dRMm::SceneFrame(), ahead.x, height, ahead.z);
     tors->SetPosition(tors, 0.0f, 0.0f, -kStepProbe);
 }
@@ -107,16 +107,47 @@ void BodyMotion::Falien() {
     }
 }
 
+namespace {
+
+// The same bits, not equal values: a ray from -0 is not quite the ray from 0.
+bool SamePoint(const Vector& a, const Vector& b) {
+    auto same = [](float u, float v) { return std::bit_cast<std::uint32_t>(u) == std::bit_cast<std::uint32_t>(v); };
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
+
+}  // namespace
+
 float BodyMotion::GroundBelow(const Vector& p) {
-    // The same bits, not equal values: a ray from -0 is not quite the ray from 0.
-    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
     const std::uint64_t stamp = Functions::GroundStamp();
     const GroundSeen& seen = groundSeen_;
-    if (!seen.known || seen.stamp != stamp || !same(seen.from.x, p.x) || !same(seen.from.y, p.y) ||
-        !same(seen.from.z, p.z)) {
-        groundSeen_ = {true, p, Functions::GroundBelow(p), stamp};
+    if (!seen.known || seen.stamp != stamp || !SamePoint(seen.from, p)) {
+        float ground = 0.0f;
+        if (!Guessed(p, ground)) ground = Functions::GroundBelow(p);
+        groundSeen_ = {true, p, ground, stamp};
     }
     return groundSeen_.ground;
+}
+
+float BodyMotion::KnownGround(const Vector& p, std::uint64_t stamp) const {
+    const GroundSeen& seen = groundSeen_;
+    if (seen.known && seen.stamp == stamp && SamePoint(seen.from, p)) return seen.ground;
+    return Functions::GroundBelow(p);
+}
+
+bool BodyMotion::Guessed(const Vector& p, float& ground) const {
+    if (guessed_ == nullptr || guessStamp_ != Functions::GroundStamp()) return false;
+    for (const GuessedGround& one : *guessed_) {
+        if (SamePoint(one.at, p)) {
+            ground = one.ground;
+            return true;
+        }
+    }
+    return false;
+}
+
+float BodyMotion::GuessedOrFound(const Vector& p) const {
+    float ground = 0.0f;
+    return Guessed(p, ground) ? ground : Functions::GroundBelow(p);
 }
 
 void BodyMotion::PickUp(std::int32_t itemIndex) {

@@ -9,6 +9,7 @@
 // remembers the ground it last found below the torso, for as long as neither moves.
 
 #include <cstdint>
+#include <vector>
 
 #include "characters/body_frames.h"
 #include "render/scene/vector.h"
@@ -42,6 +43,21 @@ public:
     // the torso at (0, 10, 5) in torso coordinates. The item must exist.
     void PickUp(std::int32_t itemIndex);
 
+    // Grounds found beforehand: until it is told otherwise, a ground query at a point of the
+    // list (the same bits) while Functions::GroundStamp() is still stamp takes its ground.
+    struct GuessedGround {
+        Vector at;
+        float ground;
+    };
+    void SetGuessedGrounds(std::uint64_t stamp, const std::vector<GuessedGround>* grounds) {
+        guessStamp_ = stamp;
+        guessed_ = grounds;
+    }
+    // The ground below p as the fall would find it with stamp the ground's stamp: what it
+    // remembers, or a ground query. Changes nothing, so threads may ask it of separate bodies
+    // while the scene's picks are shared.
+    float KnownGround(const Vector& p, std::uint64_t stamp) const;
+
     std::int32_t PoseIndex1() const { return poseIndex1_; }
     std::int32_t PoseIndex2() const { return poseIndex2_; }
     bool Facing() const { return facing_; }
@@ -54,6 +70,10 @@ private:
     // Functions::GroundBelow(p), found again only when p or the ground has changed since the
     // last time: a body that stands has the same ground below it tick after tick.
     float GroundBelow(const Vector& p);
+    // Functions::GroundBelow(p), or the guessed ground at p.
+    float GuessedOrFound(const Vector& p) const;
+    // The guessed ground at p; false when none is guessed there.
+    bool Guessed(const Vector& p, float& ground) const;
 
     const BodyFrames& frames_;
     std::int32_t poseIndex1_ = 0;  // set by ResetPoses when the body is built
@@ -66,4 +86,6 @@ private:
         std::uint64_t stamp = 0;  // Functions::GroundStamp() then
     };
     GroundSeen groundSeen_;
+    std::uint64_t guessStamp_ = 0;
+    const std::vector<GuessedGround>* guessed_ = nullptr;  // during a guided tick
 };

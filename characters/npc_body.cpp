@@ -1,8 +1,12 @@
 #include "characters/npc_body.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <limits>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include "render/d3drmm.h"
 #include "spatial/functions.h"
@@ -42,7 +46,17 @@ void NpcBody::GEG(float x28, float y28, float z28) {
     state_ = Activity::Idle;
 }
 
-void NpcBody::Turn() {
+void NpcBody::Turn(const Guess* guess) {
+    guess_ = guess;
+    motion_.SetGuessedGrounds(guess != nullptr ? guess->groundStamp : 0,
+                              guess != nullptr ? &guess->grounds : nullptr);
+    struct Forget {
+        NpcBody& body;
+        ~Forget() {
+            body.guess_ = nullptr;
+            body.motion_.SetGuessedGrounds(0, nullptr);
+        }
+    } forget{*this};
     ++tickCount_;
     if (tickCount_ == kTicksPerPeriod) {
         if (satiety_ > 0) --satiety_;  // an empty stomach stays empty
@@ -157,6 +171,27 @@ bool NpcBody::Push() {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
     const Vector ahead(0.0f, 0.0f, -30.0f);
+    auto same = [](const Vector& a, const Vector& b) {
+        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    };
+    // The guess holds when it was made from the same point and no torso that has changed since
+    // (this one's fall, the bodies that had their tick before it) may lie on the stretch of the
+    // ray it looked along.
+    if (guess_ != nullptr && guess_->probed && same(guess_->from, from) && StillHolds(guess_->answer, from)) {
+        if (guess_->answer.blocker) blocker_ = guess_->answer.blocker;
+        return guess_->answer.free;
+    }
+    WayAhead answer = ProbeFrom(p);
+    if (answer.blocker) blocker_ = std::move(answer.blocker);
+    return answer.free;
+}
+
+NpcBody::WayAhead NpcBody::ProbeFrom(const Vector& p) const {
+    const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
+    const Vector ahead(0.0f, 0.0f, -30.0f);
+    const float everything = std::numeric_limits<float>::max();
     // The nearest torso on the ray blocks the way, unless its z is the "nothing found" -1: any
     // torso on the ray lies at least 10 beyond this one. Only a nearest torso in a band about
     // z = -1 can be taken for none (the band is far wider than the rounding between a hit's t
@@ -169,25 +204,39 @@ bool NpcBody::Push() {
     const auto crossing = [&](float z) { return (from.z - z) / -ahead.z; };
     const float beforeBand = crossing(-0.9f);
     const float afterBand = crossing(-1.1f);
-    if (BlockerBefore(from, ahead, beforeBand)) return false;
+    if (BlockerBefore(from, ahead, beforeBand)) return {false, blocker_, beforeBand, Rests::OnBlocker};
     if (afterBand > 0.0f) {
         if (FramePtr found = TorsoBefore(from, ahead, afterBand)) {
             if (beforeBand > 0.0f && Functions::NamedHitBeforeIn(found, from, ahead, beforeBand, kTorsoName)) {
-                blocker_ = std::move(found);
-                return false;
+                return {false, std::move(found), beforeBand, Rests::OnBlocker};
             }
             const NamedHit nearest = Functions::FindNamed(from, ahead, kTorsoName, afterBand);
             assert(nearest.frame && "a torso met before the band's end makes one the nearest there");
             const float z = nearest.frame ? nearest.position.z : kNoHit;
             const float zAhead = z + 6.0f;
             const bool blocked = z != kNoHit && zAhead <= p.z;
-            if (blocked) blocker_ = nearest.frame;
-            return !blocked;
+            return {!blocked, blocked ? nearest.frame : nullptr, afterBand, Rests::OnStretch};
         }
     }
-    FramePtr found = TorsoBefore(from, ahead, std::numeric_limits<float>::max());
-    if (!found) return true;
-    blocker_ = std::move(found);
+    FramePtr found = TorsoBefore(from, ahead, everything);
+    if (!found) return {true, nullptr, everything, Rests::OnNothing};
+    // With a torso before the band's end the answer would have come from the stretch.
+    if (afterBand > 0.0f) return {false, std::move(found), afterBand, Rests::OnBlockerAndNothingBefore};
+    return {false, std::move(found), everything, Rests::OnBlocker};
+}
+
+bool NpcBody::StillHolds(const WayAhead& answer, const Vector& from) const {
+    const FramePtr& scene = D3dRMm::SceneFrame();
+    const Ray ray{Vector(0.0f, 0.0f, -30.0f), from};
+    switch (answer.rests) {
+        case Rests::OnBlocker:  // a blocker that has moved may block the way still
+            return !scene->ChangedSinceJournal(answer.blocker) ||
+                   Functions::NamedHitBeforeIn(answer.blocker, from, ray.dir, answer.reach, kTorsoName);
+        case Rests::OnNothing: return !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
+        case Rests::OnBlockerAndNothingBefore:
+            return !scene->ChangedSinceJournal(answer.blocker) && !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
+        case Rests::OnStretch: return !scene->ChangedAlong(ray, answer.reach, kTorsoName);
+    }
     return false;
 }
 
@@ -200,4 +249,65 @@ FramePtr NpcBody::TorsoBefore(const Vector& from, const Vector& dir, float limit
     FramePtr found;  // stays empty when the search meets none
     Functions::NamedHitBefore(from, dir, limit, kTorsoName, &found);
     return found;
+}
+
+// ---- the guess -------------------------------------------------------------------------------
+
+namespace {
+
+glm::vec3 Transformed(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+
+}  // namespace
+
+void NpcBody::MakeGuess(Guess& guess, std::uint64_t groundStamp) const {
+    guess.grounds.clear();
+    guess.probed = false;
+    guess.answer = {};
+    // Only a body that looks for an item this tick walks: one that does already, or one whose
+    // needs are weighed this tick and may send it looking.
+    const bool weighs = tickCount_ + 1 == kTicksPerPeriod;
+    if (state_ == Activity::Idle && !weighs) return;
+    const FramePtr& scene = D3dRMm::SceneFrame();
+    const FramePtr& tors = frames_.Tors();
+    // The torso's moves worked out as the frame works them out when it is moved (its parent is
+    // the scene): the guesses are only taken where they meet the tick's own numbers exactly.
+    const glm::mat4& sceneWorld = scene->WorldMatrix();
+    const glm::mat4& toScene = scene->InverseWorldMatrix();
+    auto positionOf = [&](const glm::mat4& local) { return Transformed(toScene, glm::vec3((sceneWorld * local)[3])); };
+    auto movedAlongOwnAxes = [&](glm::mat4 local, const glm::vec3& by) {
+        local[3] = glm::vec4(Transformed(toScene, Transformed(sceneWorld * local, by)), 1.0f);
+        return local;
+    };
+    guess.groundStamp = groundStamp;
+    auto ground = [&](const glm::vec3& at) {
+        const float found = motion_.KnownGround(at, guess.groundStamp);
+        guess.grounds.push_back({at, found});
+        return found;
+    };
+    // The fall.
+    glm::mat4 local = tors->LocalMatrix();
+    const glm::vec3 p0 = positionOf(local);
+    if (ground(p0) + BodyMotion::kTorsoHeight <= p0.y) {
+        local = movedAlongOwnAxes(local, {0.0f, -1.0f, 0.0f});
+        local = movedAlongOwnAxes(local, {0.0f, -1.0f, 0.0f});
+    }
+    // The way-ahead probe from where the fall leaves the torso.
+    const glm::vec3 p1 = positionOf(local);
+    guess.answer = ProbeFrom(p1);
+    guess.probed = true;
+    guess.from = Vector(p1.x, p1.y + 10.0f, p1.z - 10.0f);
+    if (!guess.answer.free) return;
+    // The step's two grounds: below the probe point ahead of the torso, and below the step's end.
+    const glm::mat4 torsWorld = sceneWorld * local;
+    auto probeAt = [&](float z) {  // the probe frame placed z along the torso's own z axis
+        glm::mat4 probe(1.0f);
+        probe[3] = glm::vec4(Transformed(toScene, Transformed(torsWorld, {0.0f, 0.0f, z})), 1.0f);
+        return positionOf(probe);
+    };
+    const glm::vec3 beyond = probeAt(-2.0f * BodyMotion::kStepProbe);
+    const glm::vec3 ahead = probeAt(-BodyMotion::kStepProbe);
+    const float below = ground(ahead);
+    if (below == kNoHit) return;
+    const float height = below + BodyMotion::kTorsoHeight;
+    ground(glm::vec3(beyond.x, height + (beyond.y - ahead.y), beyond.z));
 }

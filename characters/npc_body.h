@@ -8,6 +8,10 @@
 // it; a cold one does the same for clothing (kind 4) and wears it. Items are named by their
 // ItemIndex in the world's item list. Before each step it looks for a torso ("Tors") on a ray
 // along the scene's -z axis and stays where it is when it finds one.
+//
+// A body can also guess, without changing anything, what the ray picks of its next tick will
+// find (Guess, which threads may call for many bodies at once after the scene has prepared
+// shared picks); its tick then takes each guess that still holds (Turn(guess)).
 
 #include <cstdint>
 #include <string>
@@ -36,9 +40,38 @@ public:
     // Builds the body with its torso at (x28, y28 + 8, z28) in scene coordinates, idle, with
     // Satiety 32 and BodyWarmth 55. Throws PlatformError when a part model is missing or bad.
     void GEG(float x28, float y28, float z28);
+    // Push's answer: the way is free, or the torso that blocks it (kept as the blocker when
+    // set); reach: how far along the ray the answer looked.
+    // What the answer rests on, so that a guess of it can tell whether it still holds: the
+    // blocker alone (while it has not changed, or is still hit before reach, it still blocks
+    // the way); nothing on the whole ray
+    // (only a torso that has changed since can block it now); the blocker and nothing before
+    // reach; or every torso on the ray up to reach.
+    enum class Rests : std::uint8_t { OnBlocker, OnNothing, OnBlockerAndNothingBefore, OnStretch };
+    struct WayAhead {
+        bool free = false;
+        FramePtr blocker;
+        float reach = 0.0f;
+        Rests rests = Rests::OnStretch;
+    };
+    // What the picks of the body's next tick would find in the scene as it is now: the ground
+    // below the points where it would look for it, and the way-ahead probe's answer from where
+    // it would cast it. Each guess is kept with what it rests on, so that the tick can tell
+    // whether it still holds.
+    struct Guess {
+        std::uint64_t groundStamp = 0;                 // Functions::GroundStamp() when they were found
+        std::vector<BodyMotion::GuessedGround> grounds;  // at most three
+        bool probed = false;            // the rest holds the probe's answer
+        Vector from;                    // where the probe starts
+        WayAhead answer;                // the way is free, or what blocks it, and what that rests on
+    };
+    // Fills guess for the next Turn, groundStamp being Functions::GroundStamp() now. Reads the
+    // scene only; see Frame::PrepareSharedPicks.
+    void MakeGuess(Guess& guess, std::uint64_t groundStamp) const;
     // One world tick of the body's life: the needs every 30th tick, the fall, then what its
-    // state asks for.
-    void Turn();
+    // state asks for. With a guess, each pick whose guess still holds is not made again: the
+    // same tick, the same state after it.
+    void Turn(const Guess* guess = nullptr);
     // Eats the first carried food item (adds its Food to Satiety, removes it from the body and
     // the world); false when no carried item is food.
     bool Obed();
@@ -84,6 +117,10 @@ private:
     // A torso on that ray nearer than from + limit * dir, the last blocker first (any one met,
     // not the nearest); none when there is none.
     FramePtr TorsoBefore(const Vector& from, const Vector& dir, float limit) const;
+    // Push's answer for a torso at p.
+    // Whether answer, found from from at the start of the tick, still holds now.
+    bool StillHolds(const WayAhead& answer, const Vector& from) const;
+    WayAhead ProbeFrom(const Vector& p) const;
 
     BodyFrames frames_;
     BodyMotion motion_;
@@ -94,4 +131,5 @@ private:
     std::vector<std::int32_t> carried_;
     std::int32_t tickCount_ = 0;
     FramePtr blocker_;  // the torso that last blocked the way-ahead probe; asked first next time
+    const Guess* guess_ = nullptr;  // during a Turn given one
 };

@@ -19,11 +19,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/common.hpp>
+#include <glm/vec2.hpp>
 
 #include "render/scene/frame.h"
 #include "render/scene/visual_box_tree.h"
@@ -46,6 +49,16 @@ int CellOf(float coordinate) {
 }
 
 bool WithinCells(float coordinate) { return std::abs(coordinate) < kMaxCoordinate; }
+
+// The journal keeps its boxes by columns along z, each about a body wide and high: a ray along
+// z then meets only the boxes of the bodies it may cross, not those of a crowd beside or above it.
+constexpr float kJournalColumn = 16.0f;
+int JournalColumnOf(float coordinate) {
+    const float column = std::floor(coordinate / kJournalColumn);
+    if (!(column > float(-kMaxCell))) return -kMaxCell;
+    if (column > float(kMaxCell)) return kMaxCell;
+    return int(column);
+}
 }  // namespace
 
 class ChildIndex::Grid {
@@ -60,6 +73,18 @@ public:
                const std::function<void(const Frame&)>& visit);
     void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                     const std::function<bool(const Frame&)>& visit);
+    void Prepare();
+    void QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                     const std::function<void(const Frame&)>& visit);
+    void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                          const std::function<bool(const Frame&)>& visit);
+    void BeginJournal();
+    void EndJournal();
+    bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);
+    bool VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                           const std::function<bool(const Frame&)>& visit);
+    bool Noted(const Frame* child) const;
+    bool Journaling() const { return journaling_; }
 
 private:
     struct Entry {
@@ -83,13 +108,47 @@ private:
             return enter > other.enter || (enter == other.enter && order > other.order);
         }
     };
+    // What one query changes as it goes: the index's own for the game's thread, one per thread
+    // for shared queries, which leave the index as it is.
+    struct Search {
+        std::vector<std::uint32_t> visited;  // by slot: the query that last looked at it
+        std::uint32_t stamp = 0;
+        std::vector<Candidate> candidates;  // a heap, nearest on top
+        std::uint32_t order = 0;            // of the next candidate found
+        // In a QueryUntil: its visit, and whether that has returned true.
+        const std::function<bool(const Frame&)>* visitNow = nullptr;
+        bool stopped = false;
+        bool shared = false;  // reading only: a stale list of visual boxes counts as met
+    };
+    // This thread's Search for shared queries of this index.
+    Search& SharedSearch() const;
+    // A child that changed while the journal is kept: its visual boxes (grown against rounding)
+    // and a box around them, from before its change and from the last time it was sealed, and
+    // the names of its subtree then and since.
+    struct Boxes {
+        std::vector<Box> parts;
+        Box around;
+    };
+    struct JournalEntry {
+        std::uint32_t slot;
+        std::uint64_t names;
+        Boxes before;
+        Boxes now;
+        bool sealed = false;
+    };
+    void Journal(std::uint32_t slot);
+    // Takes the boxes the changed children have now and files them by their columns.
+    void Seal();
+    void File(std::uint32_t entry, const Box& around);
+    static Boxes Grown(std::vector<Box> parts);
     void Flush();
     // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
     // little against rounding; empty when there are more than kMaxVisualBoxes.
     static void CollectVisualBoxes(const Frame& child, std::vector<Box>& boxes);
     // Whether the ray meets one of the visual boxes of slot (true when it keeps none). The boxes
     // of a child that moved are collected again here, when a ray first needs them.
-    bool MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir);
+    bool MeetsAVisualBox(const Search& search, std::uint32_t slot, const glm::vec3& origin,
+                         const glm::vec3& inverseDir);
     // The tree over the visual boxes of the children in cells, brought up to date with those that
     // moved; false when there are too few children for one.
     bool UpdateBoxTree();
@@ -99,32 +158,37 @@ private:
     // Whether the entry lies in cells: neither large nor of an empty box.
     static bool InCells(const Entry& entry) { return !entry.large && entry.x1 >= entry.x0; }
     // Offers each large child in turn, until a QueryUntil's visit stops.
-    void OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
-    // The stamp of a new query, which no slot has in visited_.
-    std::uint32_t NextStamp();
+    void OfferLarge(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
+    // The stamp of a new query, which no slot has in search.visited.
+    static std::uint32_t NextStamp(Search& search);
+    void QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                   const float& limit, const std::function<void(const Frame&)>& visit);
+    void QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                        const float& limit, const std::function<bool(const Frame&)>& visit);
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
     // Adds the child in slot to candidates_ (or visits it, in a QueryUntil) when the ray meets
     // its box and it may hold required.
-    void Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required);
-    void VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin, const glm::vec3& inverseDir,
+    void Offer(Search& search, std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
+               std::uint64_t required);
+    void VisitCell(Search& search, int x, int z, const glm::vec3& origin, const glm::vec3& inverseDir,
                    std::uint64_t required);
     // Offers the large children, then the children in the cells along the ray, calling
     // reached(t) once the ray has left a cell at t; stops where the ray leaves limit behind.
-    void WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+    void WalkAlongRay(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                       const std::function<void(float)>& reached);
     // Offers every child in cells, then calls reached with the largest t: for a ray the cells
     // cannot serve.
-    void OfferAllInCells(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
+    void OfferAllInCells(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
                          const std::function<void(float)>& reached);
     // The slab clip: the stretch [tEnter, tLeave] of the ray over the cells' extent in x and z
     // (y does not matter); false when the ray misses it.
     bool ClipToCells(const glm::vec3& origin, const glm::vec3& dir, float& tEnter, float& tLeave) const;
     // The grid stepper: visits the cells the ray's shadow on the x-z plane crosses from tEnter
     // to tLeave in order, calling reached(t) as the ray leaves each, until it leaves limit behind.
-    void StepThroughCells(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir, float tEnter,
-                          float tLeave, std::uint32_t stamp, std::uint64_t required, const float& limit,
+    void StepThroughCells(Search& search, const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir,
+                          float tEnter, float tLeave, std::uint64_t required, const float& limit,
                           const std::function<void(float)>& reached);
 
     struct Cell {
@@ -138,19 +202,24 @@ private:
     std::vector<Hot> hot_;                       // by slot
     std::vector<std::vector<Box>> visualBoxes_;  // by slot: CollectVisualBoxes of the child
     std::vector<bool> visualBoxesStale_;         // by slot: not collected since the child moved
-    std::vector<std::uint32_t> visited_;         // by slot: the query that last looked at it
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    std::vector<Candidate> candidates_;  // a heap, nearest on top
-    std::uint32_t order_ = 0;            // of the next candidate found
-    Box smallBounds_;                    // union of the cells' extent, grown only
-    Box allBounds_;                      // union of every child's box, grown only
-    std::uint32_t stamp_ = 0;
-    // In a QueryUntil: its visit, and whether that has returned true.
-    const std::function<bool(const Frame&)>* visitNow_ = nullptr;
-    bool stopped_ = false;
+    Search own_;       // the game thread's queries
+    Box smallBounds_;  // union of the cells' extent, grown only
+    Box allBounds_;    // union of every child's box, grown only
+    const std::uint64_t id_;  // tells this index's shared searches from another's
+
+    bool journaling_ = false;
+    std::vector<JournalEntry> journal_;
+    std::vector<std::int32_t> journalOf_;  // by slot: its entry, -1 for none
+    std::vector<std::uint32_t> unsealed_;  // entries changed since they were last sealed
+    // The entries by the x-y column of each box's centre they were filed with, and the largest
+    // half size in x and in y of a box filed: a box the line x = X, y = Y meets has its centre
+    // within that of the line.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> journalColumns_;
+    glm::vec2 journalReach_{0.0f};
 
     VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
     bool boxTreeStale_ = true;              // children came, went or changed cells and list
@@ -159,12 +228,15 @@ private:
     std::size_t smallCount_ = 0;            // children in cells
 };
 
-ChildIndex::Grid::Grid(const Frame& parent) {
+std::atomic<std::uint64_t> gGridIds{0};
+
+ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::memory_order_relaxed) + 1) {
     entries_.reserve(parent.Children().size());
     hot_.resize(parent.Children().size());
     visualBoxes_.resize(parent.Children().size());
     visualBoxesStale_.resize(parent.Children().size(), true);
-    visited_.resize(parent.Children().size(), 0);
+    own_.visited.resize(parent.Children().size(), 0);
+    journalOf_.resize(parent.Children().size(), -1);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
@@ -181,6 +253,7 @@ void ChildIndex::Grid::MarkDirty(const Frame* child) {
         entry.dirty = true;
         dirty_.push_back(it->second);
     }
+    if (journaling_) Journal(it->second);
 }
 
 void ChildIndex::Grid::Flush() {
@@ -298,8 +371,10 @@ void ChildIndex::Grid::CollectVisualBoxes(const Frame& child, std::vector<Box>& 
     boxes.shrink_to_fit();
 }
 
-bool ChildIndex::Grid::MeetsAVisualBox(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir) {
+bool ChildIndex::Grid::MeetsAVisualBox(const Search& search, std::uint32_t slot, const glm::vec3& origin,
+                                       const glm::vec3& inverseDir) {
     if (visualBoxesStale_[slot]) {
+        if (search.shared) return true;  // the child is visited, and its own faces decide
         CollectVisualBoxes(*entries_[slot].child, visualBoxes_[slot]);
         visualBoxesStale_[slot] = false;
     }
@@ -312,8 +387,8 @@ bool ChildIndex::Grid::MeetsAVisualBox(std::uint32_t slot, const glm::vec3& orig
     });
 }
 
-void ChildIndex::Grid::Offer(std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
-                             std::uint64_t required) {
+void ChildIndex::Grid::Offer(Search& search, std::uint32_t slot, const glm::vec3& origin,
+                             const glm::vec3& inverseDir, std::uint64_t required) {
     const Hot& hot = hot_[slot];
     if (required != 0 && (hot.names & required) == 0) return;
     // The child's box is up to date here: a ray that misses it is not offered at all.
@@ -322,54 +397,56 @@ void ChildIndex::Grid::Offer(std::uint32_t slot, const glm::vec3& origin, const 
     // Offered in the order of the child's own box, so that the children visited are visited
     // as they would be without the visual boxes' test, which only leaves out children without a hit.
     if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
-        MeetsAVisualBox(slot, origin, inverseDir)) {
-        if (visitNow_ != nullptr) {
-            stopped_ = (*visitNow_)(*entries_[slot].child);
+        MeetsAVisualBox(search, slot, origin, inverseDir)) {
+        if (search.visitNow != nullptr) {
+            search.stopped = (*search.visitNow)(*entries_[slot].child);
             return;
         }
-        candidates_.push_back({enter, order_++, entries_[slot].child});
-        std::push_heap(candidates_.begin(), candidates_.end());
+        search.candidates.push_back({enter, search.order++, entries_[slot].child});
+        std::push_heap(search.candidates.begin(), search.candidates.end());
     }
 }
 
-void ChildIndex::Grid::VisitCell(int x, int z, std::uint32_t stamp, const glm::vec3& origin,
+void ChildIndex::Grid::VisitCell(Search& search, int x, int z, const glm::vec3& origin,
                                  const glm::vec3& inverseDir, std::uint64_t required) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
     if (required != 0 && (it->second.names & required) == 0) return;
     for (const std::uint32_t slot : it->second.slots) {
-        if (visited_[slot] == stamp) continue;  // a child over several cells is offered once
-        visited_[slot] = stamp;
-        Offer(slot, origin, inverseDir, required);
-        if (stopped_) return;
+        if (search.visited[slot] == search.stamp) continue;  // a child over several cells is offered once
+        search.visited[slot] = search.stamp;
+        Offer(search, slot, origin, inverseDir, required);
+        if (search.stopped) return;
     }
 }
 
-void ChildIndex::Grid::OfferLarge(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required) {
+void ChildIndex::Grid::OfferLarge(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir,
+                                  std::uint64_t required) {
     for (const std::uint32_t slot : large_) {
-        Offer(slot, origin, inverseDir, required);
-        if (stopped_) return;
+        Offer(search, slot, origin, inverseDir, required);
+        if (search.stopped) return;
     }
 }
 
-std::uint32_t ChildIndex::Grid::NextStamp() {
-    if (++stamp_ == 0) {  // the stamps wrapped round: forget the old ones
-        std::fill(visited_.begin(), visited_.end(), 0u);
-        stamp_ = 1;
+std::uint32_t ChildIndex::Grid::NextStamp(Search& search) {
+    if (++search.stamp == 0) {  // the stamps wrapped round: forget the old ones
+        std::fill(search.visited.begin(), search.visited.end(), 0u);
+        search.stamp = 1;
     }
-    return stamp_;
+    return search.stamp;
 }
 
-void ChildIndex::Grid::WalkAlongRay(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                    const float& limit, const std::function<void(float)>& reached) {
-    const std::uint32_t stamp = NextStamp();
-    order_ = 0;
+void ChildIndex::Grid::WalkAlongRay(Search& search, const glm::vec3& origin, const glm::vec3& dir,
+                                    std::uint64_t required, const float& limit,
+                                    const std::function<void(float)>& reached) {
+    NextStamp(search);
+    search.order = 0;
     const glm::vec3 inverseDir = 1.0f / dir;
-    OfferLarge(origin, inverseDir, required);
-    if (stopped_ || smallBounds_.Empty()) return;
+    OfferLarge(search, origin, inverseDir, required);
+    if (search.stopped || smallBounds_.Empty()) return;
     // From far out the walk over the cells cannot be sure to start in the right one.
     if (!WithinCells(origin.x) || !WithinCells(origin.z) || !std::isfinite(dir.x) || !std::isfinite(dir.z)) {
-        OfferAllInCells(origin, inverseDir, required, reached);
+        OfferAllInCells(search, origin, inverseDir, required, reached);
         return;
     }
     float tEnter = 0.0f;
@@ -379,16 +456,16 @@ void ChildIndex::Grid::WalkAlongRay(const glm::vec3& origin, const glm::vec3& di
     const double cellsCrossed =
         (double(tLeave) - double(tEnter)) * (std::abs(double(dir.x)) + std::abs(double(dir.z))) / kCellSize;
     if (!(cellsCrossed <= 4.0 * double(entries_.size()) + 16.0)) {
-        OfferAllInCells(origin, inverseDir, required, reached);
+        OfferAllInCells(search, origin, inverseDir, required, reached);
         return;
     }
-    StepThroughCells(origin, dir, inverseDir, tEnter, tLeave, stamp, required, limit, reached);
+    StepThroughCells(search, origin, dir, inverseDir, tEnter, tLeave, required, limit, reached);
 }
 
-void ChildIndex::Grid::OfferAllInCells(const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
-                                       const std::function<void(float)>& reached) {
-    for (std::uint32_t slot = 0; slot < entries_.size() && !stopped_; ++slot) {
-        if (!entries_[slot].large) Offer(slot, origin, inverseDir, required);
+void ChildIndex::Grid::OfferAllInCells(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir,
+                                       std::uint64_t required, const std::function<void(float)>& reached) {
+    for (std::uint32_t slot = 0; slot < entries_.size() && !search.stopped; ++slot) {
+        if (!entries_[slot].large) Offer(search, slot, origin, inverseDir, required);
     }
     reached(std::numeric_limits<float>::max());
 }
@@ -408,9 +485,10 @@ bool ChildIndex::Grid::ClipToCells(const glm::vec3& origin, const glm::vec3& dir
     return tEnter <= tLeave;
 }
 
-void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inverseDir,
-                                        float tEnter, float tLeave, std::uint32_t stamp, std::uint64_t required,
-                                        const float& limit, const std::function<void(float)>& reached) {
+void ChildIndex::Grid::StepThroughCells(Search& search, const glm::vec3& origin, const glm::vec3& dir,
+                                        const glm::vec3& inverseDir, float tEnter, float tLeave,
+                                        std::uint64_t required, const float& limit,
+                                        const std::function<void(float)>& reached) {
     const float startX = origin.x + dir.x * tEnter;
     const float startZ = origin.z + dir.z * tEnter;
     int x = CellOf(startX);
@@ -431,8 +509,8 @@ void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3
                               int((smallBounds_.max.z - smallBounds_.min.z) / kCellSize)) +
                          8;
     for (int steps = 0; steps < maxSteps; ++steps) {
-        VisitCell(x, z, stamp, origin, inverseDir, required);
-        if (stopped_) return;
+        VisitCell(search, x, z, origin, inverseDir, required);
+        if (search.stopped) return;
         const float leaves = std::min(tMaxX, tMaxZ);
         reached(leaves);
         if (tMaxX > tLeave && tMaxZ > tLeave) break;
@@ -451,44 +529,232 @@ void ChildIndex::Grid::StepThroughCells(const glm::vec3& origin, const glm::vec3
 void ChildIndex::Grid::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                              const std::function<void(const Frame&)>& visit) {
     Flush();
-    candidates_.clear();
+    QueryWith(own_, origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                 const float& limit, const std::function<void(const Frame&)>& visit) {
+    search.candidates.clear();
     // Every child whose box the ray enters before t is among the candidates once the ray has
     // left the cells up to t, so those are visited then, from the heap, nearest first.
     auto visitUpTo = [&](float t) {
-        while (!candidates_.empty() && candidates_.front().enter <= std::min(t, limit)) {
-            std::pop_heap(candidates_.begin(), candidates_.end());
-            const Frame* child = candidates_.back().child;
-            candidates_.pop_back();
+        auto& candidates = search.candidates;
+        while (!candidates.empty() && candidates.front().enter <= std::min(t, limit)) {
+            std::pop_heap(candidates.begin(), candidates.end());
+            const Frame* child = candidates.back().child;
+            candidates.pop_back();
             visit(*child);
         }
     };
-    WalkAlongRay(origin, dir, required, limit, visitUpTo);
+    WalkAlongRay(search, origin, dir, required, limit, visitUpTo);
     visitUpTo(limit);
 }
 
 void ChildIndex::Grid::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
                                   const float& limit, const std::function<bool(const Frame&)>& visit) {
     Flush();
-    visitNow_ = &visit;
-    stopped_ = false;
-    if (!UpdateBoxTree()) {
-        WalkAlongRay(origin, dir, required, limit, [](float) {});
+    const bool tree = UpdateBoxTree();
+    QueryUntilWith(own_, tree, origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir,
+                                      std::uint64_t required, const float& limit,
+                                      const std::function<bool(const Frame&)>& visit) {
+    search.visitNow = &visit;
+    search.stopped = false;
+    if (!tree) {
+        WalkAlongRay(search, origin, dir, required, limit, [](float) {});
     } else {
-        const std::uint32_t stamp = NextStamp();
+        const std::uint32_t stamp = NextStamp(search);
         const glm::vec3 inverseDir = 1.0f / dir;
-        OfferLarge(origin, inverseDir, required);
+        OfferLarge(search, origin, inverseDir, required);
         // A child is visited once, at the first of its visual boxes the ray meets: where the
         // ray meets none, no face of the child can be hit.
-        if (!stopped_) {
+        if (!search.stopped) {
             boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
-                if (visited_[slot] == stamp) return false;
-                visited_[slot] = stamp;
+                if (search.visited[slot] == stamp) return false;
+                search.visited[slot] = stamp;
                 return visit(*entries_[slot].child);
             });
         }
     }
-    visitNow_ = nullptr;
-    stopped_ = false;
+    search.visitNow = nullptr;
+    search.stopped = false;
+}
+
+// ---- shared queries --------------------------------------------------------------------------
+
+ChildIndex::Grid::Search& ChildIndex::Grid::SharedSearch() const {
+    struct Held {
+        std::uint64_t grid = 0;
+        Search search;
+    };
+    thread_local Held held;
+    if (held.grid != id_ || held.search.visited.size() != entries_.size()) {
+        held.grid = id_;
+        held.search.visited.assign(entries_.size(), 0u);
+        held.search.stamp = 0;
+        held.search.shared = true;
+    }
+    return held.search;
+}
+
+void ChildIndex::Grid::Prepare() {
+    Flush();
+    UpdateBoxTree();
+}
+
+void ChildIndex::Grid::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                   const float& limit, const std::function<void(const Frame&)>& visit) {
+    if (!dirty_.empty()) throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
+    QueryWith(SharedSearch(), origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                        const float& limit, const std::function<bool(const Frame&)>& visit) {
+    const bool tree = smallCount_ >= kTreeChildren;
+    if (!dirty_.empty() || !treeDirty_.empty() || (tree && (boxTreeStale_ || boxTree_.Empty()))) {
+        throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
+    }
+    QueryUntilWith(SharedSearch(), tree, origin, dir, required, limit, visit);
+}
+
+// ---- the journal -----------------------------------------------------------------------------
+
+void ChildIndex::Grid::BeginJournal() {
+    EndJournal();
+    journaling_ = true;
+}
+
+void ChildIndex::Grid::EndJournal() {
+    journaling_ = false;
+    for (const JournalEntry& entry : journal_) journalOf_[entry.slot] = -1;
+    journal_.clear();
+    unsealed_.clear();
+    journalColumns_.clear();
+    journalReach_ = glm::vec2(0.0f);
+}
+
+ChildIndex::Grid::Boxes ChildIndex::Grid::Grown(std::vector<Box> parts) {
+    Boxes boxes{std::move(parts), Box{}};
+    for (Box& box : boxes.parts) {
+        if (box.Empty()) continue;
+        // Far wider than the rounding of a pick's box tests: a face a ray can hit lies inside.
+        const glm::vec3 size = glm::max(glm::abs(box.min), glm::abs(box.max));
+        const float margin = 1e-3f * std::max({size.x, size.y, size.z, 1.0f});
+        box.min -= margin;
+        box.max += margin;
+        boxes.around.Add(box);
+    }
+    return boxes;
+}
+
+void ChildIndex::Grid::Journal(std::uint32_t slot) {
+    const std::int32_t known = journalOf_[slot];
+    if (known >= 0) {
+        JournalEntry& entry = journal_[std::size_t(known)];
+        if (entry.sealed) {
+            entry.sealed = false;
+            unsealed_.push_back(std::uint32_t(known));
+        }
+        return;
+    }
+    // Not marked since the journal began, so neither its box nor its visual boxes have been
+    // taken again: they are those it had then.
+    const bool own = visualBoxesStale_[slot] || visualBoxes_[slot].empty();
+    JournalEntry entry{slot, hot_[slot].names, Grown(own ? std::vector<Box>{hot_[slot].box} : visualBoxes_[slot]), {}};
+    const auto index = std::uint32_t(journal_.size());
+    journalOf_[slot] = std::int32_t(index);
+    unsealed_.push_back(index);
+    journal_.push_back(std::move(entry));
+    File(index, journal_.back().before.around);
+}
+
+void ChildIndex::Grid::File(std::uint32_t entry, const Box& around) {
+    if (around.Empty()) return;
+    const glm::vec3 centre = (around.min + around.max) * 0.5f;
+    const glm::vec3 half = (around.max - around.min) * 0.5f;
+    journalReach_ = glm::max(journalReach_, glm::vec2(half.x, half.y));
+    journalColumns_[Key(JournalColumnOf(centre.x), JournalColumnOf(centre.y))].push_back(entry);
+}
+
+void ChildIndex::Grid::Seal() {
+    std::vector<Box> now;
+    for (const std::uint32_t index : unsealed_) {
+        JournalEntry& entry = journal_[index];
+        if (entry.sealed) continue;
+        const Frame& child = *entries_[entry.slot].child;
+        // Taking the box again makes the next change below the child mark it once more.
+        const Box& own = child.ParentSpaceBounds();
+        entry.names |= child.SubtreeNames();
+        CollectVisualBoxes(child, now);
+        if (now.empty()) now.assign(1, own);
+        entry.now = Grown(now);
+        File(index, entry.now.around);
+        entry.sealed = true;
+    }
+    unsealed_.clear();
+}
+
+bool ChildIndex::Grid::ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,
+                                    std::uint64_t required) {
+    return VisitChangedAlong(origin, dir, limit, required, [](const Frame&) { return true; }) || !journaling_;
+}
+
+bool ChildIndex::Grid::Noted(const Frame* child) const {
+    if (!journaling_) return true;
+    const auto it = slots_.find(child);
+    return it == slots_.end() || journalOf_[it->second] >= 0;
+}
+
+bool ChildIndex::Grid::VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,
+                                         std::uint64_t required, const std::function<bool(const Frame&)>& visit) {
+    if (!journaling_ || journal_.empty()) return false;
+    Seal();
+    const glm::vec3 inverseDir = 1.0f / dir;
+    const float reach = limit == std::numeric_limits<float>::max() ? limit : limit + 1e-3f * std::max(1.0f, limit);
+    auto meets = [&](const Boxes& boxes) {
+        float enter = 0.0f;
+        float leave = 0.0f;
+        auto met = [&](const Box& box) { return box.Intersect(origin, inverseDir, 0.0f, reach, enter, leave); };
+        return met(boxes.around) && std::any_of(boxes.parts.begin(), boxes.parts.end(), met);
+    };
+    // Each entry is offered once.
+    const std::uint32_t stamp = NextStamp(own_);
+    auto offer = [&](std::uint32_t index) {
+        const JournalEntry& entry = journal_[index];
+        if (own_.visited[entry.slot] == stamp) return false;
+        own_.visited[entry.slot] = stamp;
+        if (required != 0 && (entry.names & required) == 0) return false;
+        if (!meets(entry.before) && !meets(entry.now)) return false;
+        return visit(*entries_[entry.slot].child);
+    };
+    // A ray along z asks the columns round its line; any other, every entry.
+    const bool alongZ = dir.x == 0.0f && dir.y == 0.0f && WithinCells(origin.x) && WithinCells(origin.y);
+    if (!alongZ) {
+        for (std::uint32_t index = 0; index < journal_.size(); ++index) {
+            if (offer(index)) return true;
+        }
+        return false;
+    }
+    const int x0 = JournalColumnOf(origin.x - journalReach_.x), x1 = JournalColumnOf(origin.x + journalReach_.x);
+    const int y0 = JournalColumnOf(origin.y - journalReach_.y), y1 = JournalColumnOf(origin.y + journalReach_.y);
+    if (double(x1 - x0 + 1) * double(y1 - y0 + 1) > double(journal_.size())) {  // more columns than entries
+        for (std::uint32_t index = 0; index < journal_.size(); ++index) {
+            if (offer(index)) return true;
+        }
+        return false;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const auto it = journalColumns_.find(Key(x, y));
+            if (it == journalColumns_.end()) continue;
+            for (const std::uint32_t index : it->second) {
+                if (offer(index)) return true;
+            }
+        }
+    }
+    return false;
 }
 
 const std::vector<Box>& ChildIndex::Grid::TreeBoxes(std::uint32_t slot) {
@@ -534,14 +800,19 @@ bool ChildIndex::Grid::UpdateBoxTree() {
         BuildBoxTree();
         return true;
     }
+    // Many moved children at once (a crowd's tick) are taken together and the tree refitted once.
+    const bool together = treeDirty_.size() * 16 > boxTree_.NodeCount();
     for (const std::uint32_t slot : treeDirty_) {
         const Entry& entry = entries_[slot];
         if (!InCells(entry)) continue;  // not in the tree, and was not
-        if (!boxTree_.Update(slot, TreeBoxes(slot), hot_[slot].names)) {
+        const std::vector<Box>& boxes = TreeBoxes(slot);
+        const std::uint64_t names = hot_[slot].names;
+        if (!(together ? boxTree_.Take(slot, boxes, names) : boxTree_.Update(slot, boxes, names))) {
             BuildBoxTree();
             return true;
         }
     }
+    if (together) boxTree_.RefitAll();
     treeDirty_.clear();
     return true;
 }
@@ -565,3 +836,32 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
                             const std::function<bool(const Frame&)>& visit) {
     grid_->QueryUntil(origin, dir, required, limit, visit);
 }
+
+void ChildIndex::Prepare() { grid_->Prepare(); }
+
+void ChildIndex::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                             const float& limit, const std::function<void(const Frame&)>& visit) {
+    grid_->QueryShared(origin, dir, required, limit, visit);
+}
+
+void ChildIndex::QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                  const float& limit, const std::function<bool(const Frame&)>& visit) {
+    grid_->QueryUntilShared(origin, dir, required, limit, visit);
+}
+
+void ChildIndex::BeginJournal() { grid_->BeginJournal(); }
+
+void ChildIndex::EndJournal() { grid_->EndJournal(); }
+
+bool ChildIndex::ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required) {
+    return grid_->ChangedAlong(origin, dir, limit, required);
+}
+
+bool ChildIndex::VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                                   const std::function<bool(const Frame&)>& visit) {
+    return grid_->VisitChangedAlong(origin, dir, limit, required, visit);
+}
+
+bool ChildIndex::Noted(const Frame* child) const { return grid_->Noted(child); }
+
+bool ChildIndex::Journaling() const { return grid_->Journaling(); }

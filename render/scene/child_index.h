@@ -42,6 +42,35 @@ public:
     void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                     const std::function<bool(const Frame&)>& visit);
 
+    // Brings the index up to date with every child that changed, so that queries may then be
+    // made from several threads at once with QueryShared and QueryUntilShared: the same
+    // children in the same order as Query and QueryUntil, changing nothing in the index. A
+    // shared query after a change and before the next Prepare throws std::logic_error.
+    void Prepare();
+    void QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                     const std::function<void(const Frame&)>& visit);
+    void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                          const float& limit, const std::function<bool(const Frame&)>& visit);
+
+    // The journal of changes: from BeginJournal on, each child that changes is noted with the
+    // boxes it had before. ChangedAlong tells whether the ray origin + t * dir, for a t in
+    // [0, limit], meets a box that a noted child had before its change or has had since, of a
+    // child whose subtree held or holds one of the names of required (0: any): when it does
+    // not, no pick along that stretch can find anything other than it found at BeginJournal.
+    // True when no journal is kept (the index was made again since, as after a child came or
+    // went). A ray along the z axis (the bodies' way-ahead probe) asks the noted children round
+    // its line; any other ray asks every noted child.
+    void BeginJournal();
+    void EndJournal();
+    bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);
+    // Calls visit(child) once for each noted child that ChangedAlong would count, until visit
+    // returns true; whether one did (false when no journal is kept).
+    bool VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                           const std::function<bool(const Frame&)>& visit);
+    // Whether child has been noted since BeginJournal (true when no journal is kept).
+    bool Noted(const Frame* child) const;
+    bool Journaling() const;
+
 private:
     class Grid;  // child_index.cpp
     std::unique_ptr<Grid> grid_;

@@ -1,7 +1,9 @@
 #include "render/scene/frame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +23,12 @@
 #include "render/scene/root_context.h"
 
 namespace {
+
+// A shared pick met a frame it would have to bring up to date: PrepareSharedPicks was not
+// called since the frame changed.
+[[noreturn]] void NotPrepared() {
+    throw std::logic_error("Frame: a shared pick met a frame changed since PrepareSharedPicks");
+}
 
 // A stamp no frame of the root has had: only its uniqueness counts, so any order will do.
 std::uint64_t NextStamp(RootContext& context) { return context.stamps.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -56,6 +64,7 @@ Frame::Frame(std::shared_ptr<RootContext> context)
       nameBit_(context_->names.Of(*name_)) {}
 
 Frame::~Frame() {
+    DropChildIndex();
     for (const auto& child : children_) {
         child->SubtreeMoved();
         child->parent_ = nullptr;
@@ -69,6 +78,7 @@ Frame::~Frame() {
 const glm::mat4& Frame::WorldMatrix() const {
     if (parent_ == nullptr) {
         if (!worldValid_ || parentStampSeen_ != 0) {
+            if (PickingShared()) NotPrepared();
             world_ = local_;
             parentStampSeen_ = 0;
             worldValid_ = true;
@@ -79,6 +89,7 @@ const glm::mat4& Frame::WorldMatrix() const {
     }
     const glm::mat4& parentWorld = parent_->WorldMatrix();
     if (!worldValid_ || parentStampSeen_ != parent_->worldStamp_) {
+        if (PickingShared()) NotPrepared();
         world_ = parentWorld * local_;
         parentStampSeen_ = parent_->worldStamp_;
         worldValid_ = true;
@@ -91,6 +102,7 @@ const glm::mat4& Frame::WorldMatrix() const {
 const glm::mat4& Frame::InverseWorldMatrix() const {
     const glm::mat4& world = WorldMatrix();
     if (!inverseValid_) {
+        if (PickingShared()) NotPrepared();
         inverseWorld_ = glm::inverse(world);
         inverseValid_ = true;
     }
@@ -98,14 +110,18 @@ const glm::mat4& Frame::InverseWorldMatrix() const {
 }
 
 glm::mat4 Frame::InverseLocalMatrix() const {
+    auto widen = [](const glm::mat4x3& m) {
+        return glm::mat4(glm::vec4(m[0], 0.0f), glm::vec4(m[1], 0.0f), glm::vec4(m[2], 0.0f), glm::vec4(m[3], 1.0f));
+    };
     if (!inverseLocalValid_) {
         // The local transform is affine: invert its 3 x 3 part and move the translation back.
         const glm::mat3 linear = glm::inverse(glm::mat3(local_));
-        inverseLocal_ = glm::mat4x3(linear[0], linear[1], linear[2], -(linear * glm::vec3(local_[3])));
+        const glm::mat4x3 inverse(linear[0], linear[1], linear[2], -(linear * glm::vec3(local_[3])));
+        if (PickingShared()) return widen(inverse);  // the same inverse, kept by nobody
+        inverseLocal_ = inverse;
         inverseLocalValid_ = true;
     }
-    return {glm::vec4(inverseLocal_[0], 0.0f), glm::vec4(inverseLocal_[1], 0.0f), glm::vec4(inverseLocal_[2], 0.0f),
-            glm::vec4(inverseLocal_[3], 1.0f)};
+    return widen(inverseLocal_);
 }
 
 void Frame::SetLocal(const glm::mat4& local) {
@@ -386,7 +402,7 @@ void Frame::AncestorBoundsChanged() {
 }
 
 void Frame::ChildrenChanged() {
-    childIndex_.reset();
+    DropChildIndex();
     ContentChanged();
     NamesChanged();
 }
@@ -404,6 +420,7 @@ void Frame::NamesChanged() {
 
 std::uint64_t Frame::SubtreeNames() const {
     if (namesValid_) return subtreeNames_;
+    if (PickingShared()) NotPrepared();
     std::uint64_t names = nameBit_;
     for (const auto& child : children_) names |= child->SubtreeNames();
     subtreeNames_ = names;
@@ -414,6 +431,7 @@ std::uint64_t Frame::SubtreeNames() const {
 const Box& Frame::ParentSpaceBounds() const {
     const Box& own = SubtreeBounds();
     if (parentSpaceStamp_ != boundsStamp_) {
+        if (PickingShared()) NotPrepared();
         parentSpaceBounds_ = own.Transformed(local_);
         parentSpaceStamp_ = boundsStamp_;
     }
@@ -422,11 +440,16 @@ const Box& Frame::ParentSpaceBounds() const {
 
 const Box& Frame::SubtreeBounds() const {
     if (boundsValid_) return subtreeBounds_;
+    if (PickingShared()) NotPrepared();
     Box box;
     for (const auto& visual : visuals_) box.Add(visual->Geometry().box);
     if (children_.size() >= ChildIndex::kMinChildren) {
         // Many children: their index keeps a box around them all, updated for those that moved.
-        if (!childIndex_) childIndex_ = std::make_unique<ChildIndex>(*this);
+        if (!childIndex_) {
+            childIndex_ = std::make_unique<ChildIndex>(*this);
+            const std::lock_guard<std::mutex> lock(context_->indexing);
+            context_->indexedFrames.push_back(this);
+        }
         box.Add(childIndex_->Bounds());
     } else {
         for (const auto& child : children_) box.Add(child->ParentSpaceBounds());
@@ -451,6 +474,63 @@ PickArrayPtr Frame::RayPick(const FramePtr& ref, const Ray& ray, int flags) {
 PickArrayPtr Frame::RayPickNamed(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit) {
     CheckPickFlags(flags);
     return FramePicker(ref, ray, flags, context_->names, &name).Pick(*this, limit);
+}
+
+namespace {
+thread_local int tSharedPicks = 0;  // SharedPicks alive on this thread
+}  // namespace
+
+Frame::SharedPicks::SharedPicks() { ++tSharedPicks; }
+
+Frame::SharedPicks::~SharedPicks() { --tSharedPicks; }
+
+bool Frame::PickingShared() { return tSharedPicks > 0; }
+
+void Frame::PrepareSharedPicks() const {
+    SubtreeBounds();  // and so every box below, and the child indexes' own
+    SubtreeNames();
+    InverseWorldMatrix();
+    const std::lock_guard<std::mutex> lock(context_->indexing);
+    for (const Frame* indexed : context_->indexedFrames) indexed->childIndex_->Prepare();
+}
+
+void Frame::DropChildIndex() {
+    if (!childIndex_) return;
+    {
+        const std::lock_guard<std::mutex> lock(context_->indexing);
+        auto& indexed = context_->indexedFrames;
+        indexed.erase(std::find(indexed.begin(), indexed.end(), this));
+    }
+    childIndex_.reset();
+}
+
+void Frame::BeginChangeJournal() {
+    SubtreeBounds();
+    if (childIndex_) childIndex_->BeginJournal();
+}
+
+void Frame::EndChangeJournal() {
+    if (childIndex_) childIndex_->EndJournal();
+}
+
+bool Frame::ChangedAlong(const Ray& ray, float limit, const std::string& name) {
+    if (!childIndex_) return true;
+    return childIndex_->ChangedAlong(ray.pos, ray.dir, limit, context_->names.Find(name));
+}
+
+bool Frame::ChangedHitAlong(const Ray& ray, float limit, const std::string& name) {
+    if (!childIndex_ || !childIndex_->Journaling()) return true;
+    bool hit = false;
+    const FramePtr self = shared_from_this();
+    childIndex_->VisitChangedAlong(ray.pos, ray.dir, limit, context_->names.Find(name), [&](const Frame& child) {
+        hit = const_cast<Frame&>(child).RayPickNamedBefore(self, ray, kPickNearestPrimitive, name, limit);
+        return hit;
+    });
+    return hit;
+}
+
+bool Frame::ChangedSinceJournal(const FramePtr& child) const {
+    return !childIndex_ || !child || child->parent_ != this || childIndex_->Noted(child.get());
 }
 
 bool Frame::RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit,

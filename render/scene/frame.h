@@ -114,6 +114,39 @@ public:
     bool RayPickNamedBefore(const FramePtr& ref, const Ray& ray, int flags, const std::string& name, float limit,
                             FramePtr* named = nullptr);
 
+    // Picks from several threads at once. PrepareSharedPicks brings everything a pick reads in
+    // this frame, below it and in every child index of its root up to date; from then until
+    // the next change of a frame, threads
+    // that each hold a SharedPicks may pick in it at once (RayPick, RayPickNamed and
+    // RayPickNamedBefore), with the answers they would have one after another. A SharedPicks
+    // makes its thread's picks leave every frame as it is; a pick that would need to bring a
+    // frame up to date throws std::logic_error instead.
+    void PrepareSharedPicks() const;
+    class SharedPicks {
+    public:
+        SharedPicks();
+        ~SharedPicks();
+        SharedPicks(const SharedPicks&) = delete;
+        SharedPicks& operator=(const SharedPicks&) = delete;
+    };
+    static bool PickingShared();
+
+    // The journal of changes below a frame with many children (ChildIndex tells how it is
+    // kept): from BeginChangeJournal on, ChangedAlong tells whether a child that changed since
+    // may meet the ray (in this frame's coordinates) for a t in [0, limit] with a frame named
+    // name in its subtree, before its change or after. When it may not, a named pick for name
+    // along that stretch finds what it would have found at BeginChangeJournal. True when the
+    // frame keeps no journal.
+    void BeginChangeJournal();
+    void EndChangeJournal();
+    bool ChangedAlong(const Ray& ray, float limit, const std::string& name);
+    // Whether a named pick for name of each child that ChangedAlong would count, made now, finds
+    // a hit along the ray nearer than limit; with no journal kept, true.
+    bool ChangedHitAlong(const Ray& ray, float limit, const std::string& name);
+    // Whether child (a child of this frame) has changed since BeginChangeJournal; true when no
+    // journal is kept.
+    bool ChangedSinceJournal(const FramePtr& child) const;
+
     // Local transform relative to the parent, and the transform to scene coordinates.
     // Threads may ask for the world transforms of separate subtrees at the same time, once
     // the frames above them have theirs.
@@ -140,6 +173,7 @@ private:
     friend class MeshBuilder;
     friend class FramePicker;
     void ChildrenChanged();                 // a child came or went
+    void DropChildIndex();
     static void CheckPickFlags(int flags);  // throws PlatformError on flags a pick does not know
 
     void SetLocal(const glm::mat4& local);

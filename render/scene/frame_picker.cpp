@@ -155,14 +155,23 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
     if (found_) {
         // HitBefore has its answer: nothing more is looked at.
     } else if (frame.childIndex_ && firstOnly_) {
-        frame.childIndex_->QueryUntil(origin, dir, required, Reach(slack), [&](const Frame& child) {
+        const std::function<bool(const Frame&)> visit = [&](const Frame& child) {
             visitChild(child);
             return found_;
-        });
+        };
+        if (Frame::PickingShared()) {
+            frame.childIndex_->QueryUntilShared(origin, dir, required, Reach(slack), visit);
+        } else {
+            frame.childIndex_->QueryUntil(origin, dir, required, Reach(slack), visit);
+        }
     } else if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
         // visitChild held by reference: the index's std::function then needs no allocation.
-        frame.childIndex_->Query(origin, dir, required, Reach(slack),
-                                 [&visitChild](const Frame& child) { visitChild(child); });
+        const std::function<void(const Frame&)> visit = [&visitChild](const Frame& child) { visitChild(child); };
+        if (Frame::PickingShared()) {
+            frame.childIndex_->QueryShared(origin, dir, required, Reach(slack), visit);
+        } else {
+            frame.childIndex_->Query(origin, dir, required, Reach(slack), visit);
+        }
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
         const glm::vec3 inverseDir = 1.0f / dir;

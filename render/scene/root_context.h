@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "render/model/model_cache.h"
 #include "render/scene/frame_registry.h"
@@ -20,6 +21,8 @@
 #include "render/scene/mesh_store.h"
 #include "render/scene/name_mask.h"
 #include "render/scene/pick_changes.h"
+
+class Frame;
 
 struct RootContext {
     FrameRegistry rotating;
@@ -33,4 +36,7 @@ struct RootContext {
     // The last stamp given to a frame's world transform or box. Atomic: the gather fills the
     // world transforms of separate subtrees on several threads.
     std::atomic<std::uint64_t> stamps{0};
+    // The frames that have a ChildIndex, which preparing shared picks prepares.
+    std::mutex indexing;  // held while the list changes (boxes may be made on several threads)
+    std::vector<const Frame*> indexedFrames;
 };

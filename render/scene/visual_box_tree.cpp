@@ -84,6 +84,19 @@ void VisualBoxTree::Build(std::vector<Box> boxes, const std::vector<std::uint32_
     }
 }
 
+bool VisualBoxTree::Take(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names) {
+    if (slot + 1 >= placeStart_.size() || placeStart_[slot + 1] - placeStart_[slot] != boxes.size()) return false;
+    names_[slot] = names;
+    for (std::size_t k = 0; k < boxes.size(); ++k) boxes_[places_[placeStart_[slot] + k]] = boxes[k];
+    ++refits_;
+    return true;
+}
+
+void VisualBoxTree::RefitAll() {
+    // Children follow their parents in nodes_: from the back, each node after those below it.
+    for (std::size_t n = nodes_.size(); n-- > 0;) Refit(static_cast<std::uint32_t>(n));
+}
+
 void VisualBoxTree::Refit(std::uint32_t index) {
     Node& node = nodes_[index];
     Box box;

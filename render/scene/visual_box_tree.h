@@ -26,6 +26,12 @@ public:
     // and names are taken and the nodes above them refitted. False, changing nothing, when
     // the number of boxes differs: the tree must then be built again.
     bool Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names);
+    // The same for many children at once: Take each one's boxes and names (false, as Update,
+    // when their number differs), then RefitAll once, which costs a pass over the nodes instead
+    // of a walk up from every box.
+    bool Take(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names);
+    void RefitAll();
+    std::size_t NodeCount() const { return nodes_.size(); }
     // Updates since the last build.
     std::size_t Refits() const { return refits_; }
 

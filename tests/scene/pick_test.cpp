@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "render/scene/child_index.h"
@@ -716,6 +718,143 @@ TEST(PickAcceleration, ANamedPickBeforeALimitAgreesWithTheNamedPickNearTheCoordi
         }
     }
     EXPECT_GT(compared, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A crowd on a named ground, as the game's: torsos named "Tors" with limbs, half of them piled.
+struct SharedCrowd {
+    Root root;
+    FramePtr scene = root.CreateFrame(nullptr);
+    FramePtr ground;
+    std::vector<FramePtr> torsos;
+    std::mt19937 random{17};
+    std::uniform_real_distribution<float> place{-100.0f, 100.0f};
+
+    explicit SharedCrowd(std::size_t bodies) {
+        ground = NamedGround(root, scene, 300);
+        for (std::size_t i = 0; i < bodies; ++i) {
+            auto torso = root.CreateFrame(scene);
+            torso->SetName("Tors");
+            const bool piled = i % 2 == 0;
+            torso->SetPosition(scene, piled ? place(random) * 0.03f : place(random), 10,
+                               piled ? place(random) * 0.03f : place(random));
+            torso->AddVisual(CubeMesh(root, 2));
+            for (int part = 0; part < 3; ++part) {
+                auto limb = root.CreateFrame(torso);
+                limb->SetPosition(torso, float(part) * 3 - 3, 4, 0);
+                limb->AddVisual(CubeMesh(root, 1));
+            }
+            torsos.push_back(torso);
+        }
+    }
+    // Level through the crowd along -z, as the way-ahead probe, or down onto the ground.
+    Ray AnyRay() {
+        const glm::vec3 from(place(random) * 0.5f, random() % 2 == 0 ? 14.0f : 10.0f, place(random));
+        return random() % 3 == 0 ? Ray{{0, -1, 0}, from + glm::vec3(0, 20, 0)} : Ray{{0, 0, -30}, from};
+    }
+    // What the picks the bodies' tick makes find along ray: any torso before a limit, and the
+    // nearest torso and ground hits.
+    std::vector<float> Answers(const Ray& ray) {
+        std::vector<float> answers;
+        for (const float limit : {0.5f, 2.0f, std::numeric_limits<float>::max()}) {
+            answers.push_back(scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, "Tors", limit) ? 1.0f : 0.0f);
+        }
+        for (const char* name : {"Tors", "World"}) {
+            const auto picks = scene->RayPickNamed(scene, ray, kPickNearestPrimitive, name);
+            PickDesc desc;
+            if (picks->GetSize() > 0) picks->GetPickFrame(0, desc);
+            answers.push_back(picks->GetSize() > 0 ? desc.position.z + desc.position.y : -1.0f);
+        }
+        return answers;
+    }
+};
+
+// Prepared once, the scene answers picks from several threads at once as it answers them one
+// after another, for a crowd large enough for the box tree and one small enough for the grid;
+// a change before the next preparation makes a shared pick throw, not read a stale index.
+TEST(SharedPicks, ThreadsPickingAtOnceFindWhatOnePickingAloneFinds) {
+    for (const std::size_t bodies : {std::size_t(300), ChildIndex::kTreeChildren + 40}) {
+        SCOPED_TRACE(std::to_string(bodies) + " bodies");
+        SharedCrowd crowd(bodies);
+        std::vector<Ray> rays;
+        std::vector<std::vector<float>> alone;
+        for (int i = 0; i < 400; ++i) {
+            rays.push_back(crowd.AnyRay());
+            alone.push_back(crowd.Answers(rays.back()));
+        }
+        crowd.scene->PrepareSharedPicks();
+        std::vector<std::vector<float>> shared(rays.size());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                const Frame::SharedPicks picking;
+                for (std::size_t i = std::size_t(t); i < rays.size(); i += 4) shared[i] = crowd.Answers(rays[i]);
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        for (std::size_t i = 0; i < rays.size(); ++i) EXPECT_EQ(shared[i], alone[i]) << "ray " << i;
+
+        crowd.torsos[3]->SetPosition(crowd.scene, 0, 10, 0);
+        const Frame::SharedPicks picking;
+        EXPECT_THROW(crowd.Answers(Ray{{0, 0, -30}, {0, 12, 50}}), std::logic_error);
+    }
+}
+
+// From the journal's start, a pick along a ray that no changed torso may meet finds what it
+// found then; the children that changed are known, and a pick of the changed torsos alone tells
+// whether one of them now lies on a ray.
+TEST(SharedPicks, TheJournalKnowsWhatAChangeMayHaveReached) {
+    for (const std::size_t bodies : {std::size_t(300), ChildIndex::kTreeChildren + 40}) {
+        SCOPED_TRACE(std::to_string(bodies) + " bodies");
+        SharedCrowd crowd(bodies);
+        std::vector<Ray> rays;
+        std::vector<std::vector<float>> before;
+        for (int i = 0; i < 300; ++i) {
+            rays.push_back(crowd.AnyRay());
+            before.push_back(crowd.Answers(rays.back()));
+        }
+        crowd.scene->PrepareSharedPicks();
+        crowd.scene->BeginChangeJournal();
+        std::vector<FramePtr> moved;
+        for (int change = 0; change < 40; ++change) {
+            const FramePtr& torso = crowd.torsos[crowd.random() % crowd.torsos.size()];
+            torso->SetPosition(torso, crowd.place(crowd.random) * 0.05f, 0, crowd.place(crowd.random) * 0.05f);
+            moved.push_back(torso);
+            if (change % 5 == 0) {
+                EXPECT_FALSE(crowd.Answers(crowd.AnyRay()).empty());  // picks between changes
+            }
+        }
+        EXPECT_TRUE(crowd.scene->ChangedSinceJournal(moved.front()));
+        int kept = 0;
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            const bool changed = crowd.scene->ChangedAlong(rays[i], std::numeric_limits<float>::max(), "Tors");
+            if (!changed) {
+                ++kept;
+                EXPECT_EQ(crowd.Answers(rays[i])[2], before[i][2]) << "ray " << i;
+                EXPECT_EQ(crowd.Answers(rays[i])[3], before[i][3]) << "ray " << i;
+            }
+            bool movedHit = false;
+            for (const FramePtr& torso : moved) {
+                movedHit = movedHit || torso->RayPickNamedBefore(crowd.scene, rays[i], kPickNearestPrimitive, "Tors",
+                                                                 std::numeric_limits<float>::max());
+            }
+            EXPECT_EQ(crowd.scene->ChangedHitAlong(rays[i], std::numeric_limits<float>::max(), "Tors"), movedHit)
+                << "ray " << i;
+        }
+        EXPECT_GT(kept, 100);  // most rays are far from the changes
+        for (const FramePtr& torso : crowd.torsos) {
+            const bool wasMoved = std::find(moved.begin(), moved.end(), torso) != moved.end();
+            EXPECT_EQ(crowd.scene->ChangedSinceJournal(torso), wasMoved);
+        }
+        // A child coming makes the index anew: the journal is gone, and every ray may have changed.
+        crowd.scene->AddChild(crowd.root.CreateFrame(nullptr));
+        EXPECT_TRUE(crowd.scene->ChangedAlong(rays[0], 1.0f, "Tors"));
+        EXPECT_TRUE(crowd.scene->ChangedSinceJournal(crowd.torsos[0]));
+        crowd.scene->EndChangeJournal();
+    }
 }
 
 }  // namespace
