@@ -232,7 +232,11 @@ private:
     // The entries by the x-y column of each box's centre they were filed with, and the largest
     // half size in x and in y of a box filed: a box the line x = X, y = Y meets has its centre
     // within that of the line.
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> journalColumns_;
+    struct Filed {
+        std::uint32_t entry;
+        Box around;  // the box it was filed with, tested before the entry is looked at
+    };
+    std::unordered_map<std::uint64_t, std::vector<Filed>> journalColumns_;
     glm::vec2 journalReach_{0.0f};
 
     VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
@@ -725,7 +729,7 @@ void ChildIndex::Grid::File(std::uint32_t entry, const Box& around) {
     const glm::vec3 centre = (around.min + around.max) * 0.5f;
     const glm::vec3 half = (around.max - around.min) * 0.5f;
     journalReach_ = glm::max(journalReach_, glm::vec2(half.x, half.y));
-    journalColumns_[Key(JournalColumnOf(centre.x), JournalColumnOf(centre.y))].push_back(entry);
+    journalColumns_[Key(JournalColumnOf(centre.x), JournalColumnOf(centre.y))].push_back({entry, around});
 }
 
 void ChildIndex::Grid::Seal() {
@@ -804,8 +808,12 @@ bool ChildIndex::Grid::VisitNoted(const glm::vec3& origin, const glm::vec3& dir,
         for (int y = y0; y <= y1; ++y) {
             const auto it = journalColumns_.find(Key(x, y));
             if (it == journalColumns_.end()) continue;
-            for (const std::uint32_t index : it->second) {
-                if (offer(index)) return true;
+            for (const Filed& filed : it->second) {
+                float enter = 0.0f;
+                float leave = 0.0f;
+                if (filed.around.Intersect(origin, inverseDir, 0.0f, reach, enter, leave) && offer(filed.entry)) {
+                    return true;
+                }
             }
         }
     }
