@@ -137,8 +137,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, const Comma
         app, "--crowd-limit", options.crowdLimit, std::int64_t(0), CommandLine::kMostCrowdLimit,
         "at most N spawned bodies: a U beyond them spawns nothing (default " + std::to_string(Game::kCrowdLimit) + ")");
     AddWholeNumberOption<int>(app, "--world-threads", options.worldThreads, 0, 256,
-                              "the threads the bodies' world tick shares its ray picks over (default 0: one per "
-                              "usable core; 1: none, each body's picks in turn); the world is the same with any");
+                              "the threads the bodies' world tick guesses its ray picks on (default 1: none, each "
+                              "body's picks in turn; 0: one per usable core); the world is the same with any, and "
+                              "so far the guesses cost more than they save");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
     AddWholeNumberOption<int>(app, "--fps", options.fps, 0, 1000,
                               "at most N passes per second (default 60; 0 = as fast as the display allows; headless "

@@ -32,7 +32,7 @@ struct CommandLine {
     bool writeConfig = false;                // write the settings to the settings file and end
     bool overwrite = false;                  // --write-config may replace the file
     std::optional<std::int64_t> crowdLimit;  // at most this many spawned bodies; none: the game's own
-    int worldThreads = 0;                    // the bodies' world tick's threads; 0: one per usable core
+    int worldThreads = 1;                    // the bodies' world tick's threads; 0: one per usable core
 
     // Parses argv onto base (the settings file's values: what argv does not say stays). Returns
     // nothing after --help or --version (the text is printed: exit 0); throws PlatformError

@@ -43,7 +43,7 @@ public:
         std::function<float()> timeOfDay;       // what re-seeds of the generator read; none: the real time of day
         std::optional<std::uint64_t> seed;      // a fixed start of the generator, or none
         std::int64_t crowdLimit = kCrowdLimit;  // the most bodies U spawns (0: none)
-        int worldThreads = 0;                   // the crowd tick's threads (0: one per usable core)
+        int worldThreads = 1;                   // the crowd tick's threads (0: one per usable core)
     };
 
     // Makes the three states current; the timers count from clockMs, the clock at the start.

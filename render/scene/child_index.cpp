@@ -11,6 +11,13 @@
 // child's frames and meshes are never entered. A search for any hit through a frame with many
 // such children looks up their visual boxes in a VisualBoxTree instead, refitted as they move.
 //
+// Shared queries change nothing in the index: what one query changes as it goes (the children
+// it has looked at, its heap of candidates) is a Search of each thread's own. The journal notes,
+// from its beginning on, each child that changes with the visual boxes it had before, and files
+// those and the boxes it has when sealed by the x-y columns of their centres; while it is kept,
+// a search for any hit looks up the unchanged children in the tree as the journal found it and
+// the noted ones by the boxes they have now, so the tree is refitted once, after the journal.
+//
 // ChildIndex clamps its cell numbers in floating point: a child reaching beyond about 1e9 goes
 // to the list of large children, and a ray from that far out, or one that would cross more cells
 // than there are children, is tested against every child.
@@ -85,6 +92,12 @@ public:
                            const std::function<bool(const Frame&)>& visit);
     bool Noted(const Frame* child) const;
     bool Journaling() const { return journaling_; }
+    // VisitChangedAlong, by the boxes the children have now alone when nowOnly.
+    bool VisitNoted(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required, bool nowOnly,
+                    const std::function<bool(const Frame&)>& visit);
+    // QueryUntil while the journal is kept and the tree is the one it began with.
+    void QueryUntilJournaled(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                             const float& limit, const std::function<bool(const Frame&)>& visit);
 
 private:
     struct Entry {
@@ -212,13 +225,18 @@ private:
     const std::uint64_t id_;  // tells this index's shared searches from another's
 
     bool journaling_ = false;
+    bool journalTree_ = false;  // the box tree was up to date when the journal began
     std::vector<JournalEntry> journal_;
     std::vector<std::int32_t> journalOf_;  // by slot: its entry, -1 for none
     std::vector<std::uint32_t> unsealed_;  // entries changed since they were last sealed
     // The entries by the x-y column of each box's centre they were filed with, and the largest
     // half size in x and in y of a box filed: a box the line x = X, y = Y meets has its centre
     // within that of the line.
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> journalColumns_;
+    struct Filed {
+        std::uint32_t entry;
+        Box around;  // the box it was filed with, tested before the entry is looked at
+    };
+    std::unordered_map<std::uint64_t, std::vector<Filed>> journalColumns_;
     glm::vec2 journalReach_{0.0f};
 
     VisualBoxTree boxTree_;                 // made by the first QueryUntil that needs it
@@ -553,8 +571,42 @@ void ChildIndex::Grid::QueryWith(Search& search, const glm::vec3& origin, const 
 void ChildIndex::Grid::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
                                   const float& limit, const std::function<bool(const Frame&)>& visit) {
     Flush();
+    if (journaling_ && journalTree_ && !boxTreeStale_) {
+        QueryUntilJournaled(origin, dir, required, limit, visit);
+        return;
+    }
     const bool tree = UpdateBoxTree();
     QueryUntilWith(own_, tree, origin, dir, required, limit, visit);
+}
+
+void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                                           const float& limit, const std::function<bool(const Frame&)>& visit) {
+    // The tree holds every child as the journal found it: those unchanged since are looked up in
+    // it as they stand, those noted in the journal by the boxes they have now, so the tree
+    // needs no refit until the journal ends.
+    Search& search = own_;
+    search.visitNow = &visit;
+    search.stopped = false;
+    const std::uint32_t stamp = NextStamp(search);
+    const glm::vec3 inverseDir = 1.0f / dir;
+    OfferLarge(search, origin, inverseDir, required);
+    if (!search.stopped) {
+        boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
+            if (journalOf_[slot] >= 0 || search.visited[slot] == stamp) return false;
+            search.visited[slot] = stamp;
+            search.stopped = visit(*entries_[slot].child);
+            return search.stopped;
+        });
+    }
+    if (!search.stopped) {
+        VisitNoted(origin, dir, limit, required, true, [&](const Frame& child) {
+            const auto it = slots_.find(&child);
+            if (InCells(entries_[it->second])) return visit(child);
+            return false;  // a large child was offered above
+        });
+    }
+    search.visitNow = nullptr;
+    search.stopped = false;
 }
 
 void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir,
@@ -624,6 +676,8 @@ void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3
 void ChildIndex::Grid::BeginJournal() {
     EndJournal();
     journaling_ = true;
+    journalTree_ = smallCount_ >= kTreeChildren && !boxTree_.Empty() && !boxTreeStale_ && dirty_.empty() &&
+                   treeDirty_.empty();
 }
 
 void ChildIndex::Grid::EndJournal() {
@@ -675,7 +729,7 @@ void ChildIndex::Grid::File(std::uint32_t entry, const Box& around) {
     const glm::vec3 centre = (around.min + around.max) * 0.5f;
     const glm::vec3 half = (around.max - around.min) * 0.5f;
     journalReach_ = glm::max(journalReach_, glm::vec2(half.x, half.y));
-    journalColumns_[Key(JournalColumnOf(centre.x), JournalColumnOf(centre.y))].push_back(entry);
+    journalColumns_[Key(JournalColumnOf(centre.x), JournalColumnOf(centre.y))].push_back({entry, around});
 }
 
 void ChildIndex::Grid::Seal() {
@@ -709,6 +763,11 @@ bool ChildIndex::Grid::Noted(const Frame* child) const {
 
 bool ChildIndex::Grid::VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,
                                          std::uint64_t required, const std::function<bool(const Frame&)>& visit) {
+    return VisitNoted(origin, dir, limit, required, false, visit);
+}
+
+bool ChildIndex::Grid::VisitNoted(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required,
+                                  bool nowOnly, const std::function<bool(const Frame&)>& visit) {
     if (!journaling_ || journal_.empty()) return false;
     Seal();
     const glm::vec3 inverseDir = 1.0f / dir;
@@ -726,7 +785,7 @@ bool ChildIndex::Grid::VisitChangedAlong(const glm::vec3& origin, const glm::vec
         if (own_.visited[entry.slot] == stamp) return false;
         own_.visited[entry.slot] = stamp;
         if (required != 0 && (entry.names & required) == 0) return false;
-        if (!meets(entry.before) && !meets(entry.now)) return false;
+        if (!meets(entry.now) && (nowOnly || !meets(entry.before))) return false;
         return visit(*entries_[entry.slot].child);
     };
     // A ray along z asks the columns round its line; any other, every entry.
@@ -749,8 +808,12 @@ bool ChildIndex::Grid::VisitChangedAlong(const glm::vec3& origin, const glm::vec
         for (int y = y0; y <= y1; ++y) {
             const auto it = journalColumns_.find(Key(x, y));
             if (it == journalColumns_.end()) continue;
-            for (const std::uint32_t index : it->second) {
-                if (offer(index)) return true;
+            for (const Filed& filed : it->second) {
+                float enter = 0.0f;
+                float leave = 0.0f;
+                if (filed.around.Intersect(origin, inverseDir, 0.0f, reach, enter, leave) && offer(filed.entry)) {
+                    return true;
+                }
             }
         }
     }
