@@ -89,7 +89,8 @@ std::vector<std::string> Run(const CommandLine& options, const PlayerControls& c
     Game::Settings settings{{platform.ProgramFolder(), platform.DriverGuid(), platform.DeviceGuid(), scale},
                             [clock] { return clock->TimeOfDay(); },
                             session.Seed(),
-                            options.crowdLimit.value_or(Game::kCrowdLimit), options.worldThreads};
+                            options.crowdLimit.value_or(Game::kCrowdLimit),
+                            options.worldThreads};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
                   script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
                  std::move(settings));

@@ -352,9 +352,7 @@ private:
     StandardWorld world_;
 };
 
-void BM_CrowdFrame(benchmark::State& state) {
-    GameView(1000).Measure(state, int(state.range(0)));
-}
+void BM_CrowdFrame(benchmark::State& state) { GameView(1000).Measure(state, int(state.range(0))); }
 BENCHMARK(BM_CrowdFrame)
     ->ArgName("workers")
     ->Arg(0)
@@ -365,9 +363,7 @@ BENCHMARK(BM_CrowdFrame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_LandedFrame(benchmark::State& state) {
-    GameView(0).Measure(state, int(state.range(0)));
-}
+void BM_LandedFrame(benchmark::State& state) { GameView(0).Measure(state, int(state.range(0))); }
 BENCHMARK(BM_LandedFrame)
     ->ArgName("workers")
     ->Arg(0)

@@ -48,8 +48,7 @@ void NpcBody::GEG(float x28, float y28, float z28) {
 
 void NpcBody::Turn(const Guess* guess) {
     guess_ = guess;
-    motion_.SetGuessedGrounds(guess != nullptr ? guess->groundStamp : 0,
-                              guess != nullptr ? &guess->grounds : nullptr);
+    motion_.SetGuessedGrounds(guess != nullptr ? guess->groundStamp : 0, guess != nullptr ? &guess->grounds : nullptr);
     struct Forget {
         NpcBody& body;
         ~Forget() {
@@ -234,7 +233,8 @@ bool NpcBody::StillHolds(const WayAhead& answer, const Vector& from) const {
                    Functions::NamedHitBeforeIn(answer.blocker, from, ray.dir, answer.reach, kTorsoName);
         case Rests::OnNothing: return !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
         case Rests::OnBlockerAndNothingBefore:
-            return !scene->ChangedSinceJournal(answer.blocker) && !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
+            return !scene->ChangedSinceJournal(answer.blocker) &&
+                   !scene->ChangedHitAlong(ray, answer.reach, kTorsoName);
         case Rests::OnStretch: return !scene->ChangedAlong(ray, answer.reach, kTorsoName);
     }
     return false;

@@ -59,11 +59,11 @@ public:
     // it would cast it. Each guess is kept with what it rests on, so that the tick can tell
     // whether it still holds.
     struct Guess {
-        std::uint64_t groundStamp = 0;                 // Functions::GroundStamp() when they were found
+        std::uint64_t groundStamp = 0;                   // Functions::GroundStamp() when they were found
         std::vector<BodyMotion::GuessedGround> grounds;  // at most three
-        bool probed = false;            // the rest holds the probe's answer
-        Vector from;                    // where the probe starts
-        WayAhead answer;                // the way is free, or what blocks it, and what that rests on
+        bool probed = false;                             // the rest holds the probe's answer
+        Vector from;                                     // where the probe starts
+        WayAhead answer;                                 // the way is free, or what blocks it, and what that rests on
     };
     // Fills guess for the next Turn, groundStamp being Functions::GroundStamp() now. Reads the
     // scene only; see Frame::PrepareSharedPicks.
@@ -130,6 +130,6 @@ private:
     std::int32_t wornItem_ = 0;    // 0: nothing worn
     std::vector<std::int32_t> carried_;
     std::int32_t tickCount_ = 0;
-    FramePtr blocker_;  // the torso that last blocked the way-ahead probe; asked first next time
+    FramePtr blocker_;              // the torso that last blocked the way-ahead probe; asked first next time
     const Guess* guess_ = nullptr;  // during a Turn given one
 };

@@ -25,8 +25,8 @@
 #include "render/scene/child_index.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -96,8 +96,8 @@ public:
     bool VisitNoted(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required, bool nowOnly,
                     const std::function<bool(const Frame&)>& visit);
     // QueryUntil while the journal is kept and the tree is the one it began with.
-    void QueryUntilJournaled(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                             const float& limit, const std::function<bool(const Frame&)>& visit);
+    void QueryUntilJournaled(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                             const std::function<bool(const Frame&)>& visit);
 
 private:
     struct Entry {
@@ -176,8 +176,8 @@ private:
     static std::uint32_t NextStamp(Search& search);
     void QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
                    const float& limit, const std::function<void(const Frame&)>& visit);
-    void QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                        const float& limit, const std::function<bool(const Frame&)>& visit);
+    void QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir,
+                        std::uint64_t required, const float& limit, const std::function<bool(const Frame&)>& visit);
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
@@ -189,8 +189,8 @@ private:
                    std::uint64_t required);
     // Offers the large children, then the children in the cells along the ray, calling
     // reached(t) once the ray has left a cell at t; stops where the ray leaves limit behind.
-    void WalkAlongRay(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                      const std::function<void(float)>& reached);
+    void WalkAlongRay(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
+                      const float& limit, const std::function<void(float)>& reached);
     // Offers every child in cells, then calls reached with the largest t: for a ray the cells
     // cannot serve.
     void OfferAllInCells(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
@@ -219,9 +219,9 @@ private:
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    Search own_;       // the game thread's queries
-    Box smallBounds_;  // union of the cells' extent, grown only
-    Box allBounds_;    // union of every child's box, grown only
+    Search own_;              // the game thread's queries
+    Box smallBounds_;         // union of the cells' extent, grown only
+    Box allBounds_;           // union of every child's box, grown only
     const std::uint64_t id_;  // tells this index's shared searches from another's
 
     bool journaling_ = false;
@@ -405,8 +405,8 @@ bool ChildIndex::Grid::MeetsAVisualBox(const Search& search, std::uint32_t slot,
     });
 }
 
-void ChildIndex::Grid::Offer(Search& search, std::uint32_t slot, const glm::vec3& origin,
-                             const glm::vec3& inverseDir, std::uint64_t required) {
+void ChildIndex::Grid::Offer(Search& search, std::uint32_t slot, const glm::vec3& origin, const glm::vec3& inverseDir,
+                             std::uint64_t required) {
     const Hot& hot = hot_[slot];
     if (required != 0 && (hot.names & required) == 0) return;
     // The child's box is up to date here: a ray that misses it is not offered at all.
@@ -425,8 +425,8 @@ void ChildIndex::Grid::Offer(Search& search, std::uint32_t slot, const glm::vec3
     }
 }
 
-void ChildIndex::Grid::VisitCell(Search& search, int x, int z, const glm::vec3& origin,
-                                 const glm::vec3& inverseDir, std::uint64_t required) {
+void ChildIndex::Grid::VisitCell(Search& search, int x, int z, const glm::vec3& origin, const glm::vec3& inverseDir,
+                                 std::uint64_t required) {
     const auto it = cells_.find(Key(x, z));
     if (it == cells_.end()) return;
     if (required != 0 && (it->second.names & required) == 0) return;
@@ -504,9 +504,8 @@ bool ChildIndex::Grid::ClipToCells(const glm::vec3& origin, const glm::vec3& dir
 }
 
 void ChildIndex::Grid::StepThroughCells(Search& search, const glm::vec3& origin, const glm::vec3& dir,
-                                        const glm::vec3& inverseDir, float tEnter, float tLeave,
-                                        std::uint64_t required, const float& limit,
-                                        const std::function<void(float)>& reached) {
+                                        const glm::vec3& inverseDir, float tEnter, float tLeave, std::uint64_t required,
+                                        const float& limit, const std::function<void(float)>& reached) {
     const float startX = origin.x + dir.x * tEnter;
     const float startZ = origin.z + dir.z * tEnter;
     int x = CellOf(startX);
@@ -676,8 +675,8 @@ void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3
 void ChildIndex::Grid::BeginJournal() {
     EndJournal();
     journaling_ = true;
-    journalTree_ = smallCount_ >= kTreeChildren && !boxTree_.Empty() && !boxTreeStale_ && dirty_.empty() &&
-                   treeDirty_.empty();
+    journalTree_ =
+        smallCount_ >= kTreeChildren && !boxTree_.Empty() && !boxTreeStale_ && dirty_.empty() && treeDirty_.empty();
 }
 
 void ChildIndex::Grid::EndJournal() {
@@ -902,8 +901,8 @@ void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::
 
 void ChildIndex::Prepare() { grid_->Prepare(); }
 
-void ChildIndex::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                             const float& limit, const std::function<void(const Frame&)>& visit) {
+void ChildIndex::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                             const std::function<void(const Frame&)>& visit) {
     grid_->QueryShared(origin, dir, required, limit, visit);
 }
 

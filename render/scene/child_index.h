@@ -49,8 +49,8 @@ public:
     void Prepare();
     void QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                      const std::function<void(const Frame&)>& visit);
-    void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                          const float& limit, const std::function<bool(const Frame&)>& visit);
+    void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
+                          const std::function<bool(const Frame&)>& visit);
 
     // The journal of changes: from BeginJournal on, each child that changes is noted with the
     // boxes it had before. ChangedAlong tells whether the ray origin + t * dir, for a t in

@@ -172,7 +172,7 @@ public:
 private:
     friend class MeshBuilder;
     friend class FramePicker;
-    void ChildrenChanged();                 // a child came or went
+    void ChildrenChanged();  // a child came or went
     void DropChildIndex();
     static void CheckPickFlags(int flags);  // throws PlatformError on flags a pick does not know
 

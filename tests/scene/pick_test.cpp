@@ -760,7 +760,8 @@ struct SharedCrowd {
     std::vector<float> Answers(const Ray& ray) {
         std::vector<float> answers;
         for (const float limit : {0.5f, 2.0f, std::numeric_limits<float>::max()}) {
-            answers.push_back(scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, "Tors", limit) ? 1.0f : 0.0f);
+            answers.push_back(scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, "Tors", limit) ? 1.0f
+                                                                                                          : 0.0f);
         }
         for (const char* name : {"Tors", "World"}) {
             const auto picks = scene->RayPickNamed(scene, ray, kPickNearestPrimitive, name);
