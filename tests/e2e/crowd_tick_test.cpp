@@ -33,11 +33,21 @@ TEST(CrowdTickTest, SharedOverThreadsItGivesTheSerialWorld) {
         int passes;
         const char* seed;
     };
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer build's passes with a crowd in view cost about a second each: the same crowds,
+    // each living long enough to be hungry (from its 90th tick) and to look ahead for a while.
+    const Case cases[] = {
+        {"a pile spawned at once", 2'100, 1, 130, "4"},
+        {"spawned as U held, walking off", 2'100, 20, 140, "1"},
+        {"a hungry crowd, the grid's queries", 400, 1, 200, "1"},
+    };
+#else
     const Case cases[] = {
         {"a pile spawned at once", 2'100, 1, 320, "4"},
         {"spawned as U held, walking off", 2'100, 200, 420, "1"},
         {"a starving crowd, the grid's queries", 400, 1, 1'200, "1"},
     };
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string script = CrowdScript(c.bodies, c.spreadOver);
