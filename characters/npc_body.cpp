@@ -169,15 +169,13 @@ void NpcBody::Falien() { motion_.Falien(); }
 bool NpcBody::Push() {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
-    const Vector ahead(0.0f, 0.0f, -30.0f);
     auto same = [](const Vector& a, const Vector& b) {
         return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
                std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
                std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
     };
-    // The guess holds when it was made from the same point and no torso that has changed since
-    // (this one's fall, the bodies that had their tick before it) may lie on the stretch of the
-    // ray it looked along.
+    // The guess is taken when it was made from the same point and what it rests on still holds
+    // after the changes since (this body's fall, the ticks of the bodies before it).
     if (guess_ != nullptr && guess_->probed && same(guess_->from, from) && StillHolds(guess_->answer, from)) {
         if (guess_->answer.blocker) blocker_ = guess_->answer.blocker;
         return guess_->answer.free;
