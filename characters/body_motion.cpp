@@ -107,20 +107,10 @@ void BodyMotion::Falien() {
     }
 }
 
-namespace {
-
-// The same bits, not equal values: a ray from -0 is not quite the ray from 0.
-bool SamePoint(const Vector& a, const Vector& b) {
-    auto same = [](float u, float v) { return std::bit_cast<std::uint32_t>(u) == std::bit_cast<std::uint32_t>(v); };
-    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
-}
-
-}  // namespace
-
 float BodyMotion::GroundBelow(const Vector& p) {
     const std::uint64_t stamp = Functions::GroundStamp();
     const GroundSeen& seen = groundSeen_;
-    if (!seen.known || seen.stamp != stamp || !SamePoint(seen.from, p)) {
+    if (!seen.known || seen.stamp != stamp || !Functions::SamePoint(seen.from, p)) {
         float ground = 0.0f;
         if (!Guessed(p, ground)) ground = Functions::GroundBelow(p);
         groundSeen_ = {true, p, ground, stamp};
@@ -130,14 +120,14 @@ float BodyMotion::GroundBelow(const Vector& p) {
 
 float BodyMotion::KnownGround(const Vector& p, std::uint64_t stamp) const {
     const GroundSeen& seen = groundSeen_;
-    if (seen.known && seen.stamp == stamp && SamePoint(seen.from, p)) return seen.ground;
+    if (seen.known && seen.stamp == stamp && Functions::SamePoint(seen.from, p)) return seen.ground;
     return Functions::GroundBelow(p);
 }
 
 bool BodyMotion::Guessed(const Vector& p, float& ground) const {
     if (guessed_ == nullptr || guessStamp_ != Functions::GroundStamp()) return false;
     for (const GuessedGround& one : *guessed_) {
-        if (SamePoint(one.at, p)) {
+        if (Functions::SamePoint(one.at, p)) {
             ground = one.ground;
             return true;
         }

@@ -17,7 +17,6 @@ CrowdTick::~CrowdTick() = default;
 
 void CrowdTick::Run(const std::vector<std::unique_ptr<NpcBody>>& bodies) {
     const std::size_t count = bodies.size();
-    guessed_ = 0;
     if (threads_ <= 1 || count < kGuessedFrom) {
         for (std::size_t i = 0; i < count; ++i) bodies[i]->Turn();
         return;
@@ -34,7 +33,6 @@ void CrowdTick::Run(const std::vector<std::unique_ptr<NpcBody>>& bodies) {
         const std::size_t last = std::min(count, first + kBodiesPerTask);
         for (std::size_t i = first; i < last; ++i) bodies[i]->MakeGuess(guesses_[i], groundStamp);
     });
-    for (std::size_t i = 0; i < count; ++i) guessed_ += guesses_[i].probed ? 1 : 0;
     // From here on every change below the scene is noted, so that a guess can tell whether a
     // move since may have crossed its ray.
     scene->BeginChangeJournal();

@@ -32,12 +32,9 @@ public:
     void Run(const std::vector<std::unique_ptr<NpcBody>>& bodies);
 
     int Threads() const { return threads_; }
-    // Of the last Run: the bodies' probe guesses made, and those taken.
-    std::size_t Guessed() const { return guessed_; }
 
 private:
     int threads_;
     std::unique_ptr<ThreadPool> pool_;  // made by the first Run that guesses
     std::vector<NpcBody::Guess> guesses_;
-    std::size_t guessed_ = 0;
 };

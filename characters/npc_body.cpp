@@ -169,14 +169,10 @@ void NpcBody::Falien() { motion_.Falien(); }
 bool NpcBody::Push() {
     const Vector p = frames_.Tors()->GetPosition(D3dRMm::SceneFrame());
     const Vector from(p.x, p.y + 10.0f, p.z - 10.0f);
-    auto same = [](const Vector& a, const Vector& b) {
-        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-    };
     // The guess is taken when it was made from the same point and what it rests on still holds
     // after the changes since (this body's fall, the ticks of the bodies before it).
-    if (guess_ != nullptr && guess_->probed && same(guess_->from, from) && StillHolds(guess_->answer, from)) {
+    if (guess_ != nullptr && guess_->probed && Functions::SamePoint(guess_->from, from) &&
+        StillHolds(guess_->answer, from)) {
         if (guess_->answer.blocker) blocker_ = guess_->answer.blocker;
         return guess_->answer.free;
     }

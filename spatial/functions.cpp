@@ -1,5 +1,6 @@
 #include "spatial/functions.h"
 
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -44,6 +45,11 @@ bool NamedHitBeforeIn(const FramePtr& frame, const Vector& origin, const Vector&
     while (above && above != scene) above = above->GetParent();
     if (!above) return false;
     return frame->RayPickNamedBefore(scene, Ray{dir, origin}, kPickNearestPrimitive, name, limit);
+}
+
+bool SamePoint(const Vector& a, const Vector& b) {
+    auto same = [](float u, float v) { return std::bit_cast<std::uint32_t>(u) == std::bit_cast<std::uint32_t>(v); };
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
 }
 
 double GetDistance(const Vector& a, const Vector& b) {

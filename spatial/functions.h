@@ -15,6 +15,9 @@
 
 namespace Functions {
 
+// Whether a and b hold the same bits, not only equal values: a ray from -0 is not quite the
+// ray from 0, so a pick remembered for one point answers only for that point.
+bool SamePoint(const Vector& a, const Vector& b);
 // The straight-line distance: differences taken in single precision, the root in double.
 double GetDistance(const Vector& a, const Vector& b);
 // The distance between the two frames' origins in scene coordinates.

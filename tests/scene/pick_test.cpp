@@ -755,6 +755,15 @@ struct SharedCrowd {
         const glm::vec3 from(place(random) * 0.5f, random() % 2 == 0 ? 14.0f : 10.0f, place(random));
         return random() % 3 == 0 ? Ray{{0, -1, 0}, from + glm::vec3(0, 20, 0)} : Ray{{0, 0, -30}, from};
     }
+    // count rays, each with its Answers now.
+    std::vector<std::pair<Ray, std::vector<float>>> RaysAndAnswers(int count) {
+        std::vector<std::pair<Ray, std::vector<float>>> rays;
+        for (int i = 0; i < count; ++i) {
+            const Ray ray = AnyRay();
+            rays.emplace_back(ray, Answers(ray));
+        }
+        return rays;
+    }
     // What the picks the bodies' tick makes find along ray: any torso before a limit, and the
     // nearest torso and ground hits.
     std::vector<float> Answers(const Ray& ray) {
@@ -780,23 +789,18 @@ TEST(SharedPicks, ThreadsPickingAtOnceFindWhatOnePickingAloneFinds) {
     for (const std::size_t bodies : {std::size_t(300), ChildIndex::kTreeChildren + 40}) {
         SCOPED_TRACE(std::to_string(bodies) + " bodies");
         SharedCrowd crowd(bodies);
-        std::vector<Ray> rays;
-        std::vector<std::vector<float>> alone;
-        for (int i = 0; i < 400; ++i) {
-            rays.push_back(crowd.AnyRay());
-            alone.push_back(crowd.Answers(rays.back()));
-        }
+        const auto rays = crowd.RaysAndAnswers(400);  // each answered alone
         crowd.scene->PrepareSharedPicks();
         std::vector<std::vector<float>> shared(rays.size());
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&, t] {
                 const Frame::SharedPicks picking;
-                for (std::size_t i = std::size_t(t); i < rays.size(); i += 4) shared[i] = crowd.Answers(rays[i]);
+                for (std::size_t i = std::size_t(t); i < rays.size(); i += 4) shared[i] = crowd.Answers(rays[i].first);
             });
         }
         for (auto& thread : threads) thread.join();
-        for (std::size_t i = 0; i < rays.size(); ++i) EXPECT_EQ(shared[i], alone[i]) << "ray " << i;
+        for (std::size_t i = 0; i < rays.size(); ++i) EXPECT_EQ(shared[i], rays[i].second) << "ray " << i;
 
         crowd.torsos[3]->SetPosition(crowd.scene, 0, 10, 0);
         const Frame::SharedPicks picking;
@@ -811,12 +815,7 @@ TEST(SharedPicks, TheJournalKnowsWhatAChangeMayHaveReached) {
     for (const std::size_t bodies : {std::size_t(300), ChildIndex::kTreeChildren + 40}) {
         SCOPED_TRACE(std::to_string(bodies) + " bodies");
         SharedCrowd crowd(bodies);
-        std::vector<Ray> rays;
-        std::vector<std::vector<float>> before;
-        for (int i = 0; i < 300; ++i) {
-            rays.push_back(crowd.AnyRay());
-            before.push_back(crowd.Answers(rays.back()));
-        }
+        const auto rays = crowd.RaysAndAnswers(300);  // each answered before the journal
         crowd.scene->PrepareSharedPicks();
         crowd.scene->BeginChangeJournal();
         std::vector<FramePtr> moved;
@@ -831,18 +830,20 @@ TEST(SharedPicks, TheJournalKnowsWhatAChangeMayHaveReached) {
         EXPECT_TRUE(crowd.scene->ChangedSinceJournal(moved.front()));
         int kept = 0;
         for (std::size_t i = 0; i < rays.size(); ++i) {
-            const bool changed = crowd.scene->ChangedAlong(rays[i], std::numeric_limits<float>::max(), "Tors");
+            const Ray& ray = rays[i].first;
+            const std::vector<float>& before = rays[i].second;
+            const bool changed = crowd.scene->ChangedAlong(ray, std::numeric_limits<float>::max(), "Tors");
             if (!changed) {
                 ++kept;
-                EXPECT_EQ(crowd.Answers(rays[i])[2], before[i][2]) << "ray " << i;
-                EXPECT_EQ(crowd.Answers(rays[i])[3], before[i][3]) << "ray " << i;
+                EXPECT_EQ(crowd.Answers(ray)[2], before[2]) << "ray " << i;
+                EXPECT_EQ(crowd.Answers(ray)[3], before[3]) << "ray " << i;
             }
             bool movedHit = false;
             for (const FramePtr& torso : moved) {
-                movedHit = movedHit || torso->RayPickNamedBefore(crowd.scene, rays[i], kPickNearestPrimitive, "Tors",
+                movedHit = movedHit || torso->RayPickNamedBefore(crowd.scene, ray, kPickNearestPrimitive, "Tors",
                                                                  std::numeric_limits<float>::max());
             }
-            EXPECT_EQ(crowd.scene->ChangedHitAlong(rays[i], std::numeric_limits<float>::max(), "Tors"), movedHit)
+            EXPECT_EQ(crowd.scene->ChangedHitAlong(ray, std::numeric_limits<float>::max(), "Tors"), movedHit)
                 << "ray " << i;
         }
         EXPECT_GT(kept, 100);  // most rays are far from the changes
@@ -852,7 +853,7 @@ TEST(SharedPicks, TheJournalKnowsWhatAChangeMayHaveReached) {
         }
         // A child coming makes the index anew: the journal is gone, and every ray may have changed.
         crowd.scene->AddChild(crowd.root.CreateFrame(nullptr));
-        EXPECT_TRUE(crowd.scene->ChangedAlong(rays[0], 1.0f, "Tors"));
+        EXPECT_TRUE(crowd.scene->ChangedAlong(rays[0].first, 1.0f, "Tors"));
         EXPECT_TRUE(crowd.scene->ChangedSinceJournal(crowd.torsos[0]));
         crowd.scene->EndChangeJournal();
     }
