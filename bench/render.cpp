@@ -344,6 +344,8 @@ public:
         state.counters["workers"] = device->Pipeline().LastFrameWorkers();
         state.counters["triangles"] = double(statistics.trianglesIn);
         state.counters["drawn"] = double(statistics.drawn);
+        state.counters["culled"] = double(statistics.culled);
+        state.counters["outside"] = double(statistics.outside);
         state.counters["bodies"] = double(world_.Bodies().size());
     }
 

@@ -46,6 +46,17 @@ bool CoarseDepth::Hides(const ScreenTriangle& triangle, int rowBegin, int rowEnd
     rowBegin = std::max(rowBegin, int(triangle.rowBegin));
     rowEnd = std::min(rowEnd, int(triangle.rowEnd));
     if (rowBegin >= rowEnd) return true;  // nothing of it lies in these rows
+    const std::int32_t minX = std::min({triangle.x[0], triangle.x[1], triangle.x[2]});
+    const std::int32_t maxX = std::max({triangle.x[0], triangle.x[1], triangle.x[2]});
+    // Pixel n has its centre at n + 0.5: the columns a pixel centre of the box can lie in, and one more.
+    const int columnBegin = std::max(0, int(minX >> kSubpixelBits) - 1);
+    const int columnEnd = std::min(width_, int(maxX >> kSubpixelBits) + 2);
+    if (columnBegin >= columnEnd) return true;
+    // Most triangles are not hidden, and the first block tells at once: the bound below is at
+    // least the plane's value at corner 0.
+    const float first = bounds_[std::size_t(rowBegin / kBlockRows) * std::size_t(blockColumns_) +
+                                std::size_t(columnBegin / kBlockColumns)];
+    if (triangle.w.atOrigin > first) return false;
     // The plane is at most its largest corner value at any point of the triangle, and every
     // pixel it covers has its centre there. The span renderer works the plane out in floats,
     // from the origin corner and along the row: a handful of roundings, each within 2^-24 of
@@ -58,8 +69,6 @@ bool CoarseDepth::Hides(const ScreenTriangle& triangle, int rowBegin, int rowEnd
         const double fy = double(triangle.y[j] - triangle.y[0]) * scale;
         largest = std::max(largest, double(w.atOrigin) + double(w.dx) * fx + double(w.dy) * fy);
     }
-    const std::int32_t minX = std::min({triangle.x[0], triangle.x[1], triangle.x[2]});
-    const std::int32_t maxX = std::max({triangle.x[0], triangle.x[1], triangle.x[2]});
     const std::int32_t minY = std::min({triangle.y[0], triangle.y[1], triangle.y[2]});
     const std::int32_t maxY = std::max({triangle.y[0], triangle.y[1], triangle.y[2]});
     const double across = double(maxX - minX) * scale + 2.0;
@@ -68,10 +77,6 @@ bool CoarseDepth::Hides(const ScreenTriangle& triangle, int rowBegin, int rowEnd
                              std::abs(double(w.dy)) * down + std::abs(largest);
     const double bound = largest + magnitude * (1.0 / (1 << 20));
     if (!(bound < 1e30)) return false;  // not a plane the test can reason about
-    // Pixel n has its centre at n + 0.5: the columns a pixel centre of the box can lie in, and one more.
-    const int columnBegin = std::max(0, int(minX >> kSubpixelBits) - 1);
-    const int columnEnd = std::min(width_, int(maxX >> kSubpixelBits) + 2);
-    if (columnBegin >= columnEnd) return true;
     const int endBlockRow = (rowEnd - 1) / kBlockRows + 1;
     const int endBlockColumn = (columnEnd - 1) / kBlockColumns + 1;
     for (int blockRow = rowBegin / kBlockRows; blockRow < endBlockRow; ++blockRow) {

@@ -70,14 +70,15 @@ constexpr double kNanosecondsPerWorker = 500000.0;
 
 constexpr std::uint32_t kNoEdges = ~std::uint32_t(0);
 
-// How many entries of a tile's bin ahead its triangles are fetched into the cache.
+// How many entries of a tile's bin ahead its triangles are fetched into the cache, and how many
+// records of the store ahead of those being set up.
 constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kStoreAhead = 8;
 
-// What a thread works in while it sets up a run: one triangle's screen triangles, and a step
-// of a source's triangles with their numbers. Kept per thread, not per run: only a run's bins
-// and edges outlive its setting up, and a frame has two chunks' runs, four per worker each.
+// What a thread works in while it sets up a run: a step of a source's triangles with their
+// numbers. Kept per thread, not per run: only a run's bins and edges outlive its setting up,
+// and a frame has two chunks' runs, four per worker each.
 struct SetUpScratch {
-    std::vector<ScreenTriangle> pieces;
     std::vector<CameraTriangle> made;
     std::vector<std::size_t> numbers;
 };
@@ -135,8 +136,16 @@ private:
         DrawnTriangles triangles;
     };
 
-    // Records are stored kBlock at a time.
+    // Records are stored kBlock at a time. A block is left once it has room for fewer than the
+    // pieces of one triangle, so each block left holds at least kBlockFilled records.
     static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kBlockFilled = kBlock - TriangleSetup::kMaxPieces + 1;
+    // The room that the runs of a chunk of triangles may fill: every block but each run's last
+    // holding at least kBlockFilled records, of at most the most pieces for every triangle.
+    static std::size_t StoreRoom(std::size_t triangles, std::size_t runs) {
+        const std::size_t records = triangles * TriangleSetup::kMaxPieces;
+        return ((records + kBlockFilled - 1) / kBlockFilled + runs) * kBlock;
+    }
 
     // Sets up the triangles [begin, end) into run and bank, binning them into tileCount tiles
     // of tileRows rows, each tile where behind does not hide them.
@@ -261,16 +270,14 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
     auto prepare = [&](std::size_t p, const Chunk& chunk) {
         Bank& bank = banks_[p % 2];
         if (bank.runs.size() < chunk.runCount) bank.runs.resize(chunk.runCount);
-        // Room for the most screen triangles the chunk can make, every run's last block partly
-        // filled. Only the room the records fill becomes resident. Once a store is needed it
-        // takes the room of the largest chunk, so that a growing crowd does not make a new one
+        // Room for the most screen triangles the chunk can make. Only the room the records fill becomes resident. Once
+        // a store is needed it takes the room of the largest chunk, so that a growing crowd does not make a new one
         // every frame.
         const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
-        if (const std::size_t most = size * TriangleSetup::kMaxPieces + chunk.runCount * kBlock;
-            most > bank.storeSize) {
+        if (const std::size_t most = StoreRoom(size, chunk.runCount); most > bank.storeSize) {
             const std::size_t largestRun = RunSize(kChunkTriangles, pool_.WorkerCount());
             const std::size_t largestRuns = (kChunkTriangles + largestRun - 1) / largestRun;
-            bank.Reserve(std::max(most, kChunkTriangles * TriangleSetup::kMaxPieces + largestRuns * kBlock));
+            bank.Reserve(std::max(most, StoreRoom(kChunkTriangles, largestRuns)));
         }
         bank.nextBlock.store(0, std::memory_order_relaxed);
     };
@@ -334,10 +341,23 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
         tile.clear();
     }
     feed(begin, end, run, [&](const CameraTriangle& triangle, std::size_t number) {
-        std::vector<ScreenTriangle>& pieces = scratch.pieces;
-        pieces.clear();
-        setup.Add(triangle, number, pieces, run.statistics, &behind);
-        for (const ScreenTriangle& made : pieces) {
+        // The triangle's pieces are set up in place, in the block being filled: one with room
+        // for fewer than the most pieces is left as it is, and another claimed.
+        if (run.blockEnd - run.next < std::size_t(TriangleSetup::kMaxPieces)) {
+            run.next = bank.nextBlock.fetch_add(1, std::memory_order_relaxed) * kBlock;
+            run.blockEnd = run.next + kBlock;
+            if (run.blockEnd > bank.storeSize) {
+                throw PlatformError("Render: the threaded device's store of " + std::to_string(bank.storeSize) +
+                                    " screen triangles ran out");  // never: the room is the most
+            }
+        }
+        const std::size_t first = run.next;
+        // The store is written for the first time here: ask early for the records a few
+        // triangles on, so that reading a piece back does not wait for memory.
+        if (first + kStoreAhead < bank.storeSize) __builtin_prefetch(&bank.store[first + kStoreAhead], 1);
+        run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind));
+        for (std::size_t k = first; k < run.next; ++k) {
+            const ScreenTriangle& made = bank.store[k];
             int firstTile = made.rowBegin / tileRows;
             int lastTile = (made.rowEnd - 1) / tileRows;
             // Set-up has left out those hidden in all their rows; one reaching several tiles may
@@ -345,20 +365,10 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
             const auto hiddenIn = [&](int tile) { return behind.Hides(made, tile * tileRows, (tile + 1) * tileRows); };
             while (firstTile < lastTile && hiddenIn(firstTile)) ++firstTile;
             while (lastTile > firstTile && hiddenIn(lastTile)) --lastTile;
-            if (run.next == run.blockEnd) {
-                run.next = bank.nextBlock.fetch_add(1, std::memory_order_relaxed) * kBlock;
-                run.blockEnd = run.next + kBlock;
-                if (run.blockEnd > bank.storeSize) {
-                    throw PlatformError("Render: the threaded device's store of " + std::to_string(bank.storeSize) +
-                                        " screen triangles ran out");  // never: the room is the most
-                }
-            }
-            const std::size_t k = run.next++;
             // Most triangles lie in one or two tiles and are set up where they are drawn:
             // setting one up twice costs less than keeping its edges. The edges of one that
             // reaches more are set up here, once, and stepped on.
             const bool keepEdges = lastTile - firstTile >= 2;
-            bank.store[k] = made;
             bank.edgeSlot[k] = keepEdges ? std::uint32_t(run.edges.size()) : kNoEdges;
             if (keepEdges) run.edges.emplace_back(made);
             for (int tile = firstTile; tile <= lastTile; ++tile) {

@@ -267,9 +267,10 @@ bool CoveredRows(const ScreenPolygon& screen, const int k[3], std::int64_t width
 // What became of one triangle of a fan.
 enum class Piece { kDrawn, kHidden, kDegenerate, kOffScreen };
 
-// Fills made (whose colour and texture are set) with the fan's triangle of corners 0, i and
-// i + 1 when it has an area and covers a pixel centre of the width x height viewport; hidden
-// when behind (if any) hides it in all its rows, its texture planes then left unset.
+// Fills made (whose colour and texture are set, its other fields anything) with the fan's
+// triangle of corners 0, i and i + 1 when it has an area and covers a pixel centre of the
+// width x height viewport; hidden when behind (if any) hides it in all its rows, its texture
+// planes then left unset.
 Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int64_t height, const CoarseDepth* behind,
                 ScreenTriangle& made) {
     const int k[3] = {0, i, i + 1};
@@ -305,25 +306,32 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
     if (made.texture) {
         made.s = plane(screen.s);
         made.t = plane(screen.t);
+    } else {
+        made.s = made.t = AttributePlane{};
     }
     return Piece::kDrawn;
 }
 
-// Appends the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the
-// source triangle: drawn once per piece, else culled when a piece had no area, else outside.
-void Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
-         const CoarseDepth* behind, std::vector<ScreenTriangle>& out, RenderStatistics& statistics) {
-    ScreenTriangle made{};
-    made.red = ColorMultiplier(triangle.color.r);
-    made.green = ColorMultiplier(triangle.color.g);
-    made.blue = ColorMultiplier(triangle.color.b);
-    made.texture = triangle.texture;
+// Writes the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the source
+// triangle: drawn once per piece, else culled when a piece had no area, else outside. Returns
+// how many were written.
+int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
+        const CoarseDepth* behind, ScreenTriangle* out, RenderStatistics& statistics) {
+    const std::uint16_t red = ColorMultiplier(triangle.color.r);
+    const std::uint16_t green = ColorMultiplier(triangle.color.g);
+    const std::uint16_t blue = ColorMultiplier(triangle.color.b);
+    int written = 0;
     int pieces = 0;
     bool degenerate = false;
     for (int i = 1; i + 1 < screen.count; ++i) {
+        ScreenTriangle& made = out[written];
+        made.red = red;
+        made.green = green;
+        made.blue = blue;
+        made.texture = triangle.texture;
         switch (MakePiece(screen, i, projection.width, projection.height, behind, made)) {
             case Piece::kDrawn:
-                out.push_back(made);
+                ++written;
                 ++pieces;
                 break;
             case Piece::kHidden: ++pieces; break;
@@ -338,6 +346,7 @@ void Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Proj
     } else {
         ++statistics.outside;
     }
+    return written;
 }
 
 }  // namespace
@@ -368,13 +377,20 @@ TriangleSetup::TriangleSetup(const Projection& projection, int surfaceWidth, int
 
 void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
                         RenderStatistics& statistics, const CoarseDepth* behind) const {
+    const std::size_t before = out.size();
+    out.resize(before + kMaxPieces);
+    out.resize(before + std::size_t(Add(triangle, index, out.data() + before, statistics, behind)));
+}
+
+int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, ScreenTriangle* out,
+                       RenderStatistics& statistics, const CoarseDepth* behind) const {
     CheckTriangle(triangle, index);
     ++statistics.trianglesIn;
 
     Polygon polygon = CornersOf(triangle);
     if (!FacesCamera(polygon)) {
         ++statistics.culled;
-        return;
+        return 0;
     }
 
     const ClipPlanes planes{projection_.front, projection_.back, projection_.focal};
@@ -387,16 +403,16 @@ void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::
     }
     if (outsideAll != 0) {
         ++statistics.outside;
-        return;
+        return 0;
     }
     if (outsideAny != 0) {
         ++statistics.clipped;
         Clip(polygon, outsideAny, planes);
         if (polygon.count < 3) {
             ++statistics.outside;
-            return;
+            return 0;
         }
     }
 
-    Fan(Snap(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out, statistics);
+    return Fan(Snap(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out, statistics);
 }

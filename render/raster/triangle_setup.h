@@ -39,6 +39,11 @@ public:
     // rows is counted as drawn and left out: no pixel of it could pass the depth test.
     void Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
              RenderStatistics& statistics, const CoarseDepth* behind = nullptr) const;
+    // The same, written to out[0], out[1], ... (room for kMaxPieces); returns how many. Filled
+    // where they are kept: a record made elsewhere and copied over is read back whole just
+    // after it was written in pieces, and the processor waits for it.
+    int Add(const CameraTriangle& triangle, std::size_t index, ScreenTriangle* out, RenderStatistics& statistics,
+            const CoarseDepth* behind = nullptr) const;
 
 private:
     Projection projection_;

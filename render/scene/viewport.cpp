@@ -258,14 +258,15 @@ std::size_t Viewport::Gather::Make(std::size_t begin, std::size_t end, std::vect
                 ++turnedAway;
                 continue;
             }
-            CameraTriangle triangle;
+            // Filled where it is kept: a triangle made on the stack and copied over is stored in
+            // pieces and read back whole, which the processor cannot forward, and it waits.
+            CameraTriangle& triangle = triangles.emplace_back();
             for (int c = 0; c < 3; ++c) {
                 triangle.corner[c].position = glm::vec3(mesh->toCamera * glm::vec4(source.corner[c], 1.0f));
                 triangle.corner[c].uv = source.uv[c];
             }
             triangle.color = color;
             triangle.texture = mesh->texture;
-            triangles.push_back(triangle);
             numbers.push_back(meshFirst + i);
         }
         number = meshFirst + last;
