@@ -124,8 +124,10 @@ private:
         // arenas, and the store's pages become resident only as the records fill them.
         std::unique_ptr<ScreenTriangle[]> store;
         std::unique_ptr<std::uint32_t[]> edgeSlot;
-        std::size_t storeSize = 0;              // a whole number of blocks
-        std::atomic<std::size_t> nextBlock{0};  // the next block to claim
+        std::size_t storeSize = 0;  // a whole number of blocks
+        // The next block to claim, on a cache line of its own: the threads setting up a chunk
+        // claim blocks all the time, and read the fields above for every triangle.
+        alignas(64) std::atomic<std::size_t> nextBlock{0};
 
         // Makes the store hold at least records screen triangles.
         void Reserve(std::size_t records);
@@ -350,11 +352,13 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
                 throw PlatformError("Render: the threaded device's store of " + std::to_string(bank.storeSize) +
                                     " screen triangles ran out");  // never: the room is the most
             }
+            for (std::size_t k = run.next; k < run.next + kStoreAhead; ++k) __builtin_prefetch(&bank.store[k], 1);
         }
         const std::size_t first = run.next;
-        // The store is written for the first time here: ask early for the records a few
-        // triangles on, so that reading a piece back does not wait for memory.
-        if (first + kStoreAhead < bank.storeSize) __builtin_prefetch(&bank.store[first + kStoreAhead], 1);
+        // The store is written for the first time here: ask early for the run's records a few
+        // triangles on, so that writing a piece and reading it back do not wait for memory.
+        // Only within the run's block: the next block is another thread's.
+        if (first + kStoreAhead < run.blockEnd) __builtin_prefetch(&bank.store[first + kStoreAhead], 1);
         run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind));
         for (std::size_t k = first; k < run.next; ++k) {
             const ScreenTriangle& made = bank.store[k];

@@ -221,6 +221,9 @@ struct ScreenPolygon {
 // After clipping every corner lies between the front and back planes and inside the guard
 // band, so the fixed-point values are small: edge functions of 1/256-pixel coordinates within
 // 2^15 pixels stay far inside 64 bits.
+// kCorners: the polygon's corners when known where it is called (an unclipped triangle's three),
+// else 0.
+template <int kCorners>
 ScreenPolygon Snap(const Polygon& polygon, const Projection& projection, const ClipPlanes& planes,
                    const TextureImage* texture) {
     const double halfWidth = projection.width * 0.5;
@@ -228,8 +231,9 @@ ScreenPolygon Snap(const Polygon& polygon, const Projection& projection, const C
     const double textureWidth = texture ? texture->width : 0.0;
     const double textureHeight = texture ? texture->height : 0.0;
     ScreenPolygon screen;
-    screen.count = polygon.count;
-    for (int i = 0; i < polygon.count; ++i) {
+    const int count = kCorners > 0 ? kCorners : polygon.count;
+    screen.count = count;
+    for (int i = 0; i < count; ++i) {
         const ClipVertex& c = polygon.corner[i];
         assert(c.z >= planes.front * 0.999 && c.z <= planes.back * 1.001);
         const double reciprocal = 1.0 / c.z;
@@ -315,6 +319,7 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
 // Writes the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the source
 // triangle: drawn once per piece, else culled when a piece had no area, else outside. Returns
 // how many were written.
+template <int kCorners>
 int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
         const CoarseDepth* behind, ScreenTriangle* out, RenderStatistics& statistics) {
     const std::uint16_t red = ColorMultiplier(triangle.color.r);
@@ -323,7 +328,8 @@ int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Proje
     int written = 0;
     int pieces = 0;
     bool degenerate = false;
-    for (int i = 1; i + 1 < screen.count; ++i) {
+    const int count = kCorners > 0 ? kCorners : screen.count;
+    for (int i = 1; i + 1 < count; ++i) {
         ScreenTriangle& made = out[written];
         made.red = red;
         made.green = green;
@@ -405,14 +411,17 @@ int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, Screen
         ++statistics.outside;
         return 0;
     }
-    if (outsideAny != 0) {
-        ++statistics.clipped;
-        Clip(polygon, outsideAny, planes);
-        if (polygon.count < 3) {
-            ++statistics.outside;
-            return 0;
-        }
+    if (outsideAny == 0) {
+        // The usual case, the triangle as it came: three corners, one piece.
+        return Fan<3>(Snap<3>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out,
+                      statistics);
     }
-
-    return Fan(Snap(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out, statistics);
+    ++statistics.clipped;
+    Clip(polygon, outsideAny, planes);
+    if (polygon.count < 3) {
+        ++statistics.outside;
+        return 0;
+    }
+    return Fan<0>(Snap<0>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out,
+                  statistics);
 }
