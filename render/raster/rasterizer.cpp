@@ -8,7 +8,7 @@ RenderStatistics Rasterizer::Draw(TriangleBatches triangles, const Projection& p
     const auto feed = [&](RenderStatistics&, const auto& add) {
         std::size_t index = 0;
         for (const auto batch : triangles) {
-            for (const CameraTriangle& triangle : batch) add(triangle, index++);
+            for (const CameraTriangle& triangle : batch) add(triangle, index++, 1);
         }
     };
     return DrawAll(feed, projection, color, depth, dither);
@@ -29,8 +29,15 @@ RenderStatistics Rasterizer::DrawAll(Feed feed, const Projection& projection, Co
     depth.Resize(projection.width, projection.height);
     RenderStatistics statistics;
     screen_.clear();
-    feed(statistics,
-         [&](const CameraTriangle& triangle, std::size_t number) { setup.Add(triangle, number, screen_, statistics); });
+    feed(statistics, [&](const CameraTriangle& triangle, std::size_t number, std::int64_t times) {
+        if (times == 1) {
+            setup.Add(triangle, number, screen_, statistics);
+            return;
+        }
+        RenderStatistics one;
+        setup.Add(triangle, number, screen_, one);
+        statistics += one.Times(times);
+    });
     const SpanRenderer renderer(color, depth, projection, dither);
     renderer.ClearDepth(0, projection.height);
     for (const ScreenTriangle& triangle : screen_) {

@@ -32,5 +32,5 @@ private:
 
     std::vector<ScreenTriangle> screen_;  // these three reused from frame to frame
     std::vector<CameraTriangle> made_;    // a step of a source's triangles, and their numbers
-    std::vector<std::size_t> numbers_;
+    std::vector<SourceNumber> numbers_;
 };

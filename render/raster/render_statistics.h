@@ -21,5 +21,9 @@ struct RenderStatistics {
         drawn += other.drawn;
         return *this;
     }
+    // Each count times n: what n triangles count that each count as these.
+    RenderStatistics Times(std::int64_t n) const {
+        return {trianglesIn * n, culled * n, outside * n, clipped * n, drawn * n};
+    }
     bool operator==(const RenderStatistics&) const = default;
 };

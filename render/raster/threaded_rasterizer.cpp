@@ -80,7 +80,7 @@ constexpr std::size_t kStoreAhead = 8;
 // and a frame has two chunks' runs, four per worker each.
 struct SetUpScratch {
     std::vector<CameraTriangle> made;
-    std::vector<std::size_t> numbers;
+    std::vector<SourceNumber> numbers;
 };
 thread_local SetUpScratch scratch;
 
@@ -96,7 +96,8 @@ public:
     std::vector<std::size_t>& BatchStarts() { return batchStarts_; }
 
     // Sets up and draws the total triangles chunk by chunk: feed(begin, end, run, add) hands the
-    // triangles numbered [begin, end) to add(triangle, number) in order.
+    // triangles numbered [begin, end) that are not left out to add(triangle, number, times) in
+    // order (times: the source's triangles it stands for).
     template <typename Feed>
     RenderStatistics DrawRuns(std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
                               DepthBuffer& depth, Dither dither);
@@ -225,7 +226,7 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
         for (std::size_t number = begin; number < end; ++b) {
             const auto batch = triangles[b];
             const std::size_t stop = std::min(end, starts[b] + batch.size());
-            for (; number < stop; ++number) add(batch[number - starts[b]], number);
+            for (; number < stop; ++number) add(batch[number - starts[b]], number, 1);
         }
     };
     return drawer_->DrawRuns(total, feed, projection, color, depth, dither);
@@ -342,7 +343,7 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
     for (auto& tile : run.tiles) {
         tile.clear();
     }
-    feed(begin, end, run, [&](const CameraTriangle& triangle, std::size_t number) {
+    feed(begin, end, run, [&](const CameraTriangle& triangle, std::size_t number, std::int64_t times) {
         // The triangle's pieces are set up in place, in the block being filled: one with room
         // for fewer than the most pieces is left as it is, and another claimed.
         if (run.blockEnd - run.next < std::size_t(TriangleSetup::kMaxPieces)) {
@@ -359,7 +360,13 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
         // triangles on, so that writing a piece and reading it back do not wait for memory.
         // Only within the run's block: the next block is another thread's.
         if (first + kStoreAhead < run.blockEnd) __builtin_prefetch(&bank.store[first + kStoreAhead], 1);
-        run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind));
+        if (times == 1) {
+            run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind));
+        } else {
+            RenderStatistics one;
+            run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], one, &behind));
+            run.statistics += one.Times(times);
+        }
         for (std::size_t k = first; k < run.next; ++k) {
             const ScreenTriangle& made = bank.store[k];
             int firstTile = made.rowBegin / tileRows;

@@ -9,12 +9,19 @@
 // scene's triangle order into camera space as they set them up, skipping faces that clearly turn
 // away from the camera (MeshSpaceCull), so no list of the whole frame's camera-space triangles
 // is ever made.
+//
+// A visual that is the very same as one before it in the walk (the same geometry, texture and
+// transform into camera space, bit for bit: a pile of bodies in one pose on one spot) gives
+// the very same triangles, none of which could pass the depth test where the first has been
+// drawn: its triangles are left out, and the first one's stand for them as well.
 
 #include "render/scene/viewport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +64,21 @@ bool Checkable(const MeshTriangle& triangle, const glm::vec3& color, const Textu
     return true;
 }
 
+// The hash of a visual's geometry, texture and transform into camera space, bit for bit.
+std::uint64_t KeyOf(const MeshGeometry& geometry, const TextureImage* texture, const glm::mat4& toCamera) {
+    std::uint64_t words[10];
+    static_assert(sizeof(glm::mat4) == 8 * sizeof(std::uint64_t));
+    std::memcpy(words, &toCamera, sizeof(glm::mat4));
+    words[8] = std::uint64_t(reinterpret_cast<std::uintptr_t>(&geometry));
+    words[9] = std::uint64_t(reinterpret_cast<std::uintptr_t>(texture));
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (const std::uint64_t word : words) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
 }  // namespace
 
 class Viewport::Gather : public TriangleSource {
@@ -68,9 +90,9 @@ public:
     // The triangles of the scene's order in view: those of the slices' visuals.
     std::size_t Count() const override { return triangleCount_; }
     // Moves triangles [begin, end) of the scene's order into camera space, but for the faces
-    // MeshSpaceCull finds clearly turned away.
+    // MeshSpaceCull finds clearly turned away and the copies of visuals before.
     std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
-                     std::vector<std::size_t>& numbers) const override;
+                     std::vector<SourceNumber>& numbers) const override;
 
 private:
     // A visual in view, with what moving its triangles needs.
@@ -84,6 +106,11 @@ private:
         // triangles' indices are its slice's seen[firstSeen, firstSeen + count), in the mesh's
         // order. -1: all.
         std::ptrdiff_t firstSeen;
+        // Of a visual moved whole: a hash of its geometry, texture and transform, by which the
+        // copies of it are found.
+        std::uint64_t key;
+        // The visuals its triangles stand for: itself and its copies after it; 0 for a copy.
+        std::int64_t times;
     };
     // What the walk of one slice of the scene found, in the walk's order: the visuals in view,
     // their triangles numbered from 0 within the slice, the hierarchy leaves' triangles they show
@@ -97,12 +124,15 @@ private:
     // The frame's own visuals in view and lights; with the subtrees below it as well.
     static void CollectOwn(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice);
     static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice);
+    // Finds, in the order of the walk, each visual moved whole that is a copy of one before it.
+    void FindCopies();
 
     glm::vec3 ambient_{0.0f};
     std::size_t triangleCount_ = 0;
     std::vector<WalkSlice> walkSlices_;    // these two reused from render to render
     std::vector<std::size_t> sliceFirst_;  // per slice used, its first triangle's number
     std::size_t sliceCount_ = 0;           // the slices the last walk used
+    std::vector<VisibleMesh*> firsts_;     // FindCopies' table of the first of each kind, reused
 };
 
 Viewport::Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height)
@@ -192,6 +222,34 @@ void Viewport::Gather::Walk(const Frame& scene, const glm::mat4& view, const Vie
         for (const glm::vec3& light : slice.lights) ambient_ += light;
     }
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
+    FindCopies();
+}
+
+void Viewport::Gather::FindCopies() {
+    std::size_t whole = 0;
+    for (std::size_t k = 0; k < sliceCount_; ++k) whole += walkSlices_[k].visible.size();
+    // Open addressing, at most half full.
+    const std::size_t size = std::bit_ceil(2 * whole + 2);
+    firsts_.assign(size, nullptr);
+    const std::size_t mask = size - 1;
+    for (std::size_t k = 0; k < sliceCount_; ++k) {
+        for (VisibleMesh& mesh : walkSlices_[k].visible) {
+            if (mesh.firstSeen >= 0) continue;  // a large mesh's leaves in view: never copied
+            for (std::size_t i = std::size_t(mesh.key) & mask;; i = (i + 1) & mask) {
+                VisibleMesh* first = firsts_[i];
+                if (first == nullptr) {
+                    firsts_[i] = &mesh;
+                    break;
+                }
+                if (first->key == mesh.key && first->geometry == mesh.geometry && first->texture == mesh.texture &&
+                    std::memcmp(&first->toCamera, &mesh.toCamera, sizeof(glm::mat4)) == 0) {
+                    ++first->times;
+                    mesh.times = 0;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void Viewport::Gather::CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume,
@@ -210,7 +268,8 @@ void Viewport::Gather::CollectOwn(const Frame& frame, const glm::mat4& view, con
         if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
         if (geometry.bvh.Empty()) {
-            slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, geometry.triangles.size(), -1});
+            slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, geometry.triangles.size(), -1,
+                                     KeyOf(geometry, texture, toCamera), 1});
             slice.triangleCount += geometry.triangles.size();
             continue;
         }
@@ -222,13 +281,14 @@ void Viewport::Gather::CollectOwn(const Frame& frame, const glm::mat4& view, con
         std::sort(slice.seen.begin() + std::ptrdiff_t(firstSeen), slice.seen.end());
         const std::size_t count = slice.seen.size() - firstSeen;
         if (count == 0) continue;
-        slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, count, std::ptrdiff_t(firstSeen)});
+        slice.visible.push_back(
+            {&geometry, texture, toCamera, slice.triangleCount, count, std::ptrdiff_t(firstSeen), 0, 1});
         slice.triangleCount += count;
     }
 }
 
 std::size_t Viewport::Gather::Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
-                                   std::vector<std::size_t>& numbers) const {
+                                   std::vector<SourceNumber>& numbers) const {
     std::size_t turnedAway = 0;
     if (begin == end) return turnedAway;
     // The slice, and its visible mesh, that hold triangle number `begin`: the last slice that
@@ -246,16 +306,18 @@ std::size_t Viewport::Gather::Make(std::size_t begin, std::size_t end, std::vect
             mesh = slice->visible.begin();
         }
         const std::size_t meshFirst = sliceFirst_[k] + mesh->firstTriangle;  // in the scene's order
-        const MeshGeometry& geometry = *mesh->geometry;
-        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
         const std::size_t first = number - meshFirst;
         const std::size_t last = std::min(mesh->count, end - meshFirst);
+        number = meshFirst + last;
+        if (mesh->times == 0) continue;  // a copy: the first of its kind stands for it
+        const MeshGeometry& geometry = *mesh->geometry;
+        const MeshSpaceCull cull(mesh->toCamera, geometry.box);  // here: on the device's thread
         for (std::size_t i = first; i < last; ++i) {
             const std::size_t index = mesh->firstSeen < 0 ? i : slice->seen[std::size_t(mesh->firstSeen) + i];
             const MeshTriangle& source = geometry.triangles[index];
             const glm::vec3 color = geometry.faceColors[source.face] * ambient_;
             if (cull.ClearlyFacesAway(source) && Checkable(source, color, mesh->texture)) {
-                ++turnedAway;
+                turnedAway += std::size_t(mesh->times);
                 continue;
             }
             // Filled where it is kept: a triangle made on the stack and copied over is stored in
@@ -267,9 +329,8 @@ std::size_t Viewport::Gather::Make(std::size_t begin, std::size_t end, std::vect
             }
             triangle.color = color;
             triangle.texture = mesh->texture;
-            numbers.push_back(meshFirst + i);
+            numbers.push_back({meshFirst + i, mesh->times});
         }
-        number = meshFirst + last;
     }
     return turnedAway;
 }

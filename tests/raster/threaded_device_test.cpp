@@ -199,7 +199,7 @@ public:
     explicit ListSource(const std::vector<CameraTriangle>& all) : all_(all), asked_(all.size()) {}
     std::size_t Count() const override { return all_.size(); }
     std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
-                     std::vector<std::size_t>& numbers) const override {
+                     std::vector<SourceNumber>& numbers) const override {
         std::size_t leftOut = 0;
         for (std::size_t i = begin; i < end; ++i) {
             ++asked_[i];
@@ -208,7 +208,7 @@ public:
                 continue;
             }
             triangles.push_back(all_[i]);
-            numbers.push_back(i);
+            numbers.push_back({i, 1});
         }
         return leftOut;
     }

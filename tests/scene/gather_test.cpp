@@ -187,16 +187,19 @@ struct CubeRing {
     FramePtr scene = root.CreateFrame(nullptr);
     FramePtr camera = root.CreateFrame(scene);
 
-    CubeRing() {
+    // copies: the frames made of each cube, one after another, each the very same.
+    explicit CubeRing(int copies = 1) {
         scene->AddLight(root.CreateLight(0, 0xFFFFFFFFu));
         const MeshBuilderPtr cube = CubeMesh(root, 1.0f);
         for (int i = 0; i < 60; ++i) {
-            const FramePtr frame = root.CreateFrame(scene);
-            if (i % 4 == 1) frame->AddScale(Combine::Replace, 1.0f, -1.0f, 1.0f);
-            const float angle = 0.41f * float(i);
-            const float distance = 3.0f + float(i);
-            frame->SetPosition(scene, distance * std::sin(angle), float(i % 5) - 2.0f, distance * std::cos(angle));
-            frame->AddVisual(cube);
+            for (int copy = 0; copy < copies; ++copy) {
+                const FramePtr frame = root.CreateFrame(scene);
+                if (i % 4 == 1) frame->AddScale(Combine::Replace, 1.0f, -1.0f, 1.0f);
+                const float angle = 0.41f * float(i);
+                const float distance = 3.0f + float(i);
+                frame->SetPosition(scene, distance * std::sin(angle), float(i % 5) - 2.0f, distance * std::cos(angle));
+                frame->AddVisual(cube);
+            }
         }
     }
 
@@ -222,6 +225,27 @@ TEST(ViewportGather, CountsTheFacesItSkipsAsCulledAndMatchesOnEveryDevice) {
             ring.Render(std::make_shared<Device>(RasterDevice::Threaded, *ring.pixels, ring.pixels, workers));
         EXPECT_EQ(threaded, reference) << workers << " workers";
         EXPECT_EQ(ring.pixels->Pixels(), image) << workers << " workers";
+    }
+}
+
+TEST(ViewportGather, CopiesOfAVisualCountAsTheyWouldAndLeaveThePictureAsItIs) {
+    // Each cube of the ring three times over, in the very same place: the copies are left out,
+    // yet every count is three times the single ring's, on every device, and the picture is
+    // the single ring's.
+    CubeRing single;
+    const RenderStatistics once =
+        single.Render(std::make_shared<Device>(RasterDevice::Reference, *single.pixels, single.pixels));
+    const std::vector<Rgb565> image = single.pixels->Pixels();
+    ASSERT_GT(once.culled, 0);
+    ASSERT_GT(once.drawn, 0);
+    CubeRing tripled(3);
+    for (const int workers : {0, 1, 3}) {
+        for (auto& pixel : tripled.pixels->Pixels()) pixel = 0;
+        const RenderStatistics statistics = tripled.Render(
+            workers == 0 ? std::make_shared<Device>(RasterDevice::Reference, *tripled.pixels, tripled.pixels)
+                         : std::make_shared<Device>(RasterDevice::Threaded, *tripled.pixels, tripled.pixels, workers));
+        EXPECT_EQ(statistics, once.Times(3)) << workers << " workers (0: the reference device)";
+        EXPECT_EQ(tripled.pixels->Pixels(), image) << workers << " workers (0: the reference device)";
     }
 }
 
