@@ -216,6 +216,9 @@ private:
     std::vector<std::vector<Box>> visualBoxes_;  // by slot: CollectVisualBoxes of the child
     std::vector<bool> visualBoxesStale_;         // by slot: not collected since the child moved
     std::unordered_map<const Frame*, std::uint32_t> slots_;
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
+    // The child's slot, or kNoSlot when it is not one of the index's children.
+    std::uint32_t SlotOf(const Frame* child) const;
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
@@ -259,19 +262,28 @@ ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::mem
         const auto slot = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
         slots_.emplace(child.get(), slot);
+        child->indexSlot_ = slot;
         dirty_.push_back(slot);
     }
 }
 
-void ChildIndex::Grid::MarkDirty(const Frame* child) {
+std::uint32_t ChildIndex::Grid::SlotOf(const Frame* child) const {
+    // The frame's own note of its slot, when it is this index's: a crowd's every move asks.
+    const std::uint32_t hint = child->indexSlot_;
+    if (hint < entries_.size() && entries_[hint].child == child) return hint;
     const auto it = slots_.find(child);
-    if (it == slots_.end()) return;
-    Entry& entry = entries_[it->second];
+    return it == slots_.end() ? kNoSlot : it->second;
+}
+
+void ChildIndex::Grid::MarkDirty(const Frame* child) {
+    const std::uint32_t slot = SlotOf(child);
+    if (slot == kNoSlot) return;
+    Entry& entry = entries_[slot];
     if (!entry.dirty) {
         entry.dirty = true;
-        dirty_.push_back(it->second);
+        dirty_.push_back(slot);
     }
-    if (journaling_) Journal(it->second);
+    if (journaling_) Journal(slot);
 }
 
 void ChildIndex::Grid::Flush() {
@@ -599,8 +611,7 @@ void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::v
     }
     if (!search.stopped) {
         VisitNoted(origin, dir, limit, required, true, [&](const Frame& child) {
-            const auto it = slots_.find(&child);
-            if (InCells(entries_[it->second])) return visit(child);
+            if (InCells(entries_[SlotOf(&child)])) return visit(child);
             return false;  // a large child was offered above
         });
     }
@@ -756,8 +767,8 @@ bool ChildIndex::Grid::ChangedAlong(const glm::vec3& origin, const glm::vec3& di
 
 bool ChildIndex::Grid::Noted(const Frame* child) const {
     if (!journaling_) return true;
-    const auto it = slots_.find(child);
-    return it == slots_.end() || journalOf_[it->second] >= 0;
+    const std::uint32_t slot = SlotOf(child);
+    return slot == kNoSlot || journalOf_[slot] >= 0;
 }
 
 bool ChildIndex::Grid::VisitChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit,

@@ -172,7 +172,8 @@ public:
 private:
     friend class MeshBuilder;
     friend class FramePicker;
-    void ChildrenChanged();  // a child came or went
+    friend class ChildIndex;  // keeps indexSlot_
+    void ChildrenChanged();   // a child came or went
     void DropChildIndex();
     static void CheckPickFlags(int flags);  // throws PlatformError on flags a pick does not know
 
@@ -223,6 +224,9 @@ private:
     // Every frame whose names summary is stale has a stale one above it and is marked in its
     // parent's child index, as with the bounds.
     mutable std::uint64_t subtreeNames_ = 0;
+    // Where the parent's child index keeps this frame, as the index last set it: a hint, which
+    // the index checks before it trusts it (the frame may have moved to another parent since).
+    mutable std::uint32_t indexSlot_ = ~std::uint32_t(0);
 
     mutable bool worldValid_ = false;
     mutable bool inverseValid_ = false;
