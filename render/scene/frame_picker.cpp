@@ -165,12 +165,25 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
             frame.childIndex_->QueryUntil(origin, dir, required, Reach(slack), visit);
         }
     } else if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
-        // visitChild held by reference: the index's std::function then needs no allocation.
-        const std::function<void(const Frame&)> visit = [&visitChild](const Frame& child) { visitChild(child); };
+        // The index reads the reach as it goes, nearest children first: once a named pick has a
+        // hit, the children beyond it (which the test of their boxes would turn away) are not
+        // offered, and the walk through the cells stops there, as it does for a frame of few
+        // children. What the visit needs is held by one reference: the index's std::function then
+        // needs no allocation.
+        struct Walk {
+            decltype(visitChild)& visitOne;
+            const FramePicker& picker;
+            float slack;
+            float reach;
+        } walk{visitChild, *this, slack, Reach(slack)};
+        const std::function<void(const Frame&)> visit = [&walk](const Frame& child) {
+            walk.visitOne(child);
+            walk.reach = walk.picker.Reach(walk.slack);
+        };
         if (Frame::PickingShared()) {
-            frame.childIndex_->QueryShared(origin, dir, required, Reach(slack), visit);
+            frame.childIndex_->QueryShared(origin, dir, required, walk.reach, visit);
         } else {
-            frame.childIndex_->Query(origin, dir, required, Reach(slack), visit);
+            frame.childIndex_->Query(origin, dir, required, walk.reach, visit);
         }
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.
