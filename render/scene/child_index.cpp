@@ -262,7 +262,7 @@ ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::mem
         const auto slot = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
         slots_.emplace(child.get(), slot);
-        child->indexSlot_ = slot;
+        child->indexSlot_ = slot < Frame::kNoIndexSlot ? std::uint16_t(slot) : Frame::kNoIndexSlot;
         dirty_.push_back(slot);
     }
 }

@@ -226,7 +226,9 @@ private:
     mutable std::uint64_t subtreeNames_ = 0;
     // Where the parent's child index keeps this frame, as the index last set it: a hint, which
     // the index checks before it trusts it (the frame may have moved to another parent since).
-    mutable std::uint32_t indexSlot_ = ~std::uint32_t(0);
+    // Sixteen bits, so that it fits beside the flags: past them the index looks the frame up.
+    mutable std::uint16_t indexSlot_ = kNoIndexSlot;
+    static constexpr std::uint16_t kNoIndexSlot = 0xFFFF;
 
     mutable bool worldValid_ = false;
     mutable bool inverseValid_ = false;
