@@ -354,27 +354,15 @@ private:
     StandardWorld world_;
 };
 
+// The reference device (0) and the threaded device at 1, 2, 4 and 8 workers.
+void ByWorkers(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("workers")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_CrowdFrame(benchmark::State& state) { GameView(1000).Measure(state, int(state.range(0))); }
-BENCHMARK(BM_CrowdFrame)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFrame)->Apply(ByWorkers);
 
 void BM_LandedFrame(benchmark::State& state) { GameView(0).Measure(state, int(state.range(0))); }
-BENCHMARK(BM_LandedFrame)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(-1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandedFrame)->Apply(ByWorkers)->Arg(-1);
 
 }  // namespace

@@ -30,13 +30,7 @@ RenderStatistics Rasterizer::DrawAll(Feed feed, const Projection& projection, Co
     RenderStatistics statistics;
     screen_.clear();
     feed(statistics, [&](const CameraTriangle& triangle, std::size_t number, std::int64_t times) {
-        if (times == 1) {
-            setup.Add(triangle, number, screen_, statistics);
-            return;
-        }
-        RenderStatistics one;
-        setup.Add(triangle, number, screen_, one);
-        statistics += one.Times(times);
+        setup.Add(triangle, number, screen_, statistics, nullptr, times);
     });
     const SpanRenderer renderer(color, depth, projection, dither);
     renderer.ClearDepth(0, projection.height);

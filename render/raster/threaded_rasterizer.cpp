@@ -360,13 +360,7 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
         // triangles on, so that writing a piece and reading it back do not wait for memory.
         // Only within the run's block: the next block is another thread's.
         if (first + kStoreAhead < run.blockEnd) __builtin_prefetch(&bank.store[first + kStoreAhead], 1);
-        if (times == 1) {
-            run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind));
-        } else {
-            RenderStatistics one;
-            run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], one, &behind));
-            run.statistics += one.Times(times);
-        }
+        run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind, times));
         for (std::size_t k = first; k < run.next; ++k) {
             const ScreenTriangle& made = bank.store[k];
             int firstTile = made.rowBegin / tileRows;

@@ -317,11 +317,11 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
 }
 
 // Writes the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the source
-// triangle: drawn once per piece, else culled when a piece had no area, else outside. Returns
-// how many were written.
+// triangle times over: drawn once per piece, else culled when a piece had no area, else
+// outside. Returns how many were written.
 template <int kCorners>
 int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
-        const CoarseDepth* behind, ScreenTriangle* out, RenderStatistics& statistics) {
+        const CoarseDepth* behind, ScreenTriangle* out, RenderStatistics& statistics, std::int64_t times) {
     const std::uint16_t red = ColorMultiplier(triangle.color.r);
     const std::uint16_t green = ColorMultiplier(triangle.color.g);
     const std::uint16_t blue = ColorMultiplier(triangle.color.b);
@@ -346,11 +346,11 @@ int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Proje
         }
     }
     if (pieces > 0) {
-        statistics.drawn += pieces;
+        statistics.drawn += pieces * times;
     } else if (degenerate) {
-        ++statistics.culled;
+        statistics.culled += times;
     } else {
-        ++statistics.outside;
+        statistics.outside += times;
     }
     return written;
 }
@@ -382,20 +382,20 @@ TriangleSetup::TriangleSetup(const Projection& projection, int surfaceWidth, int
 }
 
 void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
-                        RenderStatistics& statistics, const CoarseDepth* behind) const {
+                        RenderStatistics& statistics, const CoarseDepth* behind, std::int64_t times) const {
     const std::size_t before = out.size();
     out.resize(before + kMaxPieces);
-    out.resize(before + std::size_t(Add(triangle, index, out.data() + before, statistics, behind)));
+    out.resize(before + std::size_t(Add(triangle, index, out.data() + before, statistics, behind, times)));
 }
 
 int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, ScreenTriangle* out,
-                       RenderStatistics& statistics, const CoarseDepth* behind) const {
+                       RenderStatistics& statistics, const CoarseDepth* behind, std::int64_t times) const {
     CheckTriangle(triangle, index);
-    ++statistics.trianglesIn;
+    statistics.trianglesIn += times;
 
     Polygon polygon = CornersOf(triangle);
     if (!FacesCamera(polygon)) {
-        ++statistics.culled;
+        statistics.culled += times;
         return 0;
     }
 
@@ -408,20 +408,20 @@ int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, Screen
         outsideAny |= code;
     }
     if (outsideAll != 0) {
-        ++statistics.outside;
+        statistics.outside += times;
         return 0;
     }
     if (outsideAny == 0) {
         // The usual case, the triangle as it came: three corners, one piece.
         return Fan<3>(Snap<3>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out,
-                      statistics);
+                      statistics, times);
     }
-    ++statistics.clipped;
+    statistics.clipped += times;
     Clip(polygon, outsideAny, planes);
     if (polygon.count < 3) {
-        ++statistics.outside;
+        statistics.outside += times;
         return 0;
     }
     return Fan<0>(Snap<0>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out,
-                  statistics);
+                  statistics, times);
 }

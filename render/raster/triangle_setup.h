@@ -6,6 +6,7 @@
 // so one object can serve several threads at once.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "render/raster/camera_triangle.h"
@@ -36,14 +37,15 @@ public:
     // `statistics`. Throws PlatformError naming the index and the value when a corner, the
     // colour or the texture is bad (not finite, a corner beyond kMaxCoordinate, a texture
     // whose size does not match). A screen triangle that behind (when given) hides in all its
-    // rows is counted as drawn and left out: no pixel of it could pass the depth test.
+    // rows is counted as drawn and left out: no pixel of it could pass the depth test. The
+    // triangle is counted times over when it stands for copies of itself left out by the source.
     void Add(const CameraTriangle& triangle, std::size_t index, std::vector<ScreenTriangle>& out,
-             RenderStatistics& statistics, const CoarseDepth* behind = nullptr) const;
+             RenderStatistics& statistics, const CoarseDepth* behind = nullptr, std::int64_t times = 1) const;
     // The same, written to out[0], out[1], ... (room for kMaxPieces); returns how many. Filled
     // where they are kept: a record made elsewhere and copied over is read back whole just
     // after it was written in pieces, and the processor waits for it.
     int Add(const CameraTriangle& triangle, std::size_t index, ScreenTriangle* out, RenderStatistics& statistics,
-            const CoarseDepth* behind = nullptr) const;
+            const CoarseDepth* behind = nullptr, std::int64_t times = 1) const;
 
 private:
     Projection projection_;
