@@ -11,6 +11,12 @@
 // child's frames and meshes are never entered. A search for any hit through a frame with many
 // such children looks up their visual boxes in a VisualBoxTree instead, refitted as they move.
 //
+// A pile of bodies in one pose on one spot is mostly copies: children whose subtrees hold, bit for
+// bit, the same transforms, names and geometry. A search that keeps only the nearest hit of a
+// name, or any hit, passes over a child that is a copy of one it has met: it could find nothing
+// nearer there. Children with the same box and names are compared once, and each notes the
+// child it is a copy of until either of them changes.
+//
 // Shared queries change nothing in the index: what one query changes as it goes (the children
 // it has looked at, its heap of candidates) is a Search of each thread's own. The journal notes,
 // from its beginning on, each child that changes with the visual boxes it had before, and files
@@ -27,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -36,6 +43,7 @@
 #include <glm/vec2.hpp>
 
 #include "render/scene/frame.h"
+#include "render/scene/mesh_builder.h"
 #include "render/scene/visual_box_tree.h"
 
 namespace {
@@ -77,14 +85,14 @@ public:
     void MarkDirty(const Frame* child);
     const Box& Bounds();
     void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-               const std::function<void(const Frame&)>& visit);
+               const std::function<void(const Frame&)>& visit, bool passCopies);
     void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                    const std::function<bool(const Frame&)>& visit);
+                    const std::function<bool(const Frame&)>& visit, bool passCopies);
     void Prepare();
     void QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                     const std::function<void(const Frame&)>& visit);
+                     const std::function<void(const Frame&)>& visit, bool passCopies);
     void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                          const std::function<bool(const Frame&)>& visit);
+                          const std::function<bool(const Frame&)>& visit, bool passCopies);
     void BeginJournal();
     void EndJournal();
     bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);
@@ -97,7 +105,7 @@ public:
                     const std::function<bool(const Frame&)>& visit);
     // QueryUntil while the journal is kept and the tree is the one it began with.
     void QueryUntilJournaled(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                             const std::function<bool(const Frame&)>& visit);
+                             const std::function<bool(const Frame&)>& visit, bool passCopies);
 
 private:
     struct Entry {
@@ -132,6 +140,12 @@ private:
         const std::function<bool(const Frame&)>* visitNow = nullptr;
         bool stopped = false;
         bool shared = false;  // reading only: a stale list of visual boxes counts as met
+        // Whether a child that is a copy of one met before in the query is passed over, and
+        // the children met, by their boxes: open addressing, a slot's entry in use while it
+        // holds the query's stamp.
+        bool passCopies = false;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> met;  // stamp, slot
+        std::size_t metCount = 0;
     };
     // This thread's Search for shared queries of this index.
     Search& SharedSearch() const;
@@ -175,9 +189,10 @@ private:
     // The stamp of a new query, which no slot has in search.visited.
     static std::uint32_t NextStamp(Search& search);
     void QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                   const float& limit, const std::function<void(const Frame&)>& visit);
+                   const float& limit, const std::function<void(const Frame&)>& visit, bool passCopies);
     void QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir,
-                        std::uint64_t required, const float& limit, const std::function<bool(const Frame&)>& visit);
+                        std::uint64_t required, const float& limit, const std::function<bool(const Frame&)>& visit,
+                        bool passCopies);
     void Place(std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     static std::uint64_t Key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
@@ -215,6 +230,26 @@ private:
     std::vector<Hot> hot_;                       // by slot
     std::vector<std::vector<Box>> visualBoxes_;  // by slot: CollectVisualBoxes of the child
     std::vector<bool> visualBoxesStale_;         // by slot: not collected since the child moved
+    // Copies: a child whose subtree holds, bit for bit, what another's does (SameContent) has
+    // every hit at the very t of one of the other's, so a search that keeps the nearest hit of
+    // a name, or any hit, finds nothing in it that the other did not give. Each child notes the
+    // child it was last found a copy of, with that one's count of changes then: the note holds
+    // while neither has been taken again since (a change of either drops or outdates it).
+    struct CopyNote {
+        std::uint32_t of;
+        std::uint32_t changes;
+    };
+    std::vector<std::uint32_t> changes_;  // by slot: how often the child has been taken again
+    std::vector<CopyNote> copyNotes_;     // by slot
+    // The child slot is noted a copy of, while the note holds; else slot itself.
+    std::uint32_t NotedCopyOf(std::uint32_t slot) const {
+        const CopyNote& note = copyNotes_[slot];
+        return note.of != kNoSlot && note.changes == changes_[note.of] ? note.of : slot;
+    }
+    // Whether slot is a copy of a child met before in the search's query; when it is not, it
+    // counts as met from now on.
+    bool CopyOfOneMet(Search& search, std::uint32_t slot);
+    void GrowMet(Search& search) const;
     std::unordered_map<const Frame*, std::uint32_t> slots_;
     static constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
     // The child's slot, or kNoSlot when it is not one of the index's children.
@@ -256,6 +291,8 @@ ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::mem
     hot_.resize(parent.Children().size());
     visualBoxes_.resize(parent.Children().size());
     visualBoxesStale_.resize(parent.Children().size(), true);
+    changes_.resize(parent.Children().size(), 0);
+    copyNotes_.resize(parent.Children().size(), CopyNote{kNoSlot, 0});
     own_.visited.resize(parent.Children().size(), 0);
     journalOf_.resize(parent.Children().size(), -1);
     for (const auto& child : parent.Children()) {
@@ -295,6 +332,8 @@ void ChildIndex::Grid::Flush() {
         const bool namesAdded = (names & ~hot_[slot].names) != 0;
         hot_[slot] = {box, names};
         visualBoxesStale_[slot] = true;
+        ++changes_[slot];
+        copyNotes_[slot].of = kNoSlot;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool large = false;
@@ -426,8 +465,11 @@ void ChildIndex::Grid::Offer(Search& search, std::uint32_t slot, const glm::vec3
     float leave = 0.0f;
     // Offered in the order of the child's own box, so that the children visited are visited
     // as they would be without the visual boxes' test, which only leaves out children without a hit.
-    if (hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave) &&
-        MeetsAVisualBox(search, slot, origin, inverseDir)) {
+    if (!hot.box.Intersect(origin, inverseDir, 0.0f, std::numeric_limits<float>::max(), enter, leave)) return;
+    // A copy of a child met before meets the ray at the same t and holds no better hit; its
+    // visual boxes are the other's, so it would fare as the other did with them.
+    if (search.passCopies && CopyOfOneMet(search, slot)) return;
+    if (MeetsAVisualBox(search, slot, origin, inverseDir)) {
         if (search.visitNow != nullptr) {
             search.stopped = (*search.visitNow)(*entries_[slot].child);
             return;
@@ -461,8 +503,10 @@ void ChildIndex::Grid::OfferLarge(Search& search, const glm::vec3& origin, const
 std::uint32_t ChildIndex::Grid::NextStamp(Search& search) {
     if (++search.stamp == 0) {  // the stamps wrapped round: forget the old ones
         std::fill(search.visited.begin(), search.visited.end(), 0u);
+        for (auto& entry : search.met) entry.first = 0;
         search.stamp = 1;
     }
+    search.metCount = 0;
     return search.stamp;
 }
 
@@ -556,14 +600,15 @@ void ChildIndex::Grid::StepThroughCells(Search& search, const glm::vec3& origin,
 }
 
 void ChildIndex::Grid::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                             const std::function<void(const Frame&)>& visit) {
+                             const std::function<void(const Frame&)>& visit, bool passCopies) {
     Flush();
-    QueryWith(own_, origin, dir, required, limit, visit);
+    QueryWith(own_, origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::Grid::QueryWith(Search& search, const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                 const float& limit, const std::function<void(const Frame&)>& visit) {
+                                 const float& limit, const std::function<void(const Frame&)>& visit, bool passCopies) {
     search.candidates.clear();
+    search.passCopies = passCopies;
     // Every child whose box the ray enters before t is among the candidates once the ray has
     // left the cells up to t, so those are visited then, from the heap, nearest first.
     auto visitUpTo = [&](float t) {
@@ -577,27 +622,30 @@ void ChildIndex::Grid::QueryWith(Search& search, const glm::vec3& origin, const 
     };
     WalkAlongRay(search, origin, dir, required, limit, visitUpTo);
     visitUpTo(limit);
+    search.passCopies = false;
 }
 
 void ChildIndex::Grid::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                  const float& limit, const std::function<bool(const Frame&)>& visit) {
+                                  const float& limit, const std::function<bool(const Frame&)>& visit, bool passCopies) {
     Flush();
     if (journaling_ && journalTree_ && !boxTreeStale_) {
-        QueryUntilJournaled(origin, dir, required, limit, visit);
+        QueryUntilJournaled(origin, dir, required, limit, visit, passCopies);
         return;
     }
     const bool tree = UpdateBoxTree();
-    QueryUntilWith(own_, tree, origin, dir, required, limit, visit);
+    QueryUntilWith(own_, tree, origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                           const float& limit, const std::function<bool(const Frame&)>& visit) {
+                                           const float& limit, const std::function<bool(const Frame&)>& visit,
+                                           bool passCopies) {
     // The tree holds every child as the journal found it: those unchanged since are looked up in
     // it as they stand, those noted in the journal by the boxes they have now, so the tree
     // needs no refit until the journal ends.
     Search& search = own_;
     search.visitNow = &visit;
     search.stopped = false;
+    search.passCopies = passCopies;
     const std::uint32_t stamp = NextStamp(search);
     const glm::vec3 inverseDir = 1.0f / dir;
     OfferLarge(search, origin, inverseDir, required);
@@ -605,6 +653,7 @@ void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::v
         boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
             if (journalOf_[slot] >= 0 || search.visited[slot] == stamp) return false;
             search.visited[slot] = stamp;
+            if (search.passCopies && CopyOfOneMet(search, slot)) return false;  // no hit where the other had none
             search.stopped = visit(*entries_[slot].child);
             return search.stopped;
         });
@@ -617,13 +666,15 @@ void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::v
     }
     search.visitNow = nullptr;
     search.stopped = false;
+    search.passCopies = false;
 }
 
 void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3& origin, const glm::vec3& dir,
                                       std::uint64_t required, const float& limit,
-                                      const std::function<bool(const Frame&)>& visit) {
+                                      const std::function<bool(const Frame&)>& visit, bool passCopies) {
     search.visitNow = &visit;
     search.stopped = false;
+    search.passCopies = passCopies;
     if (!tree) {
         WalkAlongRay(search, origin, dir, required, limit, [](float) {});
     } else {
@@ -636,12 +687,90 @@ void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3
             boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
                 if (search.visited[slot] == stamp) return false;
                 search.visited[slot] = stamp;
+                if (search.passCopies && CopyOfOneMet(search, slot)) return false;  // no hit where the other had none
                 return visit(*entries_[slot].child);
             });
         }
     }
     search.visitNow = nullptr;
     search.stopped = false;
+    search.passCopies = false;
+}
+
+// ---- copies ----------------------------------------------------------------------------------
+
+namespace {
+
+// Whether a and b hold the same, bit for bit, as a pick reads them: the local transform, the
+// name, the visuals' geometry (builders of equal content share one) in order, and children that
+// do in turn, in order.
+bool SameContent(const Frame& a, const Frame& b) {
+    if (&a == &b) return true;
+    if (std::memcmp(&a.LocalMatrix(), &b.LocalMatrix(), sizeof(glm::mat4)) != 0 || a.GetName() != b.GetName()) {
+        return false;
+    }
+    const auto visualsA = a.Visuals();
+    const auto visualsB = b.Visuals();
+    const auto childrenA = a.Children();
+    const auto childrenB = b.Children();
+    if (visualsA.size() != visualsB.size() || childrenA.size() != childrenB.size()) return false;
+    for (std::size_t i = 0; i < visualsA.size(); ++i) {
+        if (visualsA[i] != visualsB[i] && &visualsA[i]->Geometry() != &visualsB[i]->Geometry()) return false;
+    }
+    for (std::size_t i = 0; i < childrenA.size(); ++i) {
+        if (!SameContent(*childrenA[i], *childrenB[i])) return false;
+    }
+    return true;
+}
+
+bool SameBits(const Box& a, const Box& b) { return std::memcmp(&a, &b, sizeof(Box)) == 0; }
+
+std::size_t HashOf(const Box& box, std::uint64_t names) {
+    std::uint32_t words[sizeof(Box) / sizeof(std::uint32_t)];
+    std::memcpy(words, &box, sizeof(words));
+    std::uint64_t hash = names * 0x9E3779B97F4A7C15ull;
+    for (const std::uint32_t word : words) hash = (hash ^ word) * 0x100000001B3ull;
+    return std::size_t(hash ^ (hash >> 29));
+}
+
+}  // namespace
+
+bool ChildIndex::Grid::CopyOfOneMet(Search& search, std::uint32_t slot) {
+    if ((search.metCount + 1) * 2 > search.met.size()) GrowMet(search);
+    const Hot& hot = hot_[slot];
+    const std::size_t mask = search.met.size() - 1;
+    // A copy has the other's box and names: only those met with them are asked.
+    for (std::size_t i = HashOf(hot.box, hot.names) & mask;; i = (i + 1) & mask) {
+        auto& [stamp, met] = search.met[i];
+        if (stamp != search.stamp) {
+            stamp = search.stamp;
+            met = slot;
+            ++search.metCount;
+            return false;
+        }
+        if (hot_[met].names != hot.names || !SameBits(hot_[met].box, hot.box)) continue;
+        // Copies of one child are noted as copies of the same one, whichever of them a ray
+        // meets first: rays from elsewhere meet a pile's copies in another order.
+        const std::uint32_t of = NotedCopyOf(met);
+        if (NotedCopyOf(slot) == of) return true;
+        if (SameContent(*entries_[of].child, *entries_[slot].child)) {
+            if (!search.shared) copyNotes_[slot] = {of, changes_[of]};  // a shared query changes nothing
+            return true;
+        }
+    }
+}
+
+void ChildIndex::Grid::GrowMet(Search& search) const {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> old(std::max<std::size_t>(64, search.met.size() * 2));
+    old.swap(search.met);
+    const std::size_t mask = search.met.size() - 1;
+    for (const auto& entry : old) {
+        if (entry.first != search.stamp) continue;
+        const Hot& hot = hot_[entry.second];
+        std::size_t i = HashOf(hot.box, hot.names) & mask;
+        while (search.met[i].first == search.stamp) i = (i + 1) & mask;
+        search.met[i] = entry;
+    }
 }
 
 // ---- shared queries --------------------------------------------------------------------------
@@ -667,18 +796,20 @@ void ChildIndex::Grid::Prepare() {
 }
 
 void ChildIndex::Grid::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                   const float& limit, const std::function<void(const Frame&)>& visit) {
+                                   const float& limit, const std::function<void(const Frame&)>& visit,
+                                   bool passCopies) {
     if (!dirty_.empty()) throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
-    QueryWith(SharedSearch(), origin, dir, required, limit, visit);
+    QueryWith(SharedSearch(), origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                        const float& limit, const std::function<bool(const Frame&)>& visit) {
+                                        const float& limit, const std::function<bool(const Frame&)>& visit,
+                                        bool passCopies) {
     const bool tree = smallCount_ >= kTreeChildren;
     if (!dirty_.empty() || !treeDirty_.empty() || (tree && (boxTreeStale_ || boxTree_.Empty()))) {
         throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
     }
-    QueryUntilWith(SharedSearch(), tree, origin, dir, required, limit, visit);
+    QueryUntilWith(SharedSearch(), tree, origin, dir, required, limit, visit, passCopies);
 }
 
 // ---- the journal -----------------------------------------------------------------------------
@@ -901,25 +1032,25 @@ void ChildIndex::MarkDirty(const Frame* child) { grid_->MarkDirty(child); }
 const Box& ChildIndex::Bounds() { return grid_->Bounds(); }
 
 void ChildIndex::Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                       const std::function<void(const Frame&)>& visit) {
-    grid_->Query(origin, dir, required, limit, visit);
+                       const std::function<void(const Frame&)>& visit, bool passCopies) {
+    grid_->Query(origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                            const std::function<bool(const Frame&)>& visit) {
-    grid_->QueryUntil(origin, dir, required, limit, visit);
+                            const std::function<bool(const Frame&)>& visit, bool passCopies) {
+    grid_->QueryUntil(origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::Prepare() { grid_->Prepare(); }
 
 void ChildIndex::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                             const std::function<void(const Frame&)>& visit) {
-    grid_->QueryShared(origin, dir, required, limit, visit);
+                             const std::function<void(const Frame&)>& visit, bool passCopies) {
+    grid_->QueryShared(origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
-                                  const float& limit, const std::function<bool(const Frame&)>& visit) {
-    grid_->QueryUntilShared(origin, dir, required, limit, visit);
+                                  const float& limit, const std::function<bool(const Frame&)>& visit, bool passCopies) {
+    grid_->QueryUntilShared(origin, dir, required, limit, visit, passCopies);
 }
 
 void ChildIndex::BeginJournal() { grid_->BeginJournal(); }

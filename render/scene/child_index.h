@@ -34,13 +34,18 @@ public:
     // nearest first by the t at which the ray enters the box (equally near ones in a fixed
     // order). limit is read again after every visit: a search that has found a hit at t needs
     // nothing beyond it. visit may pick below a child, which never touches this index.
+    //
+    // With passCopies, a child that is a copy of one met before in the query (its subtree the
+    // same, bit for bit, in transforms, names and geometry) is passed over: for a search that
+    // keeps only the nearest hit of a name, or any hit, it could add nothing. A pile of bodies
+    // in one pose on one spot is mostly copies.
     void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-               const std::function<void(const Frame&)>& visit);
+               const std::function<void(const Frame&)>& visit, bool passCopies = false);
     // The same children, each visited as soon as the index meets it, in no particular order,
     // until visit(child) returns true: a search for any hit, not the nearest, need not order
     // them, nor look at the rest of a crowded place once it has one.
     void QueryUntil(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                    const std::function<bool(const Frame&)>& visit);
+                    const std::function<bool(const Frame&)>& visit, bool passCopies = false);
 
     // Brings the index up to date with every child that changed, so that queries may then be
     // made from several threads at once with QueryShared and QueryUntilShared: the same
@@ -48,9 +53,9 @@ public:
     // shared query after a change and before the next Prepare throws std::logic_error.
     void Prepare();
     void QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                     const std::function<void(const Frame&)>& visit);
+                     const std::function<void(const Frame&)>& visit, bool passCopies = false);
     void QueryUntilShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
-                          const std::function<bool(const Frame&)>& visit);
+                          const std::function<bool(const Frame&)>& visit, bool passCopies = false);
 
     // The journal of changes: from BeginJournal on, each child that changes is noted with the
     // boxes it had before. ChangedAlong tells whether the ray origin + t * dir, for a t in

@@ -159,10 +159,11 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
             visitChild(child);
             return found_;
         };
+        // A copy of a child that answered nothing answers nothing.
         if (Frame::PickingShared()) {
-            frame.childIndex_->QueryUntilShared(origin, dir, required, Reach(slack), visit);
+            frame.childIndex_->QueryUntilShared(origin, dir, required, Reach(slack), visit, true);
         } else {
-            frame.childIndex_->QueryUntil(origin, dir, required, Reach(slack), visit);
+            frame.childIndex_->QueryUntil(origin, dir, required, Reach(slack), visit, true);
         }
     } else if (frame.childIndex_) {  // made by SubtreeBounds for a frame with many children
         // The index reads the reach as it goes, nearest children first: once a named pick has a
@@ -180,10 +181,13 @@ void FramePicker::Visit(const Frame& frame, const glm::vec3& origin, const glm::
             walk.visitOne(child);
             walk.reach = walk.picker.Reach(walk.slack);
         };
+        // A named pick keeps only a hit nearer than the nearest so far: a copy of a child
+        // visited has none.
+        const bool passCopies = name_ != nullptr;
         if (Frame::PickingShared()) {
-            frame.childIndex_->QueryShared(origin, dir, required, walk.reach, visit);
+            frame.childIndex_->QueryShared(origin, dir, required, walk.reach, visit, passCopies);
         } else {
-            frame.childIndex_->Query(origin, dir, required, walk.reach, visit);
+            frame.childIndex_->Query(origin, dir, required, walk.reach, visit, passCopies);
         }
     } else {
         // A child whose box (in this frame's coordinates) the ray misses is not visited at all.

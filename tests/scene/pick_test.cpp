@@ -374,9 +374,9 @@ void ExpectNamedPicksAsFullPick(const FramePtr& scene, const Ray& pick, const st
 }
 
 // A crowd as the game makes one: bodies of a named torso with unnamed limbs, many piled on one
-// spot, the rest scattered, over a named ground. Between rounds of rays bodies walk, frames are
-// renamed (to names searched for, to the empty name, to names beyond the 64 that have a bit
-// of their own) and limbs, torsos and items move from parent to parent.
+// spot (a quarter of them alike), the rest scattered, over a named ground. Between rounds of rays bodies walk, frames
+// are renamed (to names searched for, to the empty name, to names beyond the 64 that have a bit of their own) and
+// limbs, torsos and items move from parent to parent.
 TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
     Root root;
     auto scene = root.CreateFrame(nullptr);
@@ -389,9 +389,12 @@ TEST(PickAcceleration, ANamedPickFindsWhatASearchOfAllHitsFinds) {
     for (int i = 0; i < 160; ++i) {
         auto torso = root.CreateFrame(scene);
         torso->SetName(i % 3 == 0 ? "Other" : "Tors");
-        const bool piled = i % 2 == 0;  // half of them on one spot, as spawned bodies land
-        torso->SetPosition(scene, piled ? 0.0f : place(random), 10 + place(random) * 0.05f,
-                           piled ? 0.0f : place(random));
+        // Half of them on one spot, as spawned bodies land, and of those half at one height:
+        // copies of each other until their limbs move or are renamed.
+        const bool piled = i % 2 == 0;
+        const bool alike = i % 4 == 0;
+        const float height = 10 + place(random) * 0.05f;
+        torso->SetPosition(scene, piled ? 0.0f : place(random), alike ? 10.0f : height, piled ? 0.0f : place(random));
         torso->AddVisual(CubeMesh(root, 3));
         torsos.push_back(torso);
         for (int part = 0; part < 4; ++part) {
@@ -476,9 +479,13 @@ TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
     for (std::size_t i = 0; i < ChildIndex::kTreeChildren + 40; ++i) {
         auto torso = root.CreateFrame(scene);
         torso->SetName("Tors");
+        // Half of them piled round one spot, and a quarter on the spot itself: copies of each
+        // other until they move.
         const bool piled = i % 2 == 0;
-        torso->SetPosition(scene, piled ? place(random) * 0.03f : place(random), 10,
-                           piled ? place(random) * 0.03f : place(random));
+        const bool alike = i % 4 == 0;
+        const float x = piled ? place(random) * 0.03f : place(random);
+        const float z = piled ? place(random) * 0.03f : place(random);
+        torso->SetPosition(scene, alike ? 0.0f : x, 10, alike ? 0.0f : z);
         torso->AddVisual(CubeMesh(root, 2));
         torsos.push_back(torso);
         for (int part = 0; part < 3; ++part) {
@@ -512,6 +519,49 @@ TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
 }  // namespace
 
 namespace {
+
+// A pile of bodies alike, one of which changes in a way its box does not show (a limb moved
+// forward within it): a search that passes over copies must see that the body is one no more.
+// With few bodies for the grid alone and with enough for the tree.
+TEST(PickAcceleration, ABodyThatIsNoLongerACopyIsSearchedAgain) {
+    for (const std::size_t count : {std::size_t(100), ChildIndex::kTreeChildren + 10}) {
+        Root root;
+        auto scene = root.CreateFrame(nullptr);
+        std::vector<FramePtr> forward;  // by body, the limb that moves
+        for (std::size_t i = 0; i < count; ++i) {
+            auto torso = root.CreateFrame(scene);
+            torso->SetName("Tors");
+            torso->SetPosition(scene, 0, 10, 0);
+            torso->AddVisual(CubeMesh(root, 2));
+            for (int part = 0; part < 3; ++part) {
+                auto limb = root.CreateFrame(torso);
+                limb->SetPosition(torso, float(part) * 3 - 3, 4, 0);
+                limb->AddVisual(CubeMesh(root, 1));
+                if (part == 2) forward.push_back(limb);
+            }
+        }
+        const Ray level{{0, 0, -1}, {3, 14, 50}};  // at the moving limbs, along -z
+        const std::string context = std::to_string(count) + " bodies";
+        for (const std::size_t moved : {count - 1, count / 2, std::size_t(0)}) {
+            const auto before = scene->RayPickNamed(scene, level, kPickNearestPrimitive, "Tors");
+            ASSERT_EQ(before->GetSize(), 1) << context;
+            const float was = before->Hits().front().t;
+            // Half a unit nearer the ray, and still within the body's box.
+            forward[moved]->SetPosition(forward[moved]->GetParent(), 3, 4, 0.5f);
+            const auto after = scene->RayPickNamed(scene, level, kPickNearestPrimitive, "Tors");
+            ASSERT_EQ(after->GetSize(), 1) << context;
+            EXPECT_FLOAT_EQ(after->Hits().front().t, was - 0.5f) << context << ", body " << moved << " moved";
+            const auto path = after->Path(after->Hits().front());  // the scene, the torso, the limb
+            ASSERT_EQ(path.size(), 3u) << context;
+            EXPECT_EQ(path[1], forward[moved]->GetParent()) << context;
+            FramePtr answering;
+            EXPECT_TRUE(scene->RayPickNamedBefore(scene, level, kPickNearestPrimitive, "Tors", was - 0.25f, &answering))
+                << context << ", body " << moved << " moved";
+            EXPECT_EQ(answering, forward[moved]->GetParent()) << context;
+            forward[moved]->SetPosition(forward[moved]->GetParent(), 3, 4, 0);  // alike again
+        }
+    }
+}
 
 // A named pick's stamp changes with every change that may change the pick's answer, and stays
 // with changes that cannot: a crowd moving over the ground leaves the ground's stamp alone.
