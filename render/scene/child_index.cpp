@@ -113,6 +113,7 @@ private:
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered; x1 < x0: none
         bool large = false;
         bool dirty = false;
+        std::uint32_t changes = 0;  // how often the child has been taken again (in the padding)
     };
     // What a query reads of each child, by slot, kept apart from the entries so that a walk
     // through a crowded cell touches little memory.
@@ -239,12 +240,11 @@ private:
         std::uint32_t of;
         std::uint32_t changes;
     };
-    std::vector<std::uint32_t> changes_;  // by slot: how often the child has been taken again
-    std::vector<CopyNote> copyNotes_;     // by slot
+    std::vector<CopyNote> copyNotes_;  // by slot
     // The child slot is noted a copy of, while the note holds; else slot itself.
     std::uint32_t NotedCopyOf(std::uint32_t slot) const {
         const CopyNote& note = copyNotes_[slot];
-        return note.of != kNoSlot && note.changes == changes_[note.of] ? note.of : slot;
+        return note.of != kNoSlot && note.changes == entries_[note.of].changes ? note.of : slot;
     }
     // Whether slot is a copy of a child met before in the search's query; when it is not, it
     // counts as met from now on.
@@ -291,13 +291,12 @@ ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::mem
     hot_.resize(parent.Children().size());
     visualBoxes_.resize(parent.Children().size());
     visualBoxesStale_.resize(parent.Children().size(), true);
-    changes_.resize(parent.Children().size(), 0);
     copyNotes_.resize(parent.Children().size(), CopyNote{kNoSlot, 0});
     own_.visited.resize(parent.Children().size(), 0);
     journalOf_.resize(parent.Children().size(), -1);
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({child.get(), 0, 0, -1, -1, false, true});
+        entries_.push_back({child.get(), 0, 0, -1, -1, false, true, 0});
         slots_.emplace(child.get(), slot);
         child->indexSlot_ = slot < Frame::kNoIndexSlot ? std::uint16_t(slot) : Frame::kNoIndexSlot;
         dirty_.push_back(slot);
@@ -332,7 +331,7 @@ void ChildIndex::Grid::Flush() {
         const bool namesAdded = (names & ~hot_[slot].names) != 0;
         hot_[slot] = {box, names};
         visualBoxesStale_[slot] = true;
-        ++changes_[slot];
+        ++entry.changes;
         copyNotes_[slot].of = kNoSlot;
         allBounds_.Add(box);
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
@@ -754,7 +753,7 @@ bool ChildIndex::Grid::CopyOfOneMet(Search& search, std::uint32_t slot) {
         const std::uint32_t of = NotedCopyOf(met);
         if (NotedCopyOf(slot) == of) return true;
         if (SameContent(*entries_[of].child, *entries_[slot].child)) {
-            if (!search.shared) copyNotes_[slot] = {of, changes_[of]};  // a shared query changes nothing
+            if (!search.shared) copyNotes_[slot] = {of, entries_[of].changes};  // a shared query changes nothing
             return true;
         }
     }
