@@ -250,7 +250,7 @@ private:
     // counts as met from now on.
     bool CopyOfOneMet(Search& search, std::uint32_t slot);
     void GrowMet(Search& search) const;
-    std::unordered_map<const Frame*, std::uint32_t> slots_;
+    std::unordered_map<const Frame*, std::uint32_t> slots_;  // the slots from Frame::kNoIndexSlot on
     static constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
     // The child's slot, or kNoSlot when it is not one of the index's children.
     std::uint32_t SlotOf(const Frame* child) const;
@@ -297,8 +297,14 @@ ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::mem
     for (const auto& child : parent.Children()) {
         const auto slot = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({child.get(), 0, 0, -1, -1, false, true, 0});
-        slots_.emplace(child.get(), slot);
-        child->indexSlot_ = slot < Frame::kNoIndexSlot ? std::uint16_t(slot) : Frame::kNoIndexSlot;
+        // A child's own note of its slot holds while this index lives (a child that leaves the
+        // parent, or comes, drops the index): only the slots too large for the note are looked up.
+        if (slot < Frame::kNoIndexSlot) {
+            child->indexSlot_ = std::uint16_t(slot);
+        } else {
+            child->indexSlot_ = Frame::kNoIndexSlot;
+            slots_.emplace(child.get(), slot);
+        }
         dirty_.push_back(slot);
     }
 }

@@ -520,6 +520,32 @@ TEST(PickAcceleration, ASearchForAnyHitFollowsACrowdThatMoves) {
 
 namespace {
 
+// Past the slots a frame's own note can hold, the index looks its children up: the last of
+// 65,540 children, moved, is found where it went and no longer where it was.
+TEST(PickAcceleration, ChildrenBeyondTheSlotsAFrameNotesAreFollowedAsTheyMove) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    const auto cube = CubeMesh(root, 0.25f);
+    std::vector<FramePtr> children;
+    for (int i = 0; i < 65540; ++i) {
+        children.push_back(root.CreateFrame(scene));
+        children.back()->SetPosition(scene, float(i % 256), 0, float(i / 256));
+        children.back()->AddVisual(cube);
+    }
+    const auto down = [&](float x, float z) { return Ray{{0, -1, 0}, {x, 10, z}}; };
+    for (const std::size_t moved : {children.size() - 1, std::size_t(65535), std::size_t(7)}) {
+        const FramePtr& child = children[moved];
+        const Vector was = child->GetPosition(nullptr);
+        ASSERT_EQ(scene->RayPick(scene, down(was.x, was.z), kPickNearestPrimitive)->GetSize(), 1) << moved;
+        child->SetPosition(scene, -50, 0, -50);  // off the grid of the others
+        EXPECT_EQ(scene->RayPick(scene, down(was.x, was.z), kPickNearestPrimitive)->GetSize(), 0) << moved;
+        const auto there = scene->RayPick(scene, down(-50, -50), kPickNearestPrimitive);
+        ASSERT_EQ(there->GetSize(), 1) << moved;
+        EXPECT_EQ(there->Path(there->Hits().front()).back(), child) << moved;
+        child->SetPosition(scene, was.x, was.y, was.z);
+    }
+}
+
 // A pile of bodies alike, one of which changes in a way its box does not show (a limb moved
 // forward within it): a search that passes over copies must see that the body is one no more.
 // With few bodies for the grid alone and with enough for the tree.
