@@ -789,6 +789,8 @@ ChildIndex::Grid::Search& ChildIndex::Grid::SharedSearch() const {
     if (held.grid != id_ || held.search.visited.size() != entries_.size()) {
         held.grid = id_;
         held.search.visited.assign(entries_.size(), 0u);
+        held.search.met.clear();  // its stamps and slots were another index's
+        held.search.metCount = 0;
         held.search.stamp = 0;
         held.search.shared = true;
     }

@@ -814,9 +814,11 @@ struct SharedCrowd {
         for (std::size_t i = 0; i < bodies; ++i) {
             auto torso = root.CreateFrame(scene);
             torso->SetName("Tors");
+            // Half of them piled round one spot, and of those half on the spot itself: copies.
             const bool piled = i % 2 == 0;
-            torso->SetPosition(scene, piled ? place(random) * 0.03f : place(random), 10,
-                               piled ? place(random) * 0.03f : place(random));
+            const float x = piled ? place(random) * 0.03f : place(random);
+            const float z = piled ? place(random) * 0.03f : place(random);
+            torso->SetPosition(scene, i % 4 == 0 ? 0.0f : x, 10, i % 4 == 0 ? 0.0f : z);
             torso->AddVisual(CubeMesh(root, 2));
             for (int part = 0; part < 3; ++part) {
                 auto limb = root.CreateFrame(torso);
@@ -881,6 +883,28 @@ TEST(SharedPicks, ThreadsPickingAtOnceFindWhatOnePickingAloneFinds) {
         crowd.torsos[3]->SetPosition(crowd.scene, 0, 10, 0);
         const Frame::SharedPicks picking;
         EXPECT_THROW(crowd.Answers(Ray{{0, 0, -30}, {0, 12, 50}}), std::logic_error);
+    }
+}
+
+// A thread's shared searches outlive an index: once a child has come and the index is made
+// again, the same thread's shared picks through a pile of copies still find what picks made
+// one at a time find.
+TEST(SharedPicks, AThreadsSearchesStartAfreshWithEachNewIndex) {
+    for (const std::size_t bodies : {std::size_t(300), ChildIndex::kTreeChildren + 40}) {
+        SCOPED_TRACE(std::to_string(bodies) + " bodies");
+        SharedCrowd crowd(bodies);
+        const auto rays = crowd.RaysAndAnswers(60);
+        for (int round = 0; round < 3; ++round) {
+            crowd.scene->PrepareSharedPicks();
+            {
+                const Frame::SharedPicks picking;  // on this thread, round after round
+                for (std::size_t i = 0; i < rays.size(); ++i) {
+                    EXPECT_EQ(crowd.Answers(rays[i].first), rays[i].second) << "round " << round << " ray " << i;
+                }
+            }
+            // A child comes, far from every ray: the index is made again.
+            crowd.root.CreateFrame(crowd.scene)->SetPosition(crowd.scene, 5000, 0, 5000);
+        }
     }
 }
 
