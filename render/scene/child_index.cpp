@@ -24,6 +24,10 @@
 // a search for any hit looks up the unchanged children in the tree as the journal found it and
 // the noted ones by the boxes they have now, so the tree is refitted once, after the journal.
 //
+// Children that come or go change the index from the first of them in the parent's list on:
+// it keeps the entries before, and takes the children from there again. Those that came after
+// the tree was built are offered one by one beside it until there are enough to build it again.
+//
 // ChildIndex clamps its cell numbers in floating point: a child reaching beyond about 1e9 goes
 // to the list of large children, and a ray from that far out, or one that would cross more cells
 // than there are children, is tested against every child.
@@ -78,11 +82,13 @@ int JournalColumnOf(float coordinate) {
 
 class ChildIndex::Grid {
 public:
-    static constexpr std::size_t kMaxVisualBoxes = 16;  // a child with more visuals keeps only its box
+    static constexpr std::size_t kMaxVisualBoxes = 16;   // a child with more visuals keeps only its box
+    static constexpr std::size_t kUntreedChildren = 64;  // children offered one by one beside the tree, at least
 
     explicit Grid(const Frame& parent);
 
     void MarkDirty(const Frame* child);
+    void ChildrenChangedFrom(std::size_t position);
     const Box& Bounds();
     void Query(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required, const float& limit,
                const std::function<void(const Frame&)>& visit, bool passCopies);
@@ -169,6 +175,10 @@ private:
     void Seal();
     void File(std::uint32_t entry, const Box& around);
     static Boxes Grown(std::vector<Box> parts);
+    // Takes the parent's children again from the first that came, went or moved along its list.
+    void TakeChildren();
+    // Gives the child the next slot, to be taken in at the next Flush.
+    void Append(const Frame& child);
     void Flush();
     // The boxes of the visuals in child's subtree in the parent's coordinates, each grown a
     // little against rounding; empty when there are more than kMaxVisualBoxes.
@@ -178,8 +188,14 @@ private:
     bool MeetsAVisualBox(const Search& search, std::uint32_t slot, const glm::vec3& origin,
                          const glm::vec3& inverseDir);
     // The tree over the visual boxes of the children in cells, brought up to date with those that
-    // moved; false when there are too few children for one.
+    // moved; false when there are too few children for one. Children that came after it was built
+    // are not in it (slots from treedSlots_ on): a search offers those one by one, until there
+    // are enough of them to pay for a new tree.
     bool UpdateBoxTree();
+    // Offers each child in cells that came after the tree was built, but for those the journal
+    // notes when notedToo is false, until a QueryUntil's visit stops.
+    void OfferUntreed(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
+                      bool notedToo);
     void BuildBoxTree();
     // The boxes slot has in the tree: its visual boxes, or its own box when it keeps none.
     const std::vector<Box>& TreeBoxes(std::uint32_t slot);
@@ -257,10 +273,14 @@ private:
     std::unordered_map<std::uint64_t, Cell> cells_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> dirty_;
-    Search own_;              // the game thread's queries
-    Box smallBounds_;         // union of the cells' extent, grown only
-    Box allBounds_;           // union of every child's box, grown only
-    const std::uint64_t id_;  // tells this index's shared searches from another's
+    Search own_;        // the game thread's queries
+    Box smallBounds_;   // union of the cells' extent, grown only
+    Box allBounds_;     // union of every child's box, grown only
+    std::uint64_t id_;  // tells this index's shared searches from another's, and from its children before
+    const Frame& parent_;
+    // The children from this position on in the parent's list are to be taken again.
+    static constexpr std::size_t kAllKept = std::numeric_limits<std::size_t>::max();
+    std::size_t keep_ = kAllKept;
 
     bool journaling_ = false;
     bool journalTree_ = false;  // the box tree was up to date when the journal began
@@ -281,32 +301,84 @@ private:
     bool boxTreeStale_ = true;              // children came, went or changed cells and list
     std::vector<std::uint32_t> treeDirty_;  // slots moved since the tree was brought up to date
     std::vector<Box> ownBox_;               // TreeBoxes of a child that keeps no visual boxes
+    std::uint32_t treedSlots_ = 0;          // the slots the tree was built over
     std::size_t smallCount_ = 0;            // children in cells
 };
 
 std::atomic<std::uint64_t> gGridIds{0};
 
-ChildIndex::Grid::Grid(const Frame& parent) : id_(gGridIds.fetch_add(1, std::memory_order_relaxed) + 1) {
-    entries_.reserve(parent.Children().size());
-    hot_.resize(parent.Children().size());
-    visualBoxes_.resize(parent.Children().size());
-    visualBoxesStale_.resize(parent.Children().size(), true);
-    copyNotes_.resize(parent.Children().size(), CopyNote{kNoSlot, 0});
-    own_.visited.resize(parent.Children().size(), 0);
-    journalOf_.resize(parent.Children().size(), -1);
-    for (const auto& child : parent.Children()) {
-        const auto slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({child.get(), 0, 0, -1, -1, false, true, 0});
-        // A child's own note of its slot holds while this index lives (a child that leaves the
-        // parent, or comes, drops the index): only the slots too large for the note are looked up.
-        if (slot < Frame::kNoIndexSlot) {
-            child->indexSlot_ = std::uint16_t(slot);
-        } else {
-            child->indexSlot_ = Frame::kNoIndexSlot;
-            slots_.emplace(child.get(), slot);
-        }
-        dirty_.push_back(slot);
+ChildIndex::Grid::Grid(const Frame& parent)
+    : id_(gGridIds.fetch_add(1, std::memory_order_relaxed) + 1), parent_(parent) {
+    const std::size_t count = parent.Children().size();
+    entries_.reserve(count);
+    hot_.reserve(count);
+    visualBoxes_.reserve(count);
+    copyNotes_.reserve(count);
+    own_.visited.reserve(count);
+    journalOf_.reserve(count);
+    for (const auto& child : parent.Children()) Append(*child);
+}
+
+void ChildIndex::Grid::Append(const Frame& child) {
+    const auto slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({&child, 0, 0, -1, -1, false, true, 0});
+    hot_.emplace_back();
+    visualBoxes_.emplace_back();
+    visualBoxesStale_.push_back(true);
+    copyNotes_.push_back({kNoSlot, 0});
+    own_.visited.push_back(0);
+    journalOf_.push_back(-1);
+    // A child's own note of its slot holds while it is this index's child in that slot (a child
+    // that leaves the parent, or moves along its list, is taken again): only the slots too large
+    // for the note are looked up.
+    if (slot < Frame::kNoIndexSlot) {
+        child.indexSlot_ = std::uint16_t(slot);
+    } else {
+        child.indexSlot_ = Frame::kNoIndexSlot;
+        slots_.emplace(&child, slot);
     }
+    dirty_.push_back(slot);
+}
+
+void ChildIndex::Grid::ChildrenChangedFrom(std::size_t position) {
+    // The journal tells of the children the index had when it began.
+    EndJournal();
+    keep_ = std::min(keep_, position);
+}
+
+void ChildIndex::Grid::TakeChildren() {
+    if (keep_ == kAllKept) return;
+    const auto keep = std::uint32_t(std::min(keep_, entries_.size()));
+    keep_ = kAllKept;
+    // The children from keep on leave the index (a child that came and went since, or a frame
+    // made again where one was, may have its slot: none is asked anything here).
+    for (std::uint32_t slot = keep; slot < entries_.size(); ++slot) {
+        const Entry& entry = entries_[slot];
+        if (InCells(entry)) {
+            --smallCount_;
+            if (slot < treedSlots_) boxTreeStale_ = true;
+        }
+        Unplace(slot);
+    }
+    auto left = [keep](std::uint32_t slot) { return slot >= keep; };
+    std::erase_if(dirty_, left);
+    std::erase_if(treeDirty_, left);
+    std::erase_if(slots_, [keep](const auto& slot) { return slot.second >= keep; });
+    for (std::uint32_t slot = 0; slot < keep; ++slot) {
+        if (copyNotes_[slot].of != kNoSlot && copyNotes_[slot].of >= keep) copyNotes_[slot].of = kNoSlot;
+    }
+    entries_.resize(keep, Entry{nullptr});
+    hot_.resize(keep);
+    visualBoxes_.resize(keep);
+    visualBoxesStale_.resize(keep);
+    copyNotes_.resize(keep);
+    own_.visited.resize(keep);
+    journalOf_.resize(keep);
+    treedSlots_ = std::min(treedSlots_, keep);
+    // Shared searches of the children before are of no use now.
+    id_ = gGridIds.fetch_add(1, std::memory_order_relaxed) + 1;
+    const auto children = parent_.Children();
+    for (std::size_t position = keep; position < children.size(); ++position) Append(*children[position]);
 }
 
 std::uint32_t ChildIndex::Grid::SlotOf(const Frame* child) const {
@@ -329,6 +401,7 @@ void ChildIndex::Grid::MarkDirty(const Frame* child) {
 }
 
 void ChildIndex::Grid::Flush() {
+    TakeChildren();
     for (const std::uint32_t slot : dirty_) {
         Entry& entry = entries_[slot];
         entry.dirty = false;
@@ -350,10 +423,11 @@ void ChildIndex::Grid::Flush() {
             large = !WithinCells(box.min.x) || !WithinCells(box.max.x) || !WithinCells(box.min.z) ||
                     !WithinCells(box.max.z) || x1 - x0 > kLargeCells || z1 - z0 > kLargeCells;
         }
-        if (!boxTree_.Empty()) treeDirty_.push_back(slot);
+        const bool treed = slot < treedSlots_;
+        if (!boxTree_.Empty() && treed) treeDirty_.push_back(slot);
         const bool inCells = !large && x1 >= x0;
         if (inCells != InCells(entry)) {
-            boxTreeStale_ = true;  // it comes into the tree or leaves it
+            if (treed) boxTreeStale_ = true;  // it comes into the tree or leaves it
             smallCount_ = inCells ? smallCount_ + 1 : smallCount_ - 1;
         }
         if (large == entry.large && x0 == entry.x0 && z0 == entry.z0 && x1 == entry.x1 && z1 == entry.z1) {
@@ -492,6 +566,15 @@ void ChildIndex::Grid::VisitCell(Search& search, int x, int z, const glm::vec3& 
     for (const std::uint32_t slot : it->second.slots) {
         if (search.visited[slot] == search.stamp) continue;  // a child over several cells is offered once
         search.visited[slot] = search.stamp;
+        Offer(search, slot, origin, inverseDir, required);
+        if (search.stopped) return;
+    }
+}
+
+void ChildIndex::Grid::OfferUntreed(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir,
+                                    std::uint64_t required, bool notedToo) {
+    for (std::uint32_t slot = treedSlots_; slot < entries_.size(); ++slot) {
+        if (!InCells(entries_[slot]) || (!notedToo && journalOf_[slot] >= 0)) continue;
         Offer(search, slot, origin, inverseDir, required);
         if (search.stopped) return;
     }
@@ -663,6 +746,7 @@ void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::v
             return search.stopped;
         });
     }
+    if (!search.stopped) OfferUntreed(search, origin, inverseDir, required, false);
     if (!search.stopped) {
         VisitNoted(origin, dir, limit, required, true, [&](const Frame& child) {
             if (InCells(entries_[SlotOf(&child)])) return visit(child);
@@ -693,9 +777,11 @@ void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3
                 if (search.visited[slot] == stamp) return false;
                 search.visited[slot] = stamp;
                 if (search.passCopies && CopyOfOneMet(search, slot)) return false;  // no hit where the other had none
-                return visit(*entries_[slot].child);
+                search.stopped = visit(*entries_[slot].child);
+                return search.stopped;
             });
         }
+        if (!search.stopped) OfferUntreed(search, origin, inverseDir, required, true);
     }
     search.visitNow = nullptr;
     search.stopped = false;
@@ -805,7 +891,9 @@ void ChildIndex::Grid::Prepare() {
 void ChildIndex::Grid::QueryShared(const glm::vec3& origin, const glm::vec3& dir, std::uint64_t required,
                                    const float& limit, const std::function<void(const Frame&)>& visit,
                                    bool passCopies) {
-    if (!dirty_.empty()) throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
+    if (keep_ != kAllKept || !dirty_.empty()) {
+        throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
+    }
     QueryWith(SharedSearch(), origin, dir, required, limit, visit, passCopies);
 }
 
@@ -813,7 +901,7 @@ void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3
                                         const float& limit, const std::function<bool(const Frame&)>& visit,
                                         bool passCopies) {
     const bool tree = smallCount_ >= kTreeChildren;
-    if (!dirty_.empty() || !treeDirty_.empty() || (tree && (boxTreeStale_ || boxTree_.Empty()))) {
+    if (keep_ != kAllKept || !dirty_.empty() || !treeDirty_.empty() || (tree && (boxTreeStale_ || boxTree_.Empty()))) {
         throw std::logic_error("ChildIndex: a shared query of an index not prepared since a change");
     }
     QueryUntilWith(SharedSearch(), tree, origin, dir, required, limit, visit, passCopies);
@@ -823,6 +911,7 @@ void ChildIndex::Grid::QueryUntilShared(const glm::vec3& origin, const glm::vec3
 
 void ChildIndex::Grid::BeginJournal() {
     EndJournal();
+    TakeChildren();
     journaling_ = true;
     journalTree_ =
         smallCount_ >= kTreeChildren && !boxTree_.Empty() && !boxTreeStale_ && dirty_.empty() && treeDirty_.empty();
@@ -992,6 +1081,7 @@ void ChildIndex::Grid::BuildBoxTree() {
         }
     }
     boxTree_.Build(std::move(boxes), slots, std::move(names));
+    treedSlots_ = std::uint32_t(entries_.size());
     boxTreeStale_ = false;
     treeDirty_.clear();
 }
@@ -1002,12 +1092,16 @@ bool ChildIndex::Grid::UpdateBoxTree() {
             boxTree_.Clear();
             treeDirty_.clear();
             boxTreeStale_ = true;
+            treedSlots_ = 0;
         }
         return false;
     }
     // Refitted four times as often as there are children, the tree is built again: moving
-    // boxes leave its nodes ever larger.
-    if (boxTreeStale_ || boxTree_.Empty() || boxTree_.Refits() > 4 * smallCount_) {
+    // boxes leave its nodes ever larger. So it is when enough children have come since that
+    // offering them one by one costs a search more than a few of the tree's boxes.
+    const std::size_t untreed = entries_.size() - treedSlots_;
+    if (boxTreeStale_ || boxTree_.Empty() || boxTree_.Refits() > 4 * smallCount_ ||
+        untreed > std::max<std::size_t>(kUntreedChildren, smallCount_ / 64)) {
         BuildBoxTree();
         return true;
     }
@@ -1035,6 +1129,8 @@ ChildIndex::ChildIndex(const Frame& parent) : grid_(std::make_unique<Grid>(paren
 ChildIndex::~ChildIndex() = default;
 
 void ChildIndex::MarkDirty(const Frame* child) { grid_->MarkDirty(child); }
+
+void ChildIndex::ChildrenChangedFrom(std::size_t position) { grid_->ChildrenChangedFrom(position); }
 
 const Box& ChildIndex::Bounds() { return grid_->Bounds(); }
 

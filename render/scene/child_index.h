@@ -26,6 +26,10 @@ public:
 
     // The child's box in the parent changed; taken into account before the next query.
     void MarkDirty(const Frame* child);
+    // The parent's children from position on came, went or moved along its list: the index
+    // keeps those before and takes the others again before it is next asked anything. A journal
+    // kept ends here.
+    void ChildrenChangedFrom(std::size_t position);
     // A box around every child's box. It may be larger than needed: it only grows while the
     // index lives, so that a child moving does not cost a pass over all.
     const Box& Bounds();
@@ -62,9 +66,8 @@ public:
     // [0, limit], meets a box that a noted child had before its change or has had since, of a
     // child whose subtree held or holds one of the names of required (0: any): when it does
     // not, no pick along that stretch can find anything other than it found at BeginJournal.
-    // True when no journal is kept (the index was made again since, as after a child came or
-    // went). A ray along the z axis (the bodies' way-ahead probe) asks the noted children round
-    // its line; any other ray asks every noted child.
+    // True when no journal is kept (it ended, as when a child came or went). A ray along the z axis (the bodies'
+    // way-ahead probe) asks the noted children round its line; any other ray asks every noted child.
     void BeginJournal();
     void EndJournal();
     bool ChangedAlong(const glm::vec3& origin, const glm::vec3& dir, float limit, std::uint64_t required);

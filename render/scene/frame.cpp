@@ -251,15 +251,17 @@ void Frame::AddChild(const FramePtr& given) {
     const glm::mat4 childWorld = child->WorldMatrix();
     if (child->parent_ != nullptr) {
         Frame* old = child->parent_;
-        old->children_.Erase(old->children_.Find(child));
-        old->ChildrenChanged();
+        const FramePtr* place = old->children_.Find(child);
+        const auto position = std::size_t(place - old->children_.begin());
+        old->children_.Erase(place);
+        old->ChildrenChanged(position);
     }
     child->parent_ = this;
     children_.PushBack(child);
     // Picks tell of the move through the old parent's change (the paths the child leaves) and
     // the child's new transform (the paths it joins).
     child->SetLocal(InverseWorldMatrix() * childWorld);
-    ChildrenChanged();
+    ChildrenChanged(children_.size() - 1);
 }
 
 void Frame::DeleteChild(const FramePtr& given) {
@@ -269,10 +271,11 @@ void Frame::DeleteChild(const FramePtr& given) {
     if (!child || place == children_.end())
         throw PlatformError("Frame.DeleteChild: the frame is not a child of this frame");
     child->SubtreeMoved();
+    const auto position = std::size_t(place - children_.begin());
     children_.Erase(place);
     child->parent_ = nullptr;
     child->worldValid_ = false;
-    ChildrenChanged();
+    ChildrenChanged(position);
 }
 
 FramePtr Frame::GetParent() const { return parent_ ? parent_->shared_from_this() : nullptr; }
@@ -354,7 +357,7 @@ void Frame::BuildFrom(const XFrame& frame) {
     child->nameBit_ = context_->names.Of(frame.name);
     child->parent_ = this;
     children_.PushBack(child);
-    ChildrenChanged();
+    ChildrenChanged(children_.size() - 1);
     child->SetLocal(frame.transform);
     for (const auto& mesh : frame.meshes) {
         auto builder = std::make_shared<MeshBuilder>(context_);
@@ -401,8 +404,15 @@ void Frame::AncestorBoundsChanged() {
     }
 }
 
-void Frame::ChildrenChanged() {
-    DropChildIndex();
+void Frame::ChildrenChanged(std::size_t from) {
+    // A crowd grows at the end of the list, and a body that leaves it mostly leaves from near
+    // the end: the index keeps the children before from and takes the rest again, unless they
+    // are most of the list or too few are left to index.
+    if (childIndex_ && children_.size() >= ChildIndex::kMinChildren && from >= children_.size() / 2) {
+        childIndex_->ChildrenChangedFrom(from);
+    } else {
+        DropChildIndex();
+    }
     ContentChanged();
     NamesChanged();
 }

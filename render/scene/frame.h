@@ -172,8 +172,8 @@ public:
 private:
     friend class MeshBuilder;
     friend class FramePicker;
-    friend class ChildIndex;  // keeps indexSlot_
-    void ChildrenChanged();   // a child came or went
+    friend class ChildIndex;                 // keeps indexSlot_
+    void ChildrenChanged(std::size_t from);  // a child came or went at position from of children_
     void DropChildIndex();
     static void CheckPickFlags(int flags);  // throws PlatformError on flags a pick does not know
 

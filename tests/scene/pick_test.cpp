@@ -589,6 +589,155 @@ TEST(PickAcceleration, ABodyThatIsNoLongerACopyIsSearchedAgain) {
     }
 }
 
+// A crowd large enough for the tree, which grows and thins as the game's does: bodies built at
+// the end of the scene's list (their limbs made in the scene, then handed to the torso), bodies
+// leaving from near the end and from the front, carried by others and set down again. Between
+// the changes, every named pick and every search for a hit before a limit through the scene
+// answers as the scene's children asked one by one do: the index takes in each body that came,
+// offers it before the tree is built again, and forgets each one that went.
+TEST(PickAcceleration, ACrowdThatGrowsAndThinsIsPickedAsItsBodiesAskedOneByOne) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-1.0f, 1.0f);
+    const auto torsoMesh = CubeMesh(root, 2);
+    const auto limbMesh = CubeMesh(root, 1);
+    std::vector<FramePtr> bodies;
+    // Bodies come in a column of their own beside the pile, falling: a ray there meets only them.
+    auto spawn = [&](float height) {
+        auto torso = root.CreateFrame(scene);
+        torso->SetName("Tors");
+        torso->SetPosition(scene, 40, height, 40);
+        torso->AddVisual(torsoMesh);
+        for (int part = 0; part < 3; ++part) {
+            auto limb = root.CreateFrame(scene);
+            limb->SetPosition(torso, float(part) * 3 - 3, -4, 0);
+            limb->AddVisual(limbMesh);
+            torso->AddChild(limb);
+        }
+        bodies.push_back(torso);
+    };
+    for (std::size_t i = 0; i < ChildIndex::kTreeChildren + 20; ++i) {
+        spawn(10);
+        // The pile: a quarter on one spot, copies of each other, the rest round it.
+        const bool alike = i % 4 == 0;
+        bodies.back()->SetPosition(scene, alike ? 0 : place(random) * 30, 10, alike ? 0 : place(random) * 30);
+    }
+    auto onScene = [&] {
+        std::vector<FramePtr> children(scene->Children().begin(), scene->Children().end());
+        return children;
+    };
+    // The nearest hit of a torso, from every child of the scene asked alone.
+    auto nearestAlone = [&](const Ray& ray) {
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const auto& child : onScene()) {
+            const auto named = child->RayPickNamed(scene, ray, kPickNearestPrimitive, "Tors");
+            if (named->GetSize() == 1) nearest = std::min(nearest, named->Hits().front().t);
+        }
+        return nearest;
+    };
+    // Level along -x at a body's torso.
+    auto level = [&](const FramePtr& body) {
+        const Vector at = body->GetPosition(scene);
+        return Ray{{-1, 0, 0}, {at.x + 60, at.y, at.z}};
+    };
+    auto expectAsAlone = [&](const std::string& context) {
+        const Ray rays[] = {
+            {{0, 0, -1}, {place(random) * 30, 10 + place(random) * 4, 60}},       // level through the pile
+            {{0, -1, 0}, {place(random) * 30, 40, place(random) * 30}},           // down into it
+            {{0, -1, 0}, {40 + place(random) * 2, 200, 40 + place(random) * 2}},  // down the column
+            {{-1, 0, 0}, {60, 10 + place(random) * 100, 40}},                     // across it
+            level(scene->Children().back()),  // at the last of the list, which may have just moved along it
+            level(scene->Children()[scene->Children().size() - 2]),
+        };
+        for (const Ray& ray : rays) {
+            const float nearest = nearestAlone(ray);
+            const auto named = scene->RayPickNamed(scene, ray, kPickNearestPrimitive, "Tors");
+            ASSERT_EQ(named->GetSize(), std::isfinite(nearest) ? 1 : 0) << context;
+            if (std::isfinite(nearest)) {
+                EXPECT_EQ(named->Hits().front().t, nearest) << context;
+            }
+            const float limits[] = {nearest * 0.5f, std::nextafter(nearest, INFINITY), 1e30f};
+            for (const float limit : limits) {
+                if (!std::isfinite(limit)) continue;
+                EXPECT_EQ(scene->RayPickNamedBefore(scene, ray, kPickNearestPrimitive, "Tors", limit), nearest < limit)
+                    << context << " limit " << limit;
+            }
+        }
+    };
+    auto any = [&] { return bodies[random() % bodies.size()]; };
+    for (int round = 0; round < 40; ++round) {
+        const std::string context = "round " + std::to_string(round);
+        // A few bodies at a time, or a long run of them held: more than the tree is built again for.
+        const int come = round == 20 ? 100 : 1 + int(random() % 3);
+        for (int i = 0; i < come; ++i) spawn(10 + float(random() % 100));
+        expectAsAlone(context + ", bodies came");
+        if (HasFatalFailure()) return;
+        scene->DeleteChild(scene->Children()[scene->Children().size() - 2]);  // one of the newest leaves
+        expectAsAlone(context + ", a new body left");
+        if (HasFatalFailure()) return;
+        const auto carrier = any();
+        const auto carried = any();
+        if (carried != carrier && carried->GetParent() == scene && carrier->GetParent() == scene) {
+            carrier->AddChild(carried);  // from anywhere in the scene's list
+            expectAsAlone(context + ", a body carried");
+            if (HasFatalFailure()) return;
+        }
+        for (int i = 0; i < 5; ++i) {
+            const auto body = any();
+            if (body->GetParent() != scene) scene->AddChild(body);  // set down again, at the end
+            body->SetPosition(scene, place(random) * 30, 10, place(random) * 30);
+        }
+        if (round % 10 == 5) scene->DeleteChild(scene->Children()[1]);  // one from the front
+        expectAsAlone(context + ", bodies moved");
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A body noted as a copy of the last body of the list, which then leaves: the body that comes
+// in its place, alike in its box but not within it, is no copy of the first.
+TEST(PickAcceleration, ACopyOfABodyThatLeftIsNoCopyOfTheOneInItsPlace) {
+    Root root;
+    auto scene = root.CreateFrame(nullptr);
+    const auto cube = CubeMesh(root, 1);
+    const auto small = CubeMesh(root, 0.25f);
+    // A torso, a limb beside it and a hand beyond, which may move half a unit along z within the
+    // body's box.
+    auto body = [&](float x, float handZ) {
+        auto torso = root.CreateFrame(scene);
+        torso->SetName("Tors");
+        torso->SetPosition(scene, x, 0, 0);
+        torso->AddVisual(cube);
+        auto limb = root.CreateFrame(torso);
+        limb->SetPosition(torso, 3, 0, 0);
+        limb->AddVisual(cube);
+        auto hand = root.CreateFrame(torso);
+        hand->SetPosition(torso, 6, 0, handZ);
+        hand->AddVisual(small);
+        return torso;
+    };
+    const auto first = body(0, 0);
+    for (int i = 1; i < int(ChildIndex::kMinChildren); ++i) body(float(i) * 20 + 40, 0);
+    const auto last = body(0, 0);
+    const Ray atHands{{0, 0, -1}, {6, 0, 50}};
+    auto nearest = [&] {
+        const auto named = scene->RayPickNamed(scene, atHands, kPickNearestPrimitive, "Tors");
+        EXPECT_EQ(named->GetSize(), 1);
+        return named->GetSize() == 1 ? named->Hits().front().t : 0.0f;
+    };
+    EXPECT_FLOAT_EQ(nearest(), 49.75f);
+    // The first body stepped away and back is met after the last: it is noted as the last's copy.
+    first->SetPosition(scene, 100, 0, 100);
+    EXPECT_FLOAT_EQ(nearest(), 49.75f);
+    first->SetPosition(scene, 0, 0, 0);
+    EXPECT_FLOAT_EQ(nearest(), 49.75f);
+    // The last leaves, and one comes in its place whose hand stands forward.
+    scene->DeleteChild(last);
+    body(0, 0.5f);
+    EXPECT_FLOAT_EQ(nearest(), 49.25f) << "the new body's hand is the nearer";
+    EXPECT_TRUE(scene->RayPickNamedBefore(scene, atHands, kPickNearestPrimitive, "Tors", 49.5f));
+}
+
 // A named pick's stamp changes with every change that may change the pick's answer, and stays
 // with changes that cannot: a crowd moving over the ground leaves the ground's stamp alone.
 TEST(NamedPickStamp, ChangesWithWhatANamedPickMayMeetAndOnlyWithThat) {
