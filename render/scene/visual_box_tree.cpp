@@ -1,7 +1,7 @@
 #include "render/scene/visual_box_tree.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -97,7 +97,7 @@ void VisualBoxTree::RefitAll() {
     for (std::size_t n = nodes_.size(); n-- > 0;) Refit(static_cast<std::uint32_t>(n));
 }
 
-void VisualBoxTree::Refit(std::uint32_t index) {
+bool VisualBoxTree::Refit(std::uint32_t index) {
     Node& node = nodes_[index];
     Box box;
     std::uint64_t names = 0;
@@ -112,26 +112,24 @@ void VisualBoxTree::Refit(std::uint32_t index) {
             names |= nodes_[child].names;
         }
     }
+    const bool changed = names != node.names || std::memcmp(&box, &node.box, sizeof(Box)) != 0;
     node.box = box;
     node.names = names;
+    return changed;
 }
 
 bool VisualBoxTree::Update(std::uint32_t slot, const std::vector<Box>& boxes, std::uint64_t names) {
     if (slot + 1 >= placeStart_.size() || placeStart_[slot + 1] - placeStart_[slot] != boxes.size()) return false;
     names_[slot] = names;
-    for (std::size_t k = 0; k < boxes.size(); ++k) boxes_[places_[placeStart_[slot] + k]] = boxes[k];
-    // Each leaf holding one of the boxes and every node above it, once each, children before
-    // their parents (a child comes after its parent in nodes_).
-    path_.clear();
+    const std::uint32_t first = placeStart_[slot];
+    for (std::size_t k = 0; k < boxes.size(); ++k) boxes_[places_[first + k]] = boxes[k];
+    // Each leaf holding one of the boxes, then the nodes above it for as long as a refit changes
+    // them: a node that comes out as it was leaves those above it as they were. A body moving
+    // inside a crowd mostly changes a few nodes near its leaves. Every node is refitted after
+    // each change of a child of its, so the tree ends as a refit of every path leaves it.
     for (std::size_t k = 0; k < boxes.size(); ++k) {
-        for (std::uint32_t node = leafOf_[places_[placeStart_[slot] + k]];; node = nodes_[node].parent) {
-            path_.push_back(node);
-            if (node == 0) break;
-        }
+        for (std::uint32_t node = leafOf_[places_[first + k]]; Refit(node) && node != 0; node = nodes_[node].parent) {}
     }
-    std::sort(path_.begin(), path_.end(), std::greater<>());
-    path_.erase(std::unique(path_.begin(), path_.end()), path_.end());
-    for (const std::uint32_t node : path_) Refit(node);
     ++refits_;
     return true;
 }

@@ -52,7 +52,8 @@ private:
         std::uint32_t parent = 0;  // the root's is itself
     };
     std::uint32_t BuildNode(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
-    void Refit(std::uint32_t node);
+    // Takes the node's box and names from what it holds; whether they changed, bit for bit.
+    bool Refit(std::uint32_t node);
 
     std::vector<Box> boxes_;             // in tree order
     std::vector<std::uint32_t> slots_;   // by box: its child
@@ -64,7 +65,6 @@ private:
     std::vector<std::uint32_t> placeStart_;
     std::vector<std::uint32_t> places_;
     std::size_t refits_ = 0;
-    std::vector<std::uint32_t> path_;  // Update's nodes to refit
 };
 
 template <typename Visit>
