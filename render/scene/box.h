@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/mat4x4.hpp>
@@ -14,6 +15,8 @@ struct Box {
     glm::vec3 max{std::numeric_limits<float>::lowest()};
 
     bool Empty() const { return min.x > max.x; }
+    // Whether other holds the very same bits (NaNs and the signs of zeros included).
+    bool SameBits(const Box& other) const { return std::memcmp(this, &other, sizeof(Box)) == 0; }
     void Add(const glm::vec3& p) {
         min = glm::min(min, p);
         max = glm::max(max, p);

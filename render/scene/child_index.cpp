@@ -196,6 +196,10 @@ private:
     // notes when notedToo is false, until a QueryUntil's visit stops.
     void OfferUntreed(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir, std::uint64_t required,
                       bool notedToo);
+    // Visits the child in slot, met at one of its boxes in the tree, unless the query has met it
+    // (at stamp) or a copy of it; whether the visit stopped the query.
+    bool VisitTreed(Search& search, std::uint32_t slot, std::uint32_t stamp,
+                    const std::function<bool(const Frame&)>& visit);
     void BuildBoxTree();
     // The boxes slot has in the tree: its visual boxes, or its own box when it keeps none.
     const std::vector<Box>& TreeBoxes(std::uint32_t slot);
@@ -307,8 +311,10 @@ private:
 
 std::atomic<std::uint64_t> gGridIds{0};
 
-ChildIndex::Grid::Grid(const Frame& parent)
-    : id_(gGridIds.fetch_add(1, std::memory_order_relaxed) + 1), parent_(parent) {
+// A number no other index, nor this one before, has had.
+std::uint64_t NewGridId() { return gGridIds.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+ChildIndex::Grid::Grid(const Frame& parent) : id_(NewGridId()), parent_(parent) {
     const std::size_t count = parent.Children().size();
     entries_.reserve(count);
     hot_.reserve(count);
@@ -376,7 +382,7 @@ void ChildIndex::Grid::TakeChildren() {
     journalOf_.resize(keep);
     treedSlots_ = std::min(treedSlots_, keep);
     // Shared searches of the children before are of no use now.
-    id_ = gGridIds.fetch_add(1, std::memory_order_relaxed) + 1;
+    id_ = NewGridId();
     const auto children = parent_.Children();
     for (std::size_t position = keep; position < children.size(); ++position) Append(*children[position]);
 }
@@ -571,6 +577,15 @@ void ChildIndex::Grid::VisitCell(Search& search, int x, int z, const glm::vec3& 
     }
 }
 
+bool ChildIndex::Grid::VisitTreed(Search& search, std::uint32_t slot, std::uint32_t stamp,
+                                  const std::function<bool(const Frame&)>& visit) {
+    if (search.visited[slot] == stamp) return false;
+    search.visited[slot] = stamp;
+    if (search.passCopies && CopyOfOneMet(search, slot)) return false;  // no hit where the other had none
+    search.stopped = visit(*entries_[slot].child);
+    return search.stopped;
+}
+
 void ChildIndex::Grid::OfferUntreed(Search& search, const glm::vec3& origin, const glm::vec3& inverseDir,
                                     std::uint64_t required, bool notedToo) {
     for (std::uint32_t slot = treedSlots_; slot < entries_.size(); ++slot) {
@@ -739,11 +754,7 @@ void ChildIndex::Grid::QueryUntilJournaled(const glm::vec3& origin, const glm::v
     OfferLarge(search, origin, inverseDir, required);
     if (!search.stopped) {
         boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
-            if (journalOf_[slot] >= 0 || search.visited[slot] == stamp) return false;
-            search.visited[slot] = stamp;
-            if (search.passCopies && CopyOfOneMet(search, slot)) return false;  // no hit where the other had none
-            search.stopped = visit(*entries_[slot].child);
-            return search.stopped;
+            return journalOf_[slot] < 0 && VisitTreed(search, slot, stamp, visit);
         });
     }
     if (!search.stopped) OfferUntreed(search, origin, inverseDir, required, false);
@@ -773,13 +784,8 @@ void ChildIndex::Grid::QueryUntilWith(Search& search, bool tree, const glm::vec3
         // A child is visited once, at the first of its visual boxes the ray meets: where the
         // ray meets none, no face of the child can be hit.
         if (!search.stopped) {
-            boxTree_.Query(origin, inverseDir, required, limit, [&](std::uint32_t slot) {
-                if (search.visited[slot] == stamp) return false;
-                search.visited[slot] = stamp;
-                if (search.passCopies && CopyOfOneMet(search, slot)) return false;  // no hit where the other had none
-                search.stopped = visit(*entries_[slot].child);
-                return search.stopped;
-            });
+            boxTree_.Query(origin, inverseDir, required, limit,
+                           [&](std::uint32_t slot) { return VisitTreed(search, slot, stamp, visit); });
         }
         if (!search.stopped) OfferUntreed(search, origin, inverseDir, required, true);
     }
@@ -814,8 +820,6 @@ bool SameContent(const Frame& a, const Frame& b) {
     return true;
 }
 
-bool SameBits(const Box& a, const Box& b) { return std::memcmp(&a, &b, sizeof(Box)) == 0; }
-
 std::size_t HashOf(const Box& box, std::uint64_t names) {
     std::uint32_t words[sizeof(Box) / sizeof(std::uint32_t)];
     std::memcpy(words, &box, sizeof(words));
@@ -839,7 +843,7 @@ bool ChildIndex::Grid::CopyOfOneMet(Search& search, std::uint32_t slot) {
             ++search.metCount;
             return false;
         }
-        if (hot_[met].names != hot.names || !SameBits(hot_[met].box, hot.box)) continue;
+        if (hot_[met].names != hot.names || !hot_[met].box.SameBits(hot.box)) continue;
         // Copies of one child are noted as copies of the same one, whichever of them a ray
         // meets first: rays from elsewhere meet a pile's copies in another order.
         const std::uint32_t of = NotedCopyOf(met);

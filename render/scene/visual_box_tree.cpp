@@ -1,7 +1,6 @@
 #include "render/scene/visual_box_tree.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 namespace {
@@ -112,7 +111,7 @@ bool VisualBoxTree::Refit(std::uint32_t index) {
             names |= nodes_[child].names;
         }
     }
-    const bool changed = names != node.names || std::memcmp(&box, &node.box, sizeof(Box)) != 0;
+    const bool changed = names != node.names || !box.SameBits(node.box);
     node.box = box;
     node.names = names;
     return changed;
