@@ -41,6 +41,7 @@
 #include "render/platform_error.h"
 #include "render/raster/coarse_depth.h"
 #include "render/raster/drawn_triangles.h"
+#include "render/raster/recent_triangles.h"
 #include "render/raster/screen_triangle.h"
 #include "render/raster/span_renderer.h"
 #include "render/raster/triangle_edges.h"
@@ -76,11 +77,13 @@ constexpr std::size_t kPrefetchAhead = 8;
 constexpr std::size_t kStoreAhead = 8;
 
 // What a thread works in while it sets up a run: a step of a source's triangles with their
-// numbers. Kept per thread, not per run: only a run's bins and edges outlive its setting up,
-// and a frame has two chunks' runs, four per worker each.
+// numbers, and the run's screen triangles lately kept. Kept per thread, not per run: only a
+// run's bins and edges outlive its setting up, and a frame has two chunks' runs, four per
+// worker each.
 struct SetUpScratch {
     std::vector<CameraTriangle> made;
     std::vector<SourceNumber> numbers;
+    RecentTriangles recent;
 };
 thread_local SetUpScratch scratch;
 
@@ -343,6 +346,8 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
     for (auto& tile : run.tiles) {
         tile.clear();
     }
+    RecentTriangles& recent = scratch.recent;
+    recent.Clear();
     feed(begin, end, run, [&](const CameraTriangle& triangle, std::size_t number, std::int64_t times) {
         // The triangle's pieces are set up in place, in the block being filled: one with room
         // for fewer than the most pieces is left as it is, and another claimed.
@@ -360,7 +365,10 @@ void ThreadedRasterizer::ChunkDrawer::SetUpRun(Bank& bank, Run& run, std::size_t
         // triangles on, so that writing a piece and reading it back do not wait for memory.
         // Only within the run's block: the next block is another thread's.
         if (first + kStoreAhead < run.blockEnd) __builtin_prefetch(&bank.store[first + kStoreAhead], 1);
-        run.next += std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind, times));
+        // A copy of a triangle kept before in the run would be binned after it into the same
+        // tiles, where it could not pass the depth test: set-up leaves it out.
+        run.next +=
+            std::size_t(setup.Add(triangle, number, &bank.store[first], run.statistics, &behind, times, &recent));
         for (std::size_t k = first; k < run.next; ++k) {
             const ScreenTriangle& made = bank.store[k];
             int firstTile = made.rowBegin / tileRows;

@@ -11,6 +11,7 @@
 #include "render/platform_error.h"
 #include "render/raster/coarse_depth.h"
 #include "render/raster/floor_divide.h"
+#include "render/raster/recent_triangles.h"
 
 static_assert(TriangleSetup::kMaxViewportSide <= INT16_MAX, "screen triangles keep their rows in 16 bits");
 
@@ -271,11 +272,18 @@ bool CoveredRows(const ScreenPolygon& screen, const int k[3], std::int64_t width
 // What became of one triangle of a fan.
 enum class Piece { kDrawn, kHidden, kDegenerate, kOffScreen };
 
+// What a piece is tested against before it is kept: the coarse depth that may hide it and the
+// triangles lately kept that it may repeat, either of them null.
+struct Hiders {
+    const CoarseDepth* behind;
+    const RecentTriangles* recent;
+};
+
 // Fills made (whose colour and texture are set, its other fields anything) with the fan's
 // triangle of corners 0, i and i + 1 when it has an area and covers a pixel centre of the
-// width x height viewport; hidden when behind (if any) hides it in all its rows, its texture
-// planes then left unset.
-Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int64_t height, const CoarseDepth* behind,
+// width x height viewport; hidden when it repeats one of hiders' recent triangles or their
+// coarse depth hides it in all its rows, its texture planes then left unset.
+Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int64_t height, const Hiders& hiders,
                 ScreenTriangle& made) {
     const int k[3] = {0, i, i + 1};
     const std::int64_t e1x = std::int64_t(screen.x[k[1]]) - screen.x[k[0]];
@@ -306,7 +314,8 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
         return PlaneThrough(corner, fe1x, fe1y, fe2x, fe2y, inverseArea);
     };
     made.w = plane(screen.w);
-    if (behind && behind->Hides(made, made.rowBegin, made.rowEnd)) return Piece::kHidden;
+    if (hiders.recent && hiders.recent->Holds(made)) return Piece::kHidden;
+    if (hiders.behind && hiders.behind->Hides(made, made.rowBegin, made.rowEnd)) return Piece::kHidden;
     if (made.texture) {
         made.s = plane(screen.s);
         made.t = plane(screen.t);
@@ -316,12 +325,13 @@ Piece MakePiece(const ScreenPolygon& screen, int i, std::int64_t width, std::int
     return Piece::kDrawn;
 }
 
-// Writes the fan of triangles (0, i, i + 1) of the screen polygon to out and counts the source
-// triangle times over: drawn once per piece, else culled when a piece had no area, else
-// outside. Returns how many were written.
+// Writes the fan of triangles (0, i, i + 1) of the screen polygon to out, keeping each in recent
+// (when given), and counts the source triangle times over: drawn once per piece, else culled
+// when a piece had no area, else outside. Returns how many were written.
 template <int kCorners>
 int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Projection& projection,
-        const CoarseDepth* behind, ScreenTriangle* out, RenderStatistics& statistics, std::int64_t times) {
+        const CoarseDepth* behind, RecentTriangles* recent, ScreenTriangle* out, RenderStatistics& statistics,
+        std::int64_t times) {
     const std::uint16_t red = ColorMultiplier(triangle.color.r);
     const std::uint16_t green = ColorMultiplier(triangle.color.g);
     const std::uint16_t blue = ColorMultiplier(triangle.color.b);
@@ -335,8 +345,9 @@ int Fan(const ScreenPolygon& screen, const CameraTriangle& triangle, const Proje
         made.green = green;
         made.blue = blue;
         made.texture = triangle.texture;
-        switch (MakePiece(screen, i, projection.width, projection.height, behind, made)) {
+        switch (MakePiece(screen, i, projection.width, projection.height, Hiders{behind, recent}, made)) {
             case Piece::kDrawn:
+                if (recent) recent->Keep(made);
                 ++written;
                 ++pieces;
                 break;
@@ -389,7 +400,8 @@ void TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, std::
 }
 
 int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, ScreenTriangle* out,
-                       RenderStatistics& statistics, const CoarseDepth* behind, std::int64_t times) const {
+                       RenderStatistics& statistics, const CoarseDepth* behind, std::int64_t times,
+                       RecentTriangles* recent) const {
     CheckTriangle(triangle, index);
     statistics.trianglesIn += times;
 
@@ -413,8 +425,8 @@ int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, Screen
     }
     if (outsideAny == 0) {
         // The usual case, the triangle as it came: three corners, one piece.
-        return Fan<3>(Snap<3>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out,
-                      statistics, times);
+        return Fan<3>(Snap<3>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, recent,
+                      out, statistics, times);
     }
     statistics.clipped += times;
     Clip(polygon, outsideAny, planes);
@@ -422,6 +434,6 @@ int TriangleSetup::Add(const CameraTriangle& triangle, std::size_t index, Screen
         statistics.outside += times;
         return 0;
     }
-    return Fan<0>(Snap<0>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, out,
+    return Fan<0>(Snap<0>(polygon, projection_, planes, triangle.texture), triangle, projection_, behind, recent, out,
                   statistics, times);
 }

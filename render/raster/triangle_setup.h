@@ -15,6 +15,7 @@
 #include "render/raster/screen_triangle.h"
 
 class CoarseDepth;
+class RecentTriangles;
 
 class TriangleSetup {
 public:
@@ -43,9 +44,11 @@ public:
              RenderStatistics& statistics, const CoarseDepth* behind = nullptr, std::int64_t times = 1) const;
     // The same, written to out[0], out[1], ... (room for kMaxPieces); returns how many. Filled
     // where they are kept: a record made elsewhere and copied over is read back whole just
-    // after it was written in pieces, and the processor waits for it.
+    // after it was written in pieces, and the processor waits for it. With recent, a screen
+    // triangle that it holds the like of is counted as drawn and left out too, and each one
+    // written is kept in it, where it was written.
     int Add(const CameraTriangle& triangle, std::size_t index, ScreenTriangle* out, RenderStatistics& statistics,
-            const CoarseDepth* behind = nullptr, std::int64_t times = 1) const;
+            const CoarseDepth* behind = nullptr, std::int64_t times = 1, RecentTriangles* recent = nullptr) const;
 
 private:
     Projection projection_;

@@ -317,12 +317,14 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralChunksDrawsAsOne) {
     }
 }
 
-// The threaded device passes over a triangle equal in corners and depth to one a tile has drawn
-// in the chunk, as no pixel of it could pass the depth test. Copies that differ only a little
-// must still be drawn: nearer (the same corners on screen at half the distance), or with one
-// corner moved on the screen at the same depth (a triangle facing the eye, whose depth is the
-// same at every corner). Each comes after its original, in another colour, in a frame of
-// several chunks, and the image is the reference device's.
+// The threaded device passes over a triangle equal in corners and depth to one drawn before it
+// in the chunk, as no pixel of it could pass the depth test: set-up leaves it out when the two
+// share a run, a tile passes it over otherwise. Copies that differ only a little must still be
+// drawn: nearer (the same corners on screen at half the distance), or with one corner moved on
+// the screen at the same depth (a triangle facing the eye, whose depth is the same at every
+// corner). Each comes after its original, in another colour, right after it and again some
+// hundreds of triangles later (in another run), in a frame of several chunks, and the image is
+// the reference device's.
 TEST(ThreadedDeviceTest, OnlyExactCopiesOfADrawnTriangleArePassedOver) {
     std::vector<CameraTriangle> triangles;
     auto facing = [](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
@@ -349,6 +351,15 @@ TEST(ThreadedDeviceTest, OnlyExactCopiesOfADrawnTriangleArePassedOver) {
                 moved.color = {1, 1, float(corner) / 3};
                 triangles.push_back(moved);
             }
+        }
+        constexpr std::size_t kLater = 500;
+        if (triangles.size() > kLater) {
+            CameraTriangle late = triangles[triangles.size() - kLater];
+            late.color = {0, 1, 1};
+            triangles.push_back(late);
+            for (CameraVertex& corner : late.corner) corner.position *= 0.75f;
+            late.color = {1, 0, 1};
+            triangles.push_back(late);
         }
     }
     RenderPipeline reference(RasterDevice::Reference);
