@@ -26,3 +26,13 @@ bool ViewVolume::Excludes(const Box& box) const {
     return ClearlyPositive(box.min.x, halfWidth_ * farthest) || ClearlyPositive(-box.max.x, halfWidth_ * farthest) ||
            ClearlyPositive(box.min.y, halfHeight_ * farthest) || ClearlyPositive(-box.max.y, halfHeight_ * farthest);
 }
+
+bool ViewVolume::Holds(const Box& box) const {
+    if (box.Empty()) return false;
+    // Inside a side plane x = k z when every point has k z - x > 0: the box's largest x against
+    // its least z; likewise for the other three.
+    const double nearest = box.min.z;
+    return ClearlyPositive(box.min.z, front_) && ClearlyPositive(back_, box.max.z) &&
+           ClearlyPositive(halfWidth_ * nearest, box.max.x) && ClearlyPositive(halfWidth_ * nearest, -box.min.x) &&
+           ClearlyPositive(halfHeight_ * nearest, box.max.y) && ClearlyPositive(halfHeight_ * nearest, -box.min.y);
+}

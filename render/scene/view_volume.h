@@ -15,6 +15,10 @@ public:
     // beyond one of the side planes, by more than the rounding of its corners: then nothing
     // in it covers a pixel centre of the viewport.
     bool Excludes(const Box& box) const;
+    // True when the box lies wholly inside all six planes, by more than the rounding of its
+    // corners: then no box within it, moved into camera space by the same transform, is
+    // excluded.
+    bool Holds(const Box& box) const;
 
 private:
     double front_, back_;

@@ -1,9 +1,9 @@
 // The viewport's gather. The walk of the scene runs on the device's threads: the scene frame's
 // own visuals and lights in one slice, the subtrees of its children in slices of consecutive
 // children (of a scene of few children, both slices walked by the calling thread alone), each slice collecting the
-// visuals whose box the view volume does not exclude (of a large mesh, the triangles of the hierarchy leaves it does
-// not exclude). The slices are read in place, in order, never copied into one list: a crowd's visuals would be kept
-// twice (the frames' world transforms may be filled for separate subtrees at once).
+// visuals whose box the view volume does not exclude (of a large mesh reaching out of view, the triangles of the
+// hierarchy leaves it does not exclude). The slices are read in place, in order, never copied into one list: a crowd's
+// visuals would be kept twice (the frames' world transforms may be filled for separate subtrees at once).
 //
 // The gather is then the device's TriangleSource: the device's threads move ranges of the
 // scene's triangle order into camera space as they set them up, skipping faces that clearly turn
@@ -102,7 +102,7 @@ private:
         glm::mat4 toCamera;
         std::size_t firstTriangle;  // its first triangle's number within its slice
         std::size_t count;          // how many of its triangles are moved
-        // Of a large mesh, only the triangles of the hierarchy leaves that may be seen: its moved
+        // Of a large mesh reaching out of view, only the triangles of the hierarchy leaves that may be seen: its moved
         // triangles' indices are its slice's seen[firstSeen, firstSeen + count), in the mesh's
         // order. -1: all.
         std::ptrdiff_t firstSeen;
@@ -265,16 +265,20 @@ void Viewport::Gather::CollectOwn(const Frame& frame, const glm::mat4& view, con
     for (const auto& visual : frame.Visuals()) {
         const MeshGeometry& geometry = visual->Geometry();
         if (geometry.triangles.empty()) continue;
-        if (volume.Excludes(geometry.box.Transformed(toCamera))) continue;
+        const Box inCamera = geometry.box.Transformed(toCamera);
+        if (volume.Excludes(inCamera)) continue;
         const TextureImage* texture = visual->GetTexture() ? &visual->GetTexture()->Image() : nullptr;
-        if (geometry.bvh.Empty()) {
+        // A mesh wholly in view is moved whole: every leaf of its hierarchy would be taken, and
+        // all its triangles in the mesh's order are what they give.
+        if (geometry.bvh.Empty() || volume.Holds(inCamera)) {
             slice.visible.push_back({&geometry, texture, toCamera, slice.triangleCount, geometry.triangles.size(), -1,
                                      KeyOf(geometry, texture, toCamera), 1});
             slice.triangleCount += geometry.triangles.size();
             continue;
         }
-        // A large mesh (the terrain): only the hierarchy leaves whose boxes may be seen, in the
-        // mesh's own order, so that the picture is the one all its triangles would give.
+        // A large mesh reaching out of view (the terrain): only the hierarchy leaves whose boxes
+        // may be seen, in the mesh's own order, so that the picture is the one all its
+        // triangles would give.
         const std::size_t firstSeen = slice.seen.size();
         geometry.bvh.VisitWhere([&](const Box& box) { return !volume.Excludes(box.Transformed(toCamera)); },
                                 [&](std::uint32_t index) { slice.seen.push_back(index); });

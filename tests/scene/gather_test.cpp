@@ -21,6 +21,7 @@
 #include "render/scene/view_volume.h"
 #include "render/scene/viewport.h"
 #include "tests/support/test_meshes.h"
+#include "world/cube_faces.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(MeshSpaceCull, LeavesEverythingToTheRasterizerWhenTheCornersAreOutOfItsRang
     }
 }
 
-TEST(ViewVolume, ExcludesBoxesWhollyBeyondAnyOfTheSixPlanes) {
+TEST(ViewVolume, ExcludesBoxesWhollyBeyondAnyOfTheSixPlanesAndHoldsThoseWhollyInside) {
     // A 640 x 480 view with focal 640: the sides are x = +-0.5 z and y = +-0.375 z.
     const ViewVolume volume(1.0f, 100.0f, 640, 480, 640.0f);
     const auto box = [](glm::vec3 min, glm::vec3 max) { return Box{min, max}; };
@@ -125,25 +126,67 @@ TEST(ViewVolume, ExcludesBoxesWhollyBeyondAnyOfTheSixPlanes) {
         const char* what;
         Box box;
         bool excluded;
+        bool held;
     };
     const Case cases[] = {
-        {"in the middle", box({-1, -1, 9}, {1, 1, 11}), false},
-        {"round the camera", box({-5, -5, -5}, {5, 5, 5}), false},
-        {"straddling the front plane", box({-1, -1, 0}, {1, 1, 2}), false},
-        {"straddling the back plane", box({-1, -1, 99}, {1, 1, 101}), false},
-        {"behind the camera", box({-1, -1, -10}, {1, 1, 0.5f}), true},
-        {"beyond the back plane", box({-1, -1, 100.5f}, {1, 1, 110}), true},
-        {"right of the view", box({5.2f, -1, 9}, {6, 1, 10}), true},
-        {"touching the right side", box({4.9f, -1, 9}, {6, 1, 10}), false},
-        {"left of the view", box({-6, -1, 9}, {-5.2f, 1, 10}), true},
-        {"above the view", box({-1, 3.9f, 9}, {1, 5, 10}), true},
-        {"touching the top", box({-1, 3.7f, 9}, {1, 5, 10}), false},
-        {"below the view", box({-1, -5, 9}, {1, -3.9f, 10}), true},
-        {"beside and behind, reaching forward", box({3, -1, -50}, {5, 1, 4}), true},
-        {"beside, reaching round to the front", box({1, -1, -50}, {3, 1, 8}), false},
-        {"empty", Box{}, true},
+        {"in the middle", box({-1, -1, 9}, {1, 1, 11}), false, true},
+        {"round the camera", box({-5, -5, -5}, {5, 5, 5}), false, false},
+        {"straddling the front plane", box({-1, -1, 0}, {1, 1, 2}), false, false},
+        {"straddling the back plane", box({-1, -1, 99}, {1, 1, 101}), false, false},
+        {"just inside the front and back planes", box({-0.1f, -0.1f, 1.01f}, {0.1f, 0.1f, 99.9f}), false, true},
+        {"behind the camera", box({-1, -1, -10}, {1, 1, 0.5f}), true, false},
+        {"beyond the back plane", box({-1, -1, 100.5f}, {1, 1, 110}), true, false},
+        {"right of the view", box({5.2f, -1, 9}, {6, 1, 10}), true, false},
+        {"touching the right side", box({4.9f, -1, 9}, {6, 1, 10}), false, false},
+        {"just inside the right side", box({3, -1, 9}, {4.49f, 1, 10}), false, true},
+        {"inside the right side at its far end only", box({3, -1, 9}, {4.9f, 1, 10}), false, false},
+        {"left of the view", box({-6, -1, 9}, {-5.2f, 1, 10}), true, false},
+        {"inside the left side at its far end only", box({-4.9f, -1, 9}, {-3, 1, 10}), false, false},
+        {"above the view", box({-1, 3.9f, 9}, {1, 5, 10}), true, false},
+        {"touching the top", box({-1, 3.7f, 9}, {1, 5, 10}), false, false},
+        {"just below the top", box({-1, 3.0f, 9}, {1, 3.37f, 10}), false, true},
+        {"below the view", box({-1, -5, 9}, {1, -3.9f, 10}), true, false},
+        {"reaching below the bottom at its near end", box({-1, -3.6f, 9}, {1, 0, 10}), false, false},
+        {"beside and behind, reaching forward", box({3, -1, -50}, {5, 1, 4}), true, false},
+        {"beside, reaching round to the front", box({1, -1, -50}, {3, 1, 8}), false, false},
+        {"empty", Box{}, true, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(volume.Excludes(c.box), c.excluded) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(volume.Excludes(c.box), c.excluded) << c.what;
+        EXPECT_EQ(volume.Holds(c.box), c.held) << c.what;
+    }
+}
+
+TEST(ViewVolume, NoPartOfAHeldBoxIsExcluded) {
+    // Boxes turned and moved into camera space, many of them near the sides of the view: when
+    // one is held, every box within it, moved by the same transform, must be taken. Else the
+    // gather, which takes a held mesh whole, would hand over triangles of hierarchy leaves the
+    // walk of its leaves leaves out.
+    const ViewVolume volume(1.0f, 3000.0f, 640, 480, 640.0f);
+    std::mt19937 random(20270101);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int held = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const float z = 1.0f + std::pow(unit(random), 2.0f) * 2000.0f;
+        const glm::vec3 at((unit(random) * 1.2f - 0.6f) * z, (unit(random) * 0.9f - 0.45f) * z, z);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+        m = glm::rotate(m, unit(random) * 6.3f,
+                        glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + 0.01f));
+        const glm::vec3 half = glm::vec3(unit(random), unit(random), unit(random)) * (0.01f + 0.3f * z);
+        const Box whole{-half, half};
+        if (!volume.Holds(whole.Transformed(m))) continue;
+        ++held;
+        for (int part = 0; part < 8; ++part) {
+            glm::vec3 a, b;
+            for (int axis = 0; axis < 3; ++axis) {
+                a[axis] = -half[axis] + 2 * half[axis] * unit(random);
+                b[axis] = part < 4 ? -half[axis] + 2 * half[axis] * unit(random) : a[axis];  // some flat
+            }
+            const Box within{glm::min(a, b), glm::max(a, b)};
+            ASSERT_FALSE(volume.Excludes(within.Transformed(m))) << "trial " << trial << ", part " << part;
+        }
+    }
+    EXPECT_GT(held, 1000);
 }
 
 TEST(ViewportGather, AFaceTurnedAwayWithABadValueStillStopsTheRenderWithItsError) {
@@ -180,6 +223,33 @@ TEST(ViewportGather, AFaceTurnedAwayWithABadValueStillStopsTheRenderWithItsError
     }
 }
 
+// A closed cube from -half to half on each axis, each side cut into cuts x cuts squares: a large
+// mesh, with a hierarchy of its own, when cuts is 3 or more.
+MeshBuilderPtr CutCubeMesh(Root& root, float half, int cuts) {
+    auto mesh = root.CreateMeshBuilder();
+    for (const auto& side : kCubeFaces) {
+        const auto at = [&](int i, int j) {
+            const float s = float(i) / float(cuts), t = float(j) / float(cuts);
+            glm::vec3 point(0.0f);
+            const float weight[4] = {(1 - s) * (1 - t), s * (1 - t), s * t, (1 - s) * t};
+            for (int c = 0; c < 4; ++c) {
+                point += weight[c] * glm::vec3(side.corner[c][0], side.corner[c][1], side.corner[c][2]) * (half / 2);
+            }
+            return point;
+        };
+        for (int i = 0; i < cuts; ++i) {
+            for (int j = 0; j < cuts; ++j) {
+                auto face = root.CreateFace();
+                for (const glm::vec3& corner : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {
+                    face->AddVertex(corner.x, corner.y, corner.z);
+                }
+                mesh->AddFace(face);
+            }
+        }
+    }
+    return mesh;
+}
+
 // A scene of cubes all round the camera, some turned inside out by a mirroring scale.
 struct CubeRing {
     Root root;
@@ -187,10 +257,11 @@ struct CubeRing {
     FramePtr scene = root.CreateFrame(nullptr);
     FramePtr camera = root.CreateFrame(scene);
 
-    // copies: the frames made of each cube, one after another, each the very same.
-    explicit CubeRing(int copies = 1) {
+    // copies: the frames made of each cube, one after another, each the very same; cuts: the
+    // squares across each side of a cube (3: a large mesh).
+    explicit CubeRing(int copies = 1, int cuts = 1) {
         scene->AddLight(root.CreateLight(0, 0xFFFFFFFFu));
-        const MeshBuilderPtr cube = CubeMesh(root, 1.0f);
+        const MeshBuilderPtr cube = cuts == 1 ? CubeMesh(root, 1.0f) : CutCubeMesh(root, 1.0f, cuts);
         for (int i = 0; i < 60; ++i) {
             for (int copy = 0; copy < copies; ++copy) {
                 const FramePtr frame = root.CreateFrame(scene);
@@ -231,21 +302,26 @@ TEST(ViewportGather, CountsTheFacesItSkipsAsCulledAndMatchesOnEveryDevice) {
 TEST(ViewportGather, CopiesOfAVisualCountAsTheyWouldAndLeaveThePictureAsItIs) {
     // Each cube of the ring three times over, in the very same place: the copies are left out,
     // yet every count is three times the single ring's, on every device, and the picture is
-    // the single ring's.
-    CubeRing single;
-    const RenderStatistics once =
-        single.Render(std::make_shared<Device>(RasterDevice::Reference, *single.pixels, single.pixels));
-    const std::vector<Rgb565> image = single.pixels->Pixels();
-    ASSERT_GT(once.culled, 0);
-    ASSERT_GT(once.drawn, 0);
-    CubeRing tripled(3);
-    for (const int workers : {0, 1, 3}) {
-        for (auto& pixel : tripled.pixels->Pixels()) pixel = 0;
-        const RenderStatistics statistics = tripled.Render(
-            workers == 0 ? std::make_shared<Device>(RasterDevice::Reference, *tripled.pixels, tripled.pixels)
-                         : std::make_shared<Device>(RasterDevice::Threaded, *tripled.pixels, tripled.pixels, workers));
-        EXPECT_EQ(statistics, once.Times(3)) << workers << " workers (0: the reference device)";
-        EXPECT_EQ(tripled.pixels->Pixels(), image) << workers << " workers (0: the reference device)";
+    // the single ring's. Of large cubes too: those wholly in view are moved whole and their
+    // copies left out, those reaching out of it moved by their hierarchy's leaves in view.
+    for (const int cuts : {1, 3}) {
+        CubeRing single(1, cuts);
+        const RenderStatistics once =
+            single.Render(std::make_shared<Device>(RasterDevice::Reference, *single.pixels, single.pixels));
+        const std::vector<Rgb565> image = single.pixels->Pixels();
+        ASSERT_GT(once.culled, 0);
+        ASSERT_GT(once.drawn, 0);
+        CubeRing tripled(3, cuts);
+        for (const int workers : {0, 1, 3}) {
+            for (auto& pixel : tripled.pixels->Pixels()) pixel = 0;
+            const RenderStatistics statistics = tripled.Render(
+                workers == 0
+                    ? std::make_shared<Device>(RasterDevice::Reference, *tripled.pixels, tripled.pixels)
+                    : std::make_shared<Device>(RasterDevice::Threaded, *tripled.pixels, tripled.pixels, workers));
+            EXPECT_EQ(statistics, once.Times(3)) << workers << " workers (0: the reference device), cuts " << cuts;
+            EXPECT_EQ(tripled.pixels->Pixels(), image)
+                << workers << " workers (0: the reference device), cuts " << cuts;
+        }
     }
 }
 
