@@ -1,6 +1,7 @@
 // The threaded device's work, shared out so that the image is the reference device's bit for bit.
 //
-// A frame's triangles are taken in chunks of consecutive triangles. Each chunk's contiguous runs
+// A frame's triangles are taken in chunks of consecutive triangles, as many kept by the source
+// (not left out as copies) in each, and in each of its runs. Each chunk's contiguous runs
 // (of the input triangles, or of a source's, made in steps by the thread that sets them up) are
 // set up in parallel, once: each screen triangle is binned into the screen tiles its rows reach,
 // and one that reaches three tiles or more gets its edges ready for stepping. Then each tile
@@ -61,6 +62,10 @@ constexpr std::size_t kMinRun = 64;
 // Tiles per worker, for balance: empty sky and busy ground are drawn by whoever is free.
 constexpr int kTilesPerWorker = 4;
 
+// The kept triangles of a chunk for each worker drawing the frame, and the fewest a chunk takes.
+constexpr std::size_t kChunkPerWorker = 2048;
+constexpr std::size_t kMinChunk = 4096;
+
 // What a frame's work is reckoned at, in nanoseconds on one core: each triangle handed over
 // (moved, set up, binned and drawn as a crowd's are) and each pixel of the viewport (cleared,
 // and mostly filled); and the least work worth a worker of its own: below it, waking a worker
@@ -100,10 +105,11 @@ public:
 
     // Sets up and draws the total triangles chunk by chunk: feed(begin, end, run, add) hands the
     // triangles numbered [begin, end) that are not left out to add(triangle, number, times) in
-    // order (times: the source's triangles it stands for).
-    template <typename Feed>
-    RenderStatistics DrawRuns(std::size_t total, Feed feed, const Projection& projection, ColorBuffer& color,
-                              DepthBuffer& depth, Dither dither);
+    // order (times: the source's triangles it stands for). Of them kept are not left out as
+    // copies, the k-th of those numbered numberOfKept(k): the chunks and runs share out those.
+    template <typename Feed, typename NumberOfKept>
+    RenderStatistics DrawRuns(std::size_t total, std::size_t kept, NumberOfKept numberOfKept, Feed feed,
+                              const Projection& projection, ColorBuffer& color, DepthBuffer& depth, Dither dither);
 
     // What one run keeps: for each tile the numbers of the run's records that reach it, in
     // order, and the edges of those that reach three tiles or more. Its records lie in the
@@ -232,7 +238,8 @@ RenderStatistics ThreadedRasterizer::Draw(TriangleBatches triangles, const Proje
             for (; number < stop; ++number) add(batch[number - starts[b]], number, 1);
         }
     };
-    return drawer_->DrawRuns(total, feed, projection, color, depth, dither);
+    return drawer_->DrawRuns(
+        total, total, [](std::size_t kept) { return kept; }, feed, projection, color, depth, dither);
 }
 
 RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Projection& projection,
@@ -240,15 +247,23 @@ RenderStatistics ThreadedRasterizer::Draw(const TriangleSource& source, const Pr
     const auto feed = [&](std::size_t begin, std::size_t end, ChunkDrawer::Run& run, const auto& add) {
         source.Feed(begin, end, scratch.made, scratch.numbers, run.statistics, add);
     };
-    return drawer_->DrawRuns(source.Count(), feed, projection, color, depth, dither);
+    return drawer_->DrawRuns(
+        source.Count(), source.Kept(), [&](std::size_t kept) { return source.NumberOfKept(kept); }, feed, projection,
+        color, depth, dither);
 }
 
-template <typename Feed>
-RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Feed feed, const Projection& projection,
-                                                           ColorBuffer& color, DepthBuffer& depth, Dither dither) {
+template <typename Feed, typename NumberOfKept>
+RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, std::size_t kept,
+                                                           NumberOfKept numberOfKept, Feed feed,
+                                                           const Projection& projection, ColorBuffer& color,
+                                                           DepthBuffer& depth, Dither dither) {
     const TriangleSetup setup(projection, color.Width(), color.Height());
     depth.Resize(projection.width, projection.height);
-    const int workers = WorkersFor(total, std::int64_t(projection.width) * projection.height);
+    // Where the kept triangles [0, kept) lie in the numbering; a frame of triangles has one kept
+    // at least (the first of any copies), and the last share reaches to the end.
+    kept = total == 0 ? 0 : std::clamp<std::size_t>(kept, 1, total);
+    const auto numberAt = [&](std::size_t k) { return k == 0 ? 0 : k >= kept ? total : numberOfKept(k); };
+    const int workers = WorkersFor(kept, std::int64_t(projection.width) * projection.height);
     lastWorkers_ = workers;
     const int wantedRows = projection.height / (workers * kTilesPerWorker);
     const int tileRows =
@@ -259,28 +274,31 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
     // Chunks 0 and 1 are set up before anything of the frame is drawn: nothing hides them.
     for (CoarseDepth& coarse : coarse_) coarse.Reset(projection.width, projection.height);
 
-    // Chunks of about equal size, none larger than kChunkTriangles; a frame of no triangles still
-    // clears the depth: one chunk, empty. Chunk p is set up in bank p % 2.
-    const std::size_t chunkCount = std::max<std::size_t>(1, (total + kChunkTriangles - 1) / kChunkTriangles);
+    // Chunks of about equal numbers of kept triangles, none more than kChunkTriangles nor than
+    // kChunkPerWorker for each worker (but kMinChunk): the more chunks, the more of a pile the
+    // coarse depth passes over, the fewer, the less the workers wait at the joins. A frame of
+    // no triangles still clears the depth: one chunk, empty. Chunk p is set up in bank p % 2.
+    const std::size_t chunkSize =
+        std::clamp(kChunkPerWorker * std::size_t(workers), kMinChunk, std::size_t(kChunkTriangles));
+    const std::size_t chunkCount = std::max<std::size_t>(1, (kept + chunkSize - 1) / chunkSize);
     struct Chunk {
-        std::size_t begin = 0, runSize = 1, runCount = 0;
+        std::size_t begin = 0, end = 0, runSize = 1, runCount = 0;  // kept triangles [begin, end)
     };
     auto chunkOf = [&](std::size_t p) {
         Chunk chunk;
-        chunk.begin = total * p / chunkCount;
-        const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
-        chunk.runSize = RunSize(size, workers);
-        chunk.runCount = (size + chunk.runSize - 1) / chunk.runSize;  // 0 for an empty chunk
+        chunk.begin = kept * p / chunkCount;
+        chunk.end = kept * (p + 1) / chunkCount;
+        chunk.runSize = RunSize(chunk.end - chunk.begin, workers);
+        chunk.runCount = (chunk.end - chunk.begin + chunk.runSize - 1) / chunk.runSize;  // 0 for an empty chunk
         return chunk;
     };
     auto prepare = [&](std::size_t p, const Chunk& chunk) {
         Bank& bank = banks_[p % 2];
         if (bank.runs.size() < chunk.runCount) bank.runs.resize(chunk.runCount);
-        // Room for the most screen triangles the chunk can make. Only the room the records fill becomes resident. Once
-        // a store is needed it takes the room of the largest chunk, so that a growing crowd does not make a new one
-        // every frame.
-        const std::size_t size = total * (p + 1) / chunkCount - chunk.begin;
-        if (const std::size_t most = StoreRoom(size, chunk.runCount); most > bank.storeSize) {
+        // Room for the most screen triangles the chunk can make: the copies left out make none. Only the room the
+        // records fill becomes resident. Once a store is needed it takes the room of the largest chunk, so that a
+        // growing crowd does not make a new one every frame.
+        if (const std::size_t most = StoreRoom(chunk.end - chunk.begin, chunk.runCount); most > bank.storeSize) {
             const std::size_t largestRun = RunSize(kChunkTriangles, pool_.WorkerCount());
             const std::size_t largestRuns = (kChunkTriangles + largestRun - 1) / largestRun;
             bank.Reserve(std::max(most, StoreRoom(kChunkTriangles, largestRuns)));
@@ -290,8 +308,8 @@ RenderStatistics ThreadedRasterizer::ChunkDrawer::DrawRuns(std::size_t total, Fe
     auto setUpRun = [&](std::size_t p, const Chunk& chunk, std::size_t r) {
         Bank& bank = banks_[p % 2];
         const std::size_t begin = chunk.begin + r * chunk.runSize;
-        const std::size_t end = std::min(total * (p + 1) / chunkCount, begin + chunk.runSize);
-        SetUpRun(bank, bank.runs[r], begin, end, tileCount, tileRows, setup, coarse_[p % 2], feed);
+        const std::size_t end = std::min(chunk.end, begin + chunk.runSize);
+        SetUpRun(bank, bank.runs[r], numberAt(begin), numberAt(end), tileCount, tileRows, setup, coarse_[p % 2], feed);
     };
 
     // Step 0 sets up chunk 0; step p + 1 draws chunk p and sets up chunk p + 1 at once, its tiles

@@ -1,7 +1,8 @@
 #pragma once
 // ThreadedRasterizer: the threaded device, the same pipeline as Rasterizer on a pool of threads,
-// giving the reference device's image bit for bit. A frame is set up and drawn in chunks of at
-// most kChunkTriangles consecutive triangles, each chunk's screen triangles binned into bands of
+// giving the reference device's image bit for bit. A frame is set up and drawn in chunks of
+// consecutive triangles, at most kChunkTriangles of them kept (a source's copies left out do not
+// count), each chunk's screen triangles binned into bands of
 // rows that one thread each draws in input order. It owns the records of two chunks, reused from
 // frame to frame: a crowd's frame holds those of two chunks, not of the whole frame. How the
 // work is shared out is told in threaded_rasterizer.cpp.

@@ -31,6 +31,12 @@ public:
 
     // How many triangles there are, those left out included.
     virtual std::size_t Count() const = 0;
+    // How many of them are not left out as copies (all, unless the source says otherwise),
+    // and the number of the kept-th of those, counted from 0 (kept < Kept()): a device that
+    // shares out the frame by these gives each share as many triangles to make as another,
+    // however many copies lie among them.
+    virtual std::size_t Kept() const { return Count(); }
+    virtual std::size_t NumberOfKept(std::size_t kept) const { return kept; }
 
     // Appends the triangles numbered [begin, end) that are not left out to triangles, in
     // order, and the number of each to numbers; returns how many triangles the faces left out

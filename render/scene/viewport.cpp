@@ -89,6 +89,9 @@ public:
 
     // The triangles of the scene's order in view: those of the slices' visuals.
     std::size_t Count() const override { return triangleCount_; }
+    // Those of the visuals that are not copies.
+    std::size_t Kept() const override { return keptCount_; }
+    std::size_t NumberOfKept(std::size_t kept) const override;
     // Moves triangles [begin, end) of the scene's order into camera space, but for the faces
     // MeshSpaceCull finds clearly turned away and the copies of visuals before.
     std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
@@ -126,6 +129,15 @@ private:
     static void CollectVisible(const Frame& frame, const glm::mat4& view, const ViewVolume& volume, WalkSlice& slice);
     // Finds, in the order of the walk, each visual moved whole that is a copy of one before it.
     void FindCopies();
+    // Notes where the triangles of the visuals that are not copies lie in the scene's order.
+    void MarkKept();
+
+    // A visual that is not a copy: the count of such visuals' triangles before it, and the
+    // number of its first triangle in the scene's order.
+    struct KeptMark {
+        std::size_t kept;
+        std::size_t number;
+    };
 
     glm::vec3 ambient_{0.0f};
     std::size_t triangleCount_ = 0;
@@ -133,6 +145,8 @@ private:
     std::vector<std::size_t> sliceFirst_;  // per slice used, its first triangle's number
     std::size_t sliceCount_ = 0;           // the slices the last walk used
     std::vector<VisibleMesh*> firsts_;     // FindCopies' table of the first of each kind, reused
+    std::vector<KeptMark> keptMarks_;      // in the order of the walk, reused
+    std::size_t keptCount_ = 0;
 };
 
 Viewport::Viewport(DevicePtr device, FramePtr camera, int left, int top, int width, int height)
@@ -223,6 +237,27 @@ void Viewport::Gather::Walk(const Frame& scene, const glm::mat4& view, const Vie
     }
     ambient_ = glm::min(ambient_, glm::vec3(1.0f));
     FindCopies();
+    MarkKept();
+}
+
+void Viewport::Gather::MarkKept() {
+    keptMarks_.clear();
+    keptCount_ = 0;
+    for (std::size_t k = 0; k < sliceCount_; ++k) {
+        for (const VisibleMesh& mesh : walkSlices_[k].visible) {
+            if (mesh.times == 0) continue;
+            keptMarks_.push_back({keptCount_, sliceFirst_[k] + mesh.firstTriangle});
+            keptCount_ += mesh.count;
+        }
+    }
+}
+
+std::size_t Viewport::Gather::NumberOfKept(std::size_t kept) const {
+    // The last visual whose kept triangles start at or before it.
+    const auto mark = std::upper_bound(keptMarks_.begin(), keptMarks_.end(), kept,
+                                       [](std::size_t k, const KeptMark& m) { return k < m.kept; }) -
+                      1;
+    return mark->number + (kept - mark->kept);
 }
 
 void Viewport::Gather::FindCopies() {

@@ -212,8 +212,8 @@ public:
         }
         return leftOut;
     }
-    // The triangles it keeps, in order.
-    std::vector<CameraTriangle> Kept() const {
+    // The triangles it hands over, in order.
+    std::vector<CameraTriangle> HandedOver() const {
         std::vector<CameraTriangle> kept;
         for (std::size_t i = 0; i < all_.size(); ++i) {
             if (i % 5 != 2) kept.push_back(all_[i]);
@@ -236,7 +236,7 @@ TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
     RandomScene scene = MakeScene(21, 5000);
     ListSource source(scene.triangles);
     RenderPipeline reference(RasterDevice::Reference);
-    Frame expected = RenderFrame(reference, source.Kept(), Dither::On);
+    Frame expected = RenderFrame(reference, source.HandedOver(), Dither::On);
     // What the source left out counts as culled.
     expected.statistics.trianglesIn += 1000;
     expected.statistics.culled += 1000;
@@ -270,6 +270,78 @@ TEST(ThreadedDeviceTest, TrianglesFromASourceDrawAsTheListOfThoseItKeeps) {
     }
 }
 
+// A source over a list made of blocks of 1,000 triangles, each beginning with kCopies - 1 copies
+// of its first after it, which it leaves out, handing the first over standing for them; it says
+// which it keeps, so that the device shares those out.
+class CopyingSource : public TriangleSource {
+public:
+    static constexpr std::size_t kBlock = 1000;
+    static constexpr std::size_t kCopies = 700;
+    static constexpr std::size_t kKeptInBlock = kBlock - kCopies + 1;
+
+    // Makes the copies in all.
+    explicit CopyingSource(std::vector<CameraTriangle>& all) : all_(all), asked_(all.size()) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (IsCopy(i)) all[i] = all[i - i % kBlock];
+        }
+    }
+    std::size_t Count() const override { return all_.size(); }
+    std::size_t Kept() const override {
+        return all_.size() / kBlock * kKeptInBlock + KeptOfBlockBefore(all_.size() % kBlock);
+    }
+    std::size_t NumberOfKept(std::size_t kept) const override {
+        const std::size_t inBlock = kept % kKeptInBlock;
+        return kept / kKeptInBlock * kBlock + (inBlock == 0 ? 0 : kCopies - 1 + inBlock);
+    }
+    std::size_t Make(std::size_t begin, std::size_t end, std::vector<CameraTriangle>& triangles,
+                     std::vector<SourceNumber>& numbers) const override {
+        for (std::size_t i = begin; i < end; ++i) {
+            ++asked_[i];
+            if (IsCopy(i)) continue;
+            triangles.push_back(all_[i]);
+            const std::size_t blockEnd = std::min(all_.size(), i + kBlock);
+            numbers.push_back({i, i % kBlock == 0 ? std::int64_t(std::min(kCopies, blockEnd - i)) : 1});
+        }
+        return 0;
+    }
+    bool EachAskedOnce() const {
+        return std::all_of(asked_.begin(), asked_.end(), [](const std::atomic<int>& n) { return n.load() == 1; });
+    }
+    void Reset() {
+        for (auto& n : asked_) n = 0;
+    }
+
+private:
+    static bool IsCopy(std::size_t i) { return i % kBlock != 0 && i % kBlock < kCopies; }
+    // The kept among the first n of a block.
+    static std::size_t KeptOfBlockBefore(std::size_t n) { return n == 0 ? 0 : n <= kCopies ? 1 : n - kCopies + 1; }
+
+    const std::vector<CameraTriangle>& all_;
+    mutable std::vector<std::atomic<int>> asked_;
+};
+
+TEST(ThreadedDeviceTest, ASourceOfManyCopiesSharesOutWhatItKeepsAndDrawsAsTheWholeList) {
+    // Enough kept triangles for three chunks, among three times as many copies, and a last
+    // block cut short among its copies.
+    RandomScene scene = MakeScene(41, int(CopyingSource::kBlock * 121 + 350));
+    CopyingSource source(scene.triangles);
+    ASSERT_GT(source.Kept(), 2 * ThreadedRasterizer::kChunkTriangles);
+    RenderPipeline reference(RasterDevice::Reference);
+    const Frame expected = RenderFrame(reference, scene.triangles, Dither::On);
+    for (const int workers : {0, 1, 3, 8}) {
+        RenderPipeline pipeline =
+            workers == 0 ? RenderPipeline(RasterDevice::Reference) : RenderPipeline(RasterDevice::Threaded, workers);
+        ColorBuffer image(203, 141);
+        for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = Rgb565(i * 2654435761u >> 16);
+        const RenderStatistics statistics =
+            pipeline.Render(source, Projection::ForViewport(9, 6, 181, 127, 50.0f), image, Dither::On);
+        EXPECT_TRUE(source.EachAskedOnce()) << workers << " workers";
+        EXPECT_EQ(statistics, expected.statistics) << workers << " workers";
+        EXPECT_EQ(image.Pixels(), expected.image.Pixels()) << workers << " workers";
+        source.Reset();
+    }
+}
+
 TEST(ThreadedDeviceTest, AFrameOfSeveralChunksDrawsAsOne) {
     // Two and a half chunks: the last smaller, each drawn while the next is set up.
     const int count = int(ThreadedRasterizer::kChunkTriangles * 5 / 2 + 123);
@@ -280,7 +352,7 @@ TEST(ThreadedDeviceTest, AFrameOfSeveralChunksDrawsAsOne) {
     const std::vector<std::span<const CameraTriangle>> lists = {all.first(third), all.subspan(third, 5),
                                                                 all.subspan(third + 5)};
     RenderPipeline reference(RasterDevice::Reference);
-    Frame fromSource = RenderFrame(reference, source.Kept(), Dither::On);
+    Frame fromSource = RenderFrame(reference, source.HandedOver(), Dither::On);
     fromSource.statistics.trianglesIn += count / 5 + (count % 5 > 2);
     fromSource.statistics.culled += count / 5 + (count % 5 > 2);
     const Frame fromLists = RenderFrame(reference, scene.triangles, Dither::On);
