@@ -57,13 +57,13 @@ private:
     // floor(n(y) / divisor) for n(y) = n(y0) + step * (y - y0).
     struct Stepper {
         std::int64_t quotient, remainder, stepQuotient, stepRemainder, divisor;
+        // Without a branch: whether the remainder carries follows no pattern the processor
+        // could guess, row after row.
         void Step() {
-            quotient += stepQuotient;
             remainder += stepRemainder;
-            if (remainder >= divisor) {
-                remainder -= divisor;
-                ++quotient;
-            }
+            const std::int64_t carry = remainder >= divisor ? 1 : 0;
+            quotient += stepQuotient + carry;
+            remainder -= divisor & -carry;
         }
         void Advance(std::int64_t rows) {
             quotient += stepQuotient * rows;
