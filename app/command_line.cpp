@@ -141,6 +141,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, const Comma
                               "body's picks in turn; 0: one per usable core); the world is the same with any, and "
                               "so far the guesses cost more than they save");
     app.add_flag("--stats", options.stats, "print per-pass timings at the end");
+    AddWholeNumberOption<std::int64_t>(app, "--stats-from", options.statsFrom, 1,
+                                       std::numeric_limits<std::int32_t>::max(),
+                                       "with --stats, time only pass N and those after it (default 1: every pass)");
     AddWholeNumberOption<int>(app, "--fps", options.fps, 0, 1000,
                               "at most N passes per second (default 60; 0 = as fast as the display allows; headless "
                               "runs never wait)");

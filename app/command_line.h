@@ -23,6 +23,7 @@ struct CommandLine {
     std::string dump;                        // JSON state dump, written at the end
     std::string record;                      // the session recorded as a replayable script
     bool stats = false;                      // per-pass timings at the end
+    std::int64_t statsFrom = 1;              // of the passes from this one on
     int fps = 60;                            // at most this many passes per second; 0 = unpaced
     int scale = 0;                           // the picture at 1 to 4 times 640 x 480; 0 = auto: the largest that fits
     std::string present = "auto";            // how frames reach the screen: auto, gl, gles, software, surface

@@ -105,10 +105,8 @@ void FrmMain::MainLoop() {
 }
 
 void FrmMain::RunPass() {
-    if (pass_ == 0) {
-        if (platform_.pacer != nullptr) platform_.pacer->Start();
-        loopStart_ = std::chrono::steady_clock::now();
-    }
+    if (pass_ == 0 && platform_.pacer != nullptr) platform_.pacer->Start();
+    if (pass_ + 1 == platform_.statsFrom) loopStart_ = std::chrono::steady_clock::now();
     ++pass_;
     PassTimes times;
     auto start = std::chrono::steady_clock::now();
@@ -159,8 +157,10 @@ void FrmMain::RunPass() {
     }
 
     platform_.clock->PassEnded();
-    times_.Add(times);
-    loopSeconds_ = MillisecondsSince(loopStart_) / 1000.0;
+    if (pass_ >= platform_.statsFrom) {
+        times_.Add(times);
+        loopSeconds_ = MillisecondsSince(loopStart_) / 1000.0;
+    }
 }
 
 // Step 1 of a pass: the pending key events in order (the script's for this pass first), then

@@ -47,6 +47,7 @@ public:
         std::optional<std::int64_t> passLimit;  // end after this many passes
         PassPacer* pacer = nullptr;             // waits out each pass's share of the second, or none
         const KeyBindings* bindings = nullptr;  // the keys the help shows; none: the defaults
+        std::int64_t statsFrom = 1;             // Times() and LoopSeconds() count the passes from this one on
     };
 
     // Makes the game from settings; it is the current one while the form lives.

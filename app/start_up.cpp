@@ -92,7 +92,8 @@ std::vector<std::string> Run(const CommandLine& options, const PlayerControls& c
                             options.crowdLimit.value_or(Game::kCrowdLimit),
                             options.worldThreads};
     FrmMain form({platform.GetWindow(), clock.get(), &session.Events(platform.Events()), &platform.Cursor(),
-                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings()},
+                  script ? &*script : nullptr, session.PassLimit(), platform.Pacer(), &platform.Events().Bindings(),
+                  options.statsFrom},
                  std::move(settings));
     std::optional<nlohmann::json> dump;  // the state at the loop's end, before the scene goes
     form.Load([&] {

@@ -5,10 +5,9 @@ The game (the real binary) runs headless with a seed: the world switched on in t
 pass, then U held as a player holds it, BODIES presses spread evenly over SPAWN passes (every
 body spawned at (0, 500, 0), before the camera; 1,000 passes make one body a pass for 1,000
 bodies, ten a pass for 10,000), then LIVING passes of the crowd falling, piling and walking
-off. What the spawning costs is taken out: a second run stops after the last spawn, and its
-loop time and per-pass totals (--stats means times passes) are subtracted from the long run's. Prints, per case, the living
-passes per second and the world and render milliseconds per pass, each the median of --repeat
-runs, with the cores the game was given (taskset).
+off. Only those are timed (--stats-from). Prints, per case, the living passes per second and
+the world and render milliseconds per pass, each the median of --repeat runs, with the cores
+the game was given (taskset).
 
 Exits 1 when the game fails, 2 when a target is missed (--min-passes-per-second).
 
@@ -47,9 +46,9 @@ def parse_stats(stderr):
     return int(head.group(1)), float(head.group(2)), means
 
 
-def run_game(walker, script, seed, device, passes, cpus):
+def run_game(walker, script, seed, device, passes, cpus, stats_from):
     command = ["taskset", "-c", cpus, walker, "--headless", "--seed", str(seed), "--passes", str(passes),
-               "--device", device, "--script", script, "--stats"]
+               "--device", device, "--script", script, "--stats", "--stats-from", str(stats_from)]
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=False)
     if done.returncode != 0:
         raise RuntimeError("%s exited with %d: %s" % (" ".join(command), done.returncode, done.stderr.strip()))
@@ -59,17 +58,10 @@ def run_game(walker, script, seed, device, passes, cpus):
 def living_pace(walker, script, seed, device, spawn_passes, living, cpus):
     """Passes/s, world ms and render ms per pass over the LIVING passes after the last spawn."""
     short = 1 + spawn_passes
-    long_passes, long_seconds, long_means = run_game(walker, script, seed, device, short + living, cpus)
-    short_passes, short_seconds, short_means = run_game(walker, script, seed, device, short, cpus)
-
-    def per_pass(name):
-        return (long_means[name] * long_passes - short_means[name] * short_passes) / living
-
-    seconds = long_seconds - short_seconds
-    if seconds <= 0:
-        raise RuntimeError("the run with %d living passes took no longer than the one without: the machine's load "
-                           "outweighs them, give more --living" % living)
-    return living / seconds, per_pass("world"), per_pass("render")
+    passes, seconds, means = run_game(walker, script, seed, device, short + living, cpus, short + 1)
+    if passes != living or seconds <= 0:
+        raise RuntimeError("the game timed %d passes in %.3f s, not the %d living ones" % (passes, seconds, living))
+    return living / seconds, means["world"], means["render"]
 
 
 def core_count(cpus):

@@ -31,8 +31,9 @@ std::string RefusalOf(const std::vector<std::string>& arguments) {
 }
 
 TEST(CommandLineTest, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
-    const auto lowest = ParseArguments({"--passes", "1", "--step-ms", "1", "--seed", "0"});
+    const auto lowest = ParseArguments({"--passes", "1", "--step-ms", "1", "--seed", "0", "--stats-from", "1"});
     ASSERT_TRUE(lowest);
+    EXPECT_EQ(lowest->statsFrom, 1);
     EXPECT_EQ(lowest->passes, 1);
     EXPECT_EQ(lowest->stepMs, 1);
     EXPECT_EQ(lowest->seed, 0u);
@@ -78,6 +79,7 @@ TEST(CommandLineTest, ValuesOutOfRangeAreRefusedWithTheRangeInPlainWords) {
         {{"--step-ms", "0"}, step},
         {{"--step-ms", "1001"}, step},
         {{"--step-ms", "-16"}, step},
+        {{"--stats-from", "0"}, "--stats-from must be a whole number from 1 to 2147483647 (not '0')"},
         {{"--passes", "1\x1b[2J"}, "(not '1\\x1B[2J')"},
         {{"--script", ""}, "--script needs a file name"},
         {{"--screenshot", ""}, "--screenshot needs a file name"},

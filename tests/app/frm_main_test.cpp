@@ -66,11 +66,12 @@ private:
 // The headless platform of one game and the form on it, built from the script text; its event
 // source fails in pass failingPass when that is not 0.
 struct HeadlessGame {
+    // Its statistics count the passes from statsFrom on.
     explicit HeadlessGame(const std::string& scriptText, std::optional<std::int64_t> passLimit = std::nullopt,
-                          int failingPass = 0)
+                          int failingPass = 0, std::int64_t statsFrom = 1)
         : script(InputScript::Parse(scriptText, "test script")),
           events(queue, failingPass),
-          form({window, &clock, &events, &cursor, &script, passLimit, nullptr}, TestGame(clock)) {}
+          form({window, &clock, &events, &cursor, &script, passLimit, nullptr, nullptr, statsFrom}, TestGame(clock)) {}
 
     // Runs passes while the game runs, at most count of them.
     void RunPasses(int count) {
@@ -278,6 +279,16 @@ TEST_F(LoadTest, RunsThePassesUpToTheLimitThenReleasesTheDisplay) {
     EXPECT_NEAR(*torsZ, -50, 1e-3);  // steps in passes 2 to 6
     EXPECT_TRUE(game.window->HasPresentedFrame());
     ExpectReleased();
+}
+
+TEST_F(LoadTest, TimesOnlyThePassesFromTheOneAskedFor) {
+    for (const auto& [from, timed] : {std::pair{1, 6}, std::pair{4, 3}, std::pair{6, 1}, std::pair{7, 0}}) {
+        HeadlessGame game("", 6, 0, from);
+        game.form.Load();
+        EXPECT_EQ(game.form.Passes(), 6) << "from pass " << from;
+        EXPECT_EQ(game.form.Times().Passes(), std::uint64_t(timed)) << "from pass " << from;
+        EXPECT_EQ(game.form.LoopSeconds() > 0, timed > 0) << "from pass " << from;
+    }
 }
 
 TEST_F(LoadTest, ReleasesTheDisplayWhenAPassOrTheLoopsEndThrows) {
