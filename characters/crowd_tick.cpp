@@ -5,6 +5,7 @@
 #include "render/d3drmm.h"
 #include "render/raster/thread_pool.h"
 #include "render/scene/frame.h"
+#include "render/scene/prefetch.h"
 #include "spatial/functions.h"
 
 namespace {
@@ -13,12 +14,9 @@ constexpr std::size_t kBodiesPerTask = 64;  // small enough to share a crowd's u
 // Asks early for what the tick of body next reads first, its torso frame, and for the body after
 // it, whose torso is asked for in turn a tick later: a crowd's bodies and frames lie apart in
 // memory, and the serial tick would wait for each. It changes nothing.
-void Prefetch(const std::vector<std::unique_ptr<NpcBody>>& bodies, std::size_t next) {
-    if (next + 1 < bodies.size()) {
-        const char* body = reinterpret_cast<const char*>(bodies[next + 1].get());
-        for (std::size_t offset = 0; offset < sizeof(NpcBody); offset += 64) __builtin_prefetch(body + offset);
-    }
-    if (next < bodies.size()) bodies[next]->GetTorsFrame()->Prefetch();
+void PrefetchAhead(const std::vector<std::unique_ptr<NpcBody>>& bodies, std::size_t next) {
+    if (next + 1 < bodies.size()) Prefetch(*bodies[next + 1]);
+    if (next < bodies.size()) Prefetch(*bodies[next]->GetTorsFrame());
 }
 }  // namespace
 
@@ -30,7 +28,7 @@ void CrowdTick::Run(const std::vector<std::unique_ptr<NpcBody>>& bodies) {
     const std::size_t count = bodies.size();
     if (threads_ <= 1 || count < kGuessedFrom) {
         for (std::size_t i = 0; i < count; ++i) {
-            Prefetch(bodies, i + 1);
+            PrefetchAhead(bodies, i + 1);
             bodies[i]->Turn();
         }
         return;

@@ -47,7 +47,6 @@ bool DrawnTriangles::Seen(const ScreenTriangle* store, std::uint32_t k) {
             return false;
         }
         if (slot >> 32 != high) continue;
-        const Geometry other = GeometryOf(store[std::uint32_t(slot) - 1]);
-        if (std::memcmp(other.words, geometry.words, sizeof(Geometry)) == 0) return true;
+        if (SameCornersAndDepth(store[std::uint32_t(slot) - 1], store[k])) return true;
     }
 }

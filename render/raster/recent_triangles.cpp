@@ -2,16 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-// The fields that decide which pixels a triangle covers and its depth at each.
-bool SameGeometry(const ScreenTriangle& a, const ScreenTriangle& b) {
-    return std::memcmp(a.x, b.x, sizeof(a.x)) == 0 && std::memcmp(a.y, b.y, sizeof(a.y)) == 0 &&
-           std::memcmp(&a.w, &b.w, sizeof(a.w)) == 0;
-}
-
-}  // namespace
-
 void RecentTriangles::Clear() {
     if (++run_ == 0) {  // after four thousand million runs: forget the slots' runs too
         slots_.fill(Slot{});
@@ -30,7 +20,7 @@ std::size_t RecentTriangles::SlotOf(const ScreenTriangle& triangle) {
 
 bool RecentTriangles::Holds(const ScreenTriangle& triangle) const {
     const Slot& slot = slots_[SlotOf(triangle)];
-    return slot.run == run_ && SameGeometry(*slot.triangle, triangle);
+    return slot.run == run_ && SameCornersAndDepth(*slot.triangle, triangle);
 }
 
 void RecentTriangles::Keep(const ScreenTriangle& triangle) { slots_[SlotOf(triangle)] = Slot{&triangle, run_}; }

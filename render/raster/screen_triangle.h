@@ -6,6 +6,7 @@
 // texture height / z, all affine on screen, so texturing is perspective-correct.
 
 #include <cstdint>
+#include <cstring>
 
 #include "render/raster/texture_image.h"
 
@@ -36,6 +37,13 @@ struct ScreenTriangle {
     float OriginX() const { return float(x[0]) * (1.0f / kSubpixelScale); }
     float OriginY() const { return float(y[0]) * (1.0f / kSubpixelScale); }
 };
+// Whether two screen triangles cover the same pixels at the same depths: the same corners and
+// depth plane, bit for bit.
+inline bool SameCornersAndDepth(const ScreenTriangle& a, const ScreenTriangle& b) {
+    return std::memcmp(a.x, b.x, sizeof(a.x)) == 0 && std::memcmp(a.y, b.y, sizeof(a.y)) == 0 &&
+           std::memcmp(&a.w, &b.w, sizeof(a.w)) == 0;
+}
+
 // A crowd's frame holds a hundred thousand of these at once: keep them small (80 bytes with
 // 64-bit pointers, 76 with the browser's 32-bit ones).
 static_assert(sizeof(ScreenTriangle) == 72 + sizeof(const TextureImage*),

@@ -152,12 +152,6 @@ public:
     // the frames above them have theirs.
     const glm::mat4& LocalMatrix() const { return local_; }
     const glm::mat4& WorldMatrix() const;
-    // Asks the processor early for the frame's own fields, which a walk over a crowd's many
-    // frames, lying apart in memory, is about to read: it changes nothing.
-    void Prefetch() const {
-        const char* bytes = reinterpret_cast<const char*>(this);
-        for (std::size_t offset = 0; offset < sizeof(Frame); offset += 64) __builtin_prefetch(bytes + offset);
-    }
     const glm::mat4& InverseWorldMatrix() const;
     // The inverse of the local transform: takes the parent's coordinates into this frame's.
     glm::mat4 InverseLocalMatrix() const;
